@@ -1,0 +1,12 @@
+#pragma once
+
+#include "rules/text.h"
+
+namespace quillory {
+
+/// The extension of a file name: from its last "." to the end, the dot included, when no "/"
+/// follows that dot; otherwise empty. «report.final.docx» gives «.docx», «.htaccess» gives
+/// «.htaccess», «README» gives nothing.
+Text FileExtension(std::u32string_view name);
+
+} // namespace quillory

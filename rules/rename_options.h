@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+namespace quillory {
+
+/// The one operation that a run applies; None passes every name through unchanged.
+enum class RenameMode { None, LetterCase, Removal, Replacement, Addition, NumberShift };
+
+/// Values of RenameOptions::CaseStyle (the item index of the letter-case list).
+enum CaseStyleValue : int { FirstWordCapital = 0, EachWordCapital = 1, AllUpper = 2, AllLower = 3 };
+/// Values of RenameOptions::RemovalKind.
+enum RemovalKindValue : int { RepeatedSpaces = 0, EdgeSpaces = 1, LeadingDigits = 2, ChosenPunctuation = 3 };
+/// Values of RenameOptions::AddPlace.
+enum AddPlaceValue : int { AtStart = 0, AtEnd = 1, AfterCharacter = 2 };
+/// Values of RenameOptions::ShiftDirection; any value other than Increase decreases.
+enum ShiftDirectionValue : int { Increase = 0, Decrease = 1 };
+
+/// The settings of one rename run. Texts are UTF-8 as typed, untrimmed; integer fields hold the
+/// item index of their list, and a value out of range makes its operation change nothing.
+struct RenameOptions
+{
+    RenameMode Mode = RenameMode::None;
+    int CaseStyle = FirstWordCapital;
+    int RemovalKind = RepeatedSpaces;
+    std::string SearchText;
+    std::string ReplacementText;
+    bool MatchCase = true;
+    int AddPlace = AtStart;
+    std::string AddText;
+    std::string AddPositionText;
+    int ShiftDirection = Increase;
+    std::string ShiftFromText = "0";
+    bool KeepExtension = true;
+    bool NumberOnCollision = true;
+    /// The characters that ChosenPunctuation deletes; "?" when the user never chose.
+    std::string Punctuation = "?";
+};
+
+/// What BuildNewName returns: the built name and whether it may be used.
+struct NewNameResult
+{
+    /// False when the operation put a forbidden character into the name.
+    bool Accepted = true;
+    /// The built name, extension included, as UTF-8 bytes (opaque bytes restored).
+    std::string NewName;
+};
+
+} // namespace quillory

@@ -1,0 +1,110 @@
+#include "rules/text.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr char32_t OpaqueByte(unsigned char byte) { return 0xDC00 + byte; }
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the valid UTF-8 sequence that starts at bytes[i], or 0 when the bytes there are not
+// one (overlong forms, surrogates and values above U+10FFFF count as invalid).
+size_t ValidSequenceLength(std::string_view bytes, size_t i, char32_t& out)
+{
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const size_t left = bytes.size() - i;
+    if (b0 < 0x80) {
+        out = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left < 2 || !IsContinuation(static_cast<unsigned char>(bytes[i + 1])))
+            return 0;
+        out = (char32_t(b0 & 0x1F) << 6) | (static_cast<unsigned char>(bytes[i + 1]) & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3)
+            return 0;
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+        if (!IsContinuation(b1) || !IsContinuation(b2))
+            return 0;
+        if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0))
+            return 0; // overlong, or a UTF-16 surrogate
+        out = (char32_t(b0 & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (b2 & 0x3F);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4)
+            return 0;
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+        const auto b3 = static_cast<unsigned char>(bytes[i + 3]);
+        if (!IsContinuation(b1) || !IsContinuation(b2) || !IsContinuation(b3))
+            return 0;
+        if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 >= 0x90))
+            return 0; // overlong, or above U+10FFFF
+        out = (char32_t(b0 & 0x07) << 18) | (char32_t(b1 & 0x3F) << 12) | (char32_t(b2 & 0x3F) << 6) |
+              (b3 & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+Text DecodeName(std::string_view bytes)
+{
+    Text text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        const size_t length = ValidSequenceLength(bytes, i, c);
+        if (length == 0) {
+            text += OpaqueByte(static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else {
+            text += c;
+            i += length;
+        }
+    }
+    return text;
+}
+
+std::string EncodeName(std::u32string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text) {
+        if (IsOpaqueByte(c))
+            bytes += static_cast<char>(c - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            AppendUtf8(bytes, 0xFFFD); // a lone surrogate has no UTF-8 form; never made by DecodeName
+        else
+            AppendUtf8(bytes, c > 0x10FFFF ? char32_t(0xFFFD) : c);
+    }
+    return bytes;
+}
+
+} // namespace quillory

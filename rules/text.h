@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillory {
+
+/// A file name or a typed text as a sequence of Unicode code points. Bytes that are not valid UTF-8
+/// are kept as the opaque code points U+DC80 + byte, so every name converts back to its exact bytes.
+using Text = std::u32string;
+
+/// Decodes bytes as UTF-8; each byte of an invalid sequence becomes one opaque code point.
+Text DecodeName(std::string_view bytes);
+
+/// Encodes a text as UTF-8; opaque code points turn back into the bytes they stand for.
+std::string EncodeName(std::u32string_view text);
+
+/// True for the code points that stand for one undecodable byte.
+constexpr bool IsOpaqueByte(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+} // namespace quillory
