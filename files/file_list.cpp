@@ -1,0 +1,166 @@
+#include "files/file_list.h"
+
+#include "files/io_error.h"
+#include "files/wildcard.h"
+#include "rules/case_mapping.h"
+#include "rules/file_extension.h"
+
+namespace quillory {
+
+namespace {
+
+std::vector<Text> SplitMask(const std::string& mask)
+{
+    std::vector<Text> patterns;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = mask.find(';', from);
+        patterns.push_back(LowerAnsi(DecodeName(mask.substr(from, at - from))));
+        if (at == std::string::npos)
+            return patterns;
+        from = at + 1;
+    }
+}
+
+bool IsListed(const FolderItem& item)
+{
+    return (item.kind == EntryKind::File || item.kind == EntryKind::Link) && !item.name.starts_with('.');
+}
+
+// Puts the observer's cursor back however the reading ends.
+class CursorGuard
+{
+public:
+    explicit CursorGuard(FileListObserver* observer) : m_observer(observer) {}
+    ~CursorGuard()
+    {
+        if (m_observer)
+            m_observer->RestoreCursor();
+    }
+    CursorGuard(const CursorGuard&) = delete;
+    CursorGuard& operator=(const CursorGuard&) = delete;
+
+private:
+    FileListObserver* m_observer;
+};
+
+} // namespace
+
+GlyphKind GlyphFor(std::string_view name)
+{
+    const Text extension = LowerAnsi(FileExtension(DecodeName(name)));
+    return (extension == U".exe" || extension == U".com" || extension == U".bat" || extension == U".pif")
+               ? GlyphKind::Executable
+               : GlyphKind::Unknown;
+}
+
+std::string MaskForFilterText(const std::string& text) { return text.empty() ? "*.*" : "*." + text + "*"; }
+
+bool FilterAcceptsTypedCharacter(char32_t c) { return c != U'.'; }
+
+FileList::FileList(FileSystem& fileSystem, FileListObserver* observer)
+    : m_fileSystem(fileSystem), m_observer(observer), m_listedFolder(fileSystem.CurrentFolder())
+{
+}
+
+void FileList::SetWindowCreated()
+{
+    m_hasWindow = true;
+    RescanFiles();
+}
+
+void FileList::SetListedFolder(const std::string& path)
+{
+    if (path == m_listedFolder)
+        return;
+    // A relative path is taken from the listed folder.
+    if (m_fileSystem.IsFolder(m_listedFolder)) {
+        try {
+            m_fileSystem.ChangeFolder(m_listedFolder);
+        } catch (const IoError&) {
+            // Entering the old folder only helps a relative path; the new one decides below.
+        }
+    }
+    m_fileSystem.ChangeFolder(path);
+    m_listedFolder = m_fileSystem.CurrentFolder();
+    RescanFiles();
+}
+
+void FileList::SetMask(const std::string& mask)
+{
+    if (mask == m_mask)
+        return;
+    m_mask = mask;
+    RescanFiles();
+}
+
+void FileList::RescanFiles()
+{
+    if (!m_hasWindow)
+        return;
+    m_fileSystem.ChangeFolder(m_listedFolder);
+
+    m_entries.clear();
+    m_selected = -1;
+    CursorGuard cursor(m_observer);
+
+    const std::vector<Text> patterns = SplitMask(m_mask);
+    const std::vector<FolderItem> items = m_fileSystem.ReadCurrentFolder();
+    std::vector<std::string_view> names;
+    names.reserve(items.size());
+    for (const Text& pattern : patterns) {
+        const bool everything = pattern == U"*.*" || pattern == U"*";
+        for (const FolderItem& item : items) {
+            if (!IsListed(item))
+                continue;
+            if (!everything && !MatchesWildcard(LowerAnsi(DecodeName(item.name)), pattern))
+                continue;
+            names.push_back(item.name);
+            if (names.size() == 101 && m_observer)
+                m_observer->SetWaitCursor();
+        }
+    }
+
+    std::vector<FileEntry> entries;
+    entries.reserve(names.size());
+    for (const size_t index : m_order.SortedIndexes(names))
+        entries.push_back({std::string(names[index]), GlyphFor(names[index])});
+    m_entries = std::move(entries);
+    Notify();
+}
+
+void FileList::SelectEntry(int index)
+{
+    m_selected = (index >= 0 && static_cast<size_t>(index) < m_entries.size()) ? index : -1;
+    Notify();
+}
+
+std::string FileList::SelectedFilePath() const
+{
+    if (m_selected < 0)
+        return {};
+    const std::string& name = m_entries[static_cast<size_t>(m_selected)].name;
+    return m_listedFolder.ends_with('/') ? m_listedFolder + name : m_listedFolder + "/" + name;
+}
+
+int FileList::FindEntry(std::string_view name) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].name == name)
+            return static_cast<int>(i);
+    }
+    const Text wanted = LowerAnsi(DecodeName(name));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (LowerAnsi(DecodeName(m_entries[i].name)) == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void FileList::Notify()
+{
+    if (m_observer)
+        m_observer->EntriesChanged();
+}
+
+} // namespace quillory

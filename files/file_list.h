@@ -1,0 +1,98 @@
+#pragma once
+
+#include "files/file_system.h"
+#include "files/name_order.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+enum class GlyphKind { Executable, Unknown };
+
+struct FileEntry
+{
+    std::string name;
+    GlyphKind glyph;
+};
+
+/// What the file list tells the window: the hourglass during a long reading, and a new snapshot.
+class FileListObserver
+{
+public:
+    virtual ~FileListObserver() = default;
+    /// A reading passed 100 entries: show the hourglass until RestoreCursor.
+    virtual void SetWaitCursor() {}
+    /// The reading ended, also through an error: put back the cursor that was in force.
+    virtual void RestoreCursor() {}
+    /// The entries or the selection were replaced.
+    virtual void EntriesChanged() {}
+};
+
+/// The files of one folder (ListedFolder), narrowed by a wildcard Mask, sorted in the user's
+/// alphabetical order ignoring case. A snapshot: it changes only when it is re-read.
+class FileList
+{
+public:
+    /// The list starts on the process's current folder with the mask "*.*" and no entries; it reads
+    /// them once its window exists (SetWindowCreated).
+    explicit FileList(FileSystem& fileSystem, FileListObserver* observer = nullptr);
+
+    /// The list's window now exists: from here on readings happen, starting with one now.
+    void SetWindowCreated();
+    bool HasWindow() const { return m_hasWindow; }
+
+    const std::string& ListedFolder() const { return m_listedFolder; }
+    /// Makes path (absolute, or relative to the listed folder) the listed folder and re-reads.
+    /// Nothing happens when it is the listed folder already. Throws IoError when the system refuses
+    /// to enter it; nothing changes then.
+    void SetListedFolder(const std::string& path);
+
+    const std::string& Mask() const { return m_mask; }
+    /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force
+    /// character for character.
+    void SetMask(const std::string& mask);
+
+    /// Makes ListedFolder the current folder and reads its files anew: no hidden files, no
+    /// folders, no device nodes, FIFOs or sockets; a file matching two patterns is listed twice.
+    /// Throws IoError when the folder cannot be entered; the entries stay as they were then.
+    void RescanFiles();
+
+    size_t Count() const { return m_entries.size(); }
+    const std::string& Name(size_t index) const { return m_entries[index].name; }
+    GlyphKind Glyph(size_t index) const { return m_entries[index].glyph; }
+    const std::vector<FileEntry>& Entries() const { return m_entries; }
+
+    /// The selected entry's index, or -1.
+    int Selected() const { return m_selected; }
+    /// Selects an entry (-1 for none). Runs no click handler.
+    void SelectEntry(int index);
+    /// ListedFolder and the selected name joined by "/", or "" when nothing is selected.
+    std::string SelectedFilePath() const;
+    /// The index of the entry with exactly this name, else the first one equal ignoring case, else -1.
+    int FindEntry(std::string_view name) const;
+
+private:
+    void Notify();
+
+    FileSystem& m_fileSystem;
+    FileListObserver* m_observer;
+    NameOrder m_order;
+    std::string m_listedFolder;
+    std::string m_mask = "*.*";
+    std::vector<FileEntry> m_entries;
+    int m_selected = -1;
+    bool m_hasWindow = false;
+};
+
+/// The glyph of a file name: executable for .exe, .com, .bat and .pif in any case.
+GlyphKind GlyphFor(std::string_view name);
+
+/// The mask for the extension filter's text: "*.*" for an empty text, else "*." + text + "*".
+std::string MaskForFilterText(const std::string& text);
+
+/// Whether the extension filter takes a typed character: a typed "." is dropped.
+bool FilterAcceptsTypedCharacter(char32_t c);
+
+} // namespace quillory

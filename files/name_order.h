@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+/// The alphabetical order of the user's locale, ignoring letter case: an ICU collator for the
+/// locale of LC_ALL, LC_COLLATE or LANG at secondary strength (the root order for C, POSIX or
+/// none). Names that compare equal are ordered by their bytes, so the order is always the same.
+class NameOrder
+{
+public:
+    NameOrder();
+    ~NameOrder();
+    NameOrder(const NameOrder&) = delete;
+    NameOrder& operator=(const NameOrder&) = delete;
+
+    /// The collation sort key of a name: keys compare as the names do (ties aside).
+    std::string SortKey(std::string_view name) const;
+    /// True when a sorts before b.
+    bool Less(std::string_view a, std::string_view b) const;
+    /// The indexes of names in sorted order.
+    std::vector<size_t> SortedIndexes(const std::vector<std::string_view>& names) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// The locale name used for collation, from LC_ALL, LC_COLLATE or LANG ("" for the root order).
+std::string CollationLocaleName();
+
+} // namespace quillory
