@@ -1,0 +1,272 @@
+#include "files/batch_rename.h"
+
+#include "rules/build_new_name.h"
+#include "rules/conversion_error.h"
+#include "rules/file_extension.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace quillory {
+
+namespace {
+
+constexpr size_t MaxNameBytes = 255;
+
+// Codes 0 to 32 cut from both ends, as the position edit is trimmed before a run.
+std::string TrimControls(const std::string& text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool NeedsTrimmedPosition(const RenameOptions& options)
+{
+    return options.Mode == RenameMode::Addition && options.AddPlace == AfterCharacter;
+}
+
+RenameOptions NormalisedOptions(RenameOptions options)
+{
+    if (NeedsTrimmedPosition(options))
+        options.AddPositionText = TrimControls(options.AddPositionText);
+    if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
+        options.ShiftFromText = "0";
+    return options;
+}
+
+// The numbers a collision may get: "stem (N).ext" with the first N from 1 up whose name is free.
+// Probing 1, 2, 3... for every file makes a folder of files that all get one name quadratic, so
+// each stem remembers the lowest number that may still be free. A number becomes free again only
+// when the walk moves a file away from that name, which lowers the mark.
+class CollisionNumbers
+{
+public:
+    uint64_t LowestPossiblyFree(const std::string& key) const
+    {
+        const auto found = m_lowest.find(key);
+        return found == m_lowest.end() ? 1 : found->second;
+    }
+    void SetLowestPossiblyFree(const std::string& key, uint64_t n) { m_lowest[key] = n; }
+
+    void NameFreed(const std::string& name)
+    {
+        if (m_lowest.empty())
+            return;
+        const Text text = DecodeName(name);
+        const Text extension = FileExtension(text);
+        const std::u32string_view base = std::u32string_view(text).substr(0, text.size() - extension.size());
+        if (!base.ends_with(U')'))
+            return;
+        const size_t open = base.rfind(U" (");
+        if (open == std::u32string_view::npos)
+            return;
+        const std::u32string_view digits = base.substr(open + 2, base.size() - open - 3);
+        if (digits.empty() || digits.size() > 18 || digits[0] == U'0')
+            return;
+        uint64_t n = 0;
+        for (const char32_t c : digits) {
+            if (c < U'0' || c > U'9')
+                return;
+            n = n * 10 + (c - U'0');
+        }
+        const auto found = m_lowest.find(Key(EncodeName(base.substr(0, open)), EncodeName(extension)));
+        if (found != m_lowest.end() && n < found->second)
+            found->second = n;
+    }
+
+    static std::string Key(const std::string& stem, const std::string& extension)
+    {
+        return stem + '/' + extension; // a slash never stands in a name
+    }
+
+private:
+    std::unordered_map<std::string, uint64_t> m_lowest;
+};
+
+bool HoldsFile(FolderState& folder, const std::string& name)
+{
+    const auto kind = folder.Lookup(name);
+    return kind && *kind != EntryKind::Folder;
+}
+
+// Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
+// one whose name no file bears. A name that a folder bears counts as free, so the move to it is
+// refused and the file keeps its name.
+EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, FolderState& folder,
+                               CollisionNumbers& numbers)
+{
+    const Text extensionText = FileExtension(newName);
+    const std::string stem = EncodeName(std::u32string_view(newName).substr(0, newName.size() - extensionText.size()));
+    const std::string extension = EncodeName(extensionText);
+    const std::string key = CollisionNumbers::Key(stem, extension);
+
+    for (uint64_t n = numbers.LowestPossiblyFree(key);; ++n) {
+        const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (HoldsFile(folder, candidate))
+            continue;
+        const int error = folder.Move(oldName, candidate);
+        if (error == 0) {
+            numbers.SetLowestPossiblyFree(key, n + 1);
+            return {oldName, candidate, EntryOutcome::Renamed};
+        }
+        // Another program took the name between the test and the move: the next number is tried.
+        if (error == EEXIST && HoldsFile(folder, candidate))
+            continue;
+        numbers.SetLowestPossiblyFree(key, n);
+        return {oldName, candidate, EntryOutcome::Refused, error};
+    }
+}
+
+} // namespace
+
+BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options, FolderState& folder)
+{
+    BatchReport report;
+    const NameBuilder builder(NormalisedOptions(options));
+    CollisionNumbers numbers;
+
+    for (const std::string& oldName : names) {
+        const Text oldText = DecodeName(oldName);
+        bool accepted = true;
+        Text newText;
+        try {
+            newText = builder.BuildText(oldText, accepted);
+        } catch (const ConversionError& error) {
+            report.entries.push_back({oldName, {}, EntryOutcome::NotANumber});
+            report.completed = false;
+            report.notANumber = error.FailedText();
+            return report;
+        }
+        const std::string newName = EncodeName(newText);
+        if (!accepted) {
+            report.entries.push_back({oldName, newName, EntryOutcome::Forbidden});
+            report.completed = false;
+            return report;
+        }
+        if (newName == oldName) {
+            report.entries.push_back({oldName, newName, EntryOutcome::Unchanged});
+            continue;
+        }
+
+        // The move itself is the existence test: it never replaces, and fails with EEXIST when
+        // the name is taken, which saves a look-up for every file whose new name is free.
+        const int error = folder.Move(oldName, newName);
+        EntryResult result{oldName, newName, EntryOutcome::Renamed, 0};
+        if (error != 0) {
+            if (error != EEXIST || !HoldsFile(folder, newName))
+                result = {oldName, newName, EntryOutcome::Refused, error};
+            else if (!options.NumberOnCollision)
+                result = {oldName, newName, EntryOutcome::Taken, error};
+            else
+                result = MoveToNumberedName(oldName, newText, folder, numbers);
+        }
+        if (result.outcome == EntryOutcome::Renamed)
+            numbers.NameFreed(oldName);
+        report.entries.push_back(std::move(result));
+    }
+    return report;
+}
+
+FolderPicture::FolderPicture(const std::vector<FolderItem>& items, bool writable) : m_writable(writable)
+{
+    for (const FolderItem& item : items)
+        m_entries.emplace(item.name, item.kind);
+    m_entries.emplace(".", EntryKind::Folder);
+    m_entries.emplace("..", EntryKind::Folder);
+}
+
+std::optional<EntryKind> FolderPicture::Lookup(const std::string& name)
+{
+    const auto found = m_entries.find(name);
+    if (found == m_entries.end())
+        return std::nullopt;
+    return found->second;
+}
+
+int FolderPicture::Move(const std::string& from, const std::string& to)
+{
+    const auto source = m_entries.find(from);
+    if (source == m_entries.end() || to.empty())
+        return ENOENT;
+    if (to.size() > MaxNameBytes)
+        return ENAMETOOLONG;
+    if (m_entries.contains(to))
+        return EEXIST;
+    if (!m_writable)
+        return EACCES;
+    const EntryKind kind = source->second;
+    m_entries.erase(source);
+    m_entries.emplace(to, kind);
+    return 0;
+}
+
+namespace {
+
+// Gives the window its default cursor back however the run ends.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(BatchView& view) : m_view(view) { m_view.SetWaitCursor(true); }
+    ~WaitCursor() { m_view.SetWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    BatchView& m_view;
+};
+
+std::vector<std::string> ListedNames(const FileList& list)
+{
+    std::vector<std::string> names;
+    names.reserve(list.Count());
+    for (const FileEntry& entry : list.Entries())
+        names.push_back(entry.name);
+    return names;
+}
+
+} // namespace
+
+BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+{
+    WaitCursor cursor(view);
+    list.RescanFiles();
+    fileSystem.ChangeFolder(list.ListedFolder());
+
+    // The list is not re-read during the walk: each entry is the name its file had before the run.
+    const std::vector<std::string> names = ListedNames(list);
+    if (!names.empty()) {
+        const RenameOptions normalised = NormalisedOptions(options);
+        if (NeedsTrimmedPosition(options))
+            view.SetPositionText(normalised.AddPositionText);
+        if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
+            view.SetShiftFromText(normalised.ShiftFromText);
+    }
+
+    BatchReport report = WalkBatch(names, options, fileSystem);
+    if (!report.completed && !report.notANumber)
+        view.ShowForbiddenName();
+    list.RescanFiles();
+    return report;
+}
+
+void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+{
+    const BatchReport report = RunBatch(options, list, fileSystem, view);
+    if (report.notANumber)
+        throw ConversionError(*report.notANumber);
+}
+
+BatchReport DryRunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem)
+{
+    list.RescanFiles();
+    fileSystem.ChangeFolder(list.ListedFolder());
+    FolderPicture picture(fileSystem.ReadCurrentFolder(), access(".", W_OK) == 0);
+    return WalkBatch(ListedNames(list), options, picture);
+}
+
+} // namespace quillory

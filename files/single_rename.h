@@ -1,0 +1,28 @@
+#pragma once
+
+#include "files/file_list.h"
+#include "files/file_system.h"
+
+#include <optional>
+#include <string>
+
+namespace quillory {
+
+/// The text that selecting a file puts into the name edit: the selected name, without its
+/// extension when keepExtension is on. Nothing when no entry is selected (the edit keeps its text).
+std::optional<std::string> NameForEdit(const FileList& list, bool keepExtension);
+
+/// The new name for the typed text: the text as typed, followed by the old name's extension when
+/// keepExtension is on.
+std::string SingleFileNewName(const std::string& oldName, const std::string& typedText, bool keepExtension);
+
+/// Renames the selected file to the typed name inside currentFolder, never replacing anything,
+/// then re-reads the list and selects the entry that bears the new name (the renamed file, or the
+/// file that already had that name). Nothing happens without a selection. A refused move is
+/// silent; a typed name that is empty or holds a "/" or NUL is refused like any name the file
+/// system forbids, so the file never leaves its folder. Throws IoError from the re-read when the
+/// folder has gone.
+void RenameOneFile(FileList& list, FileSystem& fileSystem, const std::string& currentFolder,
+                   const std::string& typedText, bool keepExtension);
+
+} // namespace quillory

@@ -1,0 +1,213 @@
+#include "files/batch_rename.h"
+#include "files/io_error.h"
+#include "rules/conversion_error.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <random>
+
+using namespace quillory;
+
+namespace {
+
+class RecordingView : public BatchView
+{
+public:
+    void SetWaitCursor(bool on) override { cursor.push_back(on); }
+    void SetPositionText(const std::string& text) override { positionText = text; }
+    void SetShiftFromText(const std::string& text) override { shiftFromText = text; }
+    void ShowForbiddenName() override { ++forbiddenBoxes; }
+
+    std::vector<bool> cursor;
+    std::optional<std::string> positionText, shiftFromText;
+    int forbiddenBoxes = 0;
+};
+
+RenameOptions Options(RenameMode mode, const std::function<void(RenameOptions&)>& tune = {})
+{
+    RenameOptions options;
+    options.Mode = mode;
+    if (tune)
+        tune(options);
+    return options;
+}
+
+// Runs one batch in the folder through the real file system, as the rename button does.
+struct FolderSession
+{
+    explicit FolderSession(const TempFolder& folder) : list((EnterFolder(folder), fileSystem)) { list.SetWindowCreated(); }
+    static void EnterFolder(const TempFolder& folder) { EXPECT_EQ(chdir(folder.Path().c_str()), 0); }
+
+    LinuxFileSystem fileSystem;
+    FileList list;
+    RecordingView view;
+};
+
+struct BatchCase
+{
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    RenameOptions options;
+    std::vector<std::string> expected; // every entry of the folder afterwards, sub-folders included
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+class BatchRenameTest : public testing::TestWithParam<BatchCase>
+{};
+
+TEST_P(BatchRenameTest, RenamesOnDisk)
+{
+    const BatchCase& c = GetParam();
+    TempFolder folder;
+    folder.AddFiles(c.files);
+    for (const std::string& sub : c.folders)
+        folder.AddFolder(sub);
+    const auto contentsBefore = folder.ContentSet();
+
+    FolderSession run(folder);
+    RunBatchRename(c.options, run.list, run.fileSystem, run.view);
+
+    EXPECT_EQ(folder.Names(), c.expected);
+    EXPECT_EQ(folder.ContentSet(), contentsBefore);
+    EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+    // The list was re-read after the walk: it shows the new names (hidden files and folders aside).
+    const auto listed = std::ranges::count_if(c.expected, [&](const std::string& name) {
+        return !name.starts_with('.') && std::ranges::find(c.folders, name) == c.folders.end();
+    });
+    EXPECT_EQ(run.list.Count(), static_cast<size_t>(listed));
+}
+
+const auto increase = Options(RenameMode::NumberShift);
+const auto leadingDigits = Options(RenameMode::Removal, [](auto& o) { o.RemovalKind = LeadingDigits; });
+const auto noNumbering = [](RenameOptions options) {
+    options.NumberOnCollision = false;
+    return options;
+};
+const auto renameTo = [](const std::string& name) {
+    return Options(RenameMode::Replacement, [name](auto& o) {
+        o.SearchText = "a";
+        o.ReplacementText = name;
+        o.KeepExtension = false;
+    });
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchRenameTest,
+    testing::Values(
+        BatchCase{"ShiftTakesNumberedNameWhileOldNameStands", {"a1.txt", "a2.txt"}, {}, increase,
+                  {"a2 (1).txt", "a3.txt"}},
+        BatchCase{"ShiftWithoutNumberingKeepsTakenName", {"a1.txt", "a2.txt"}, {}, noNumbering(increase),
+                  {"a1.txt", "a3.txt"}},
+        BatchCase{"CaseChangeMovesDirectly", {"file.txt"}, {}, Options(RenameMode::LetterCase), {"File.txt"}},
+        BatchCase{"SameNewNameGetsNumber", {"1a.txt", "2a.txt"}, {}, leadingDigits, {"a (1).txt", "a.txt"}},
+        BatchCase{"SameNewNameWithoutNumbering", {"1a.txt", "2a.txt"}, {}, noNumbering(leadingDigits),
+                  {"2a.txt", "a.txt"}},
+        BatchCase{"FirstFreeNumber", {"a", "b.txt", "b (1).txt"}, {}, renameTo("b.txt"),
+                  {"b (1).txt", "b (2).txt", "b.txt"}},
+        BatchCase{"NumberBeforeLastDot", {"a", "photo.JPG"}, {}, renameTo("photo.JPG"),
+                  {"photo (1).JPG", "photo.JPG"}},
+        BatchCase{"NumberWithoutDot", {"a", "README"}, {}, renameTo("README"), {"README", "README (1)"}},
+        BatchCase{"NumberBeforeHiddenName", {"a", ".htaccess"}, {}, renameTo(".htaccess"),
+                  {" (1).htaccess", ".htaccess"}},
+        BatchCase{"FolderNameCountsAsFreeAndMoveFails", {"1sub"}, {"sub"}, leadingDigits, {"1sub", "sub"}},
+        BatchCase{"NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
+        BatchCase{"HiddenFilesStayOut", {".1hidden", "1shown"}, {}, leadingDigits, {".1hidden", "shown"}}),
+    [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+
+TEST(BatchRename, ForbiddenNameStopsTheWalk)
+{
+    TempFolder folder;
+    folder.AddFiles({"a-1", "b-2", "c=3", "d=4"});
+    FolderSession run(folder);
+    const auto options = Options(RenameMode::Replacement, [](auto& o) {
+        o.SearchText = "=";
+        o.ReplacementText = ":";
+    });
+    const BatchReport report = RunBatch(options, run.list, run.fileSystem, run.view);
+
+    EXPECT_EQ(run.view.forbiddenBoxes, 1);
+    EXPECT_FALSE(report.completed);
+    ASSERT_EQ(report.entries.size(), 3u); // the fourth entry is never reached
+    EXPECT_EQ(report.entries[2].outcome, EntryOutcome::Forbidden);
+    EXPECT_EQ(report.entries[2].target, "c:3");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a-1", "b-2", "c=3", "d=4"}));
+    EXPECT_EQ(run.list.Count(), 4u);
+    EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+}
+
+TEST(BatchRename, OverLargeNumberStopsAfterEarlierRenames)
+{
+    TempFolder folder;
+    folder.AddFiles({"a1", "b1", "c99999999999", "d1"});
+    FolderSession run(folder);
+    try {
+        RunBatchRename(Options(RenameMode::NumberShift), run.list, run.fileSystem, run.view);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& error) {
+        EXPECT_STREQ(error.what(), "'99999999999' is not a valid integer value");
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a2", "b2", "c99999999999", "d1"}));
+    EXPECT_EQ(run.list.Name(0), "a2"); // the list was re-read before the error left the run
+    EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(run.view.forbiddenBoxes, 0);
+}
+
+TEST(BatchRename, EditTextsAreNormalisedOnlyWhenThereAreFiles)
+{
+    const auto addAfter = [](const std::string& position) {
+        return Options(RenameMode::Addition, [position](auto& o) {
+            o.AddPlace = AfterCharacter;
+            o.AddText = "-";
+            o.AddPositionText = position;
+        });
+    };
+    const auto shiftFromEmpty = Options(RenameMode::NumberShift, [](auto& o) { o.ShiftFromText = ""; });
+
+    TempFolder empty;
+    FolderSession emptyRun(empty);
+    RunBatchRename(addAfter("x"), emptyRun.list, emptyRun.fileSystem, emptyRun.view); // no error: no entry
+    RunBatchRename(shiftFromEmpty, emptyRun.list, emptyRun.fileSystem, emptyRun.view);
+    EXPECT_FALSE(emptyRun.view.positionText);
+    EXPECT_FALSE(emptyRun.view.shiftFromText);
+
+    TempFolder folder;
+    folder.AddFiles({"abcdef", "track 9"});
+    FolderSession run(folder);
+    RunBatchRename(addAfter(" 3 \t"), run.list, run.fileSystem, run.view);
+    EXPECT_EQ(run.view.positionText, "3");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"abc-def", "tra-ck 9"}));
+
+    RunBatchRename(shiftFromEmpty, run.list, run.fileSystem, run.view);
+    EXPECT_EQ(run.view.shiftFromText, "0");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"abc-def", "tra-ck 10"}));
+
+    EXPECT_THROW(RunBatchRename(addAfter("x"), run.list, run.fileSystem, run.view), ConversionError);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"abc-def", "tra-ck 10"}));
+    EXPECT_EQ(run.view.cursor.back(), false);
+}
+
+TEST(BatchRename, MissingFolderTouchesNothing)
+{
+    auto folder = std::make_unique<TempFolder>();
+    folder->AddFile("a.txt");
+    FolderSession run(*folder);
+    const std::string path = folder->Path();
+    folder.reset(); // deleted outside the program
+    try {
+        RunBatchRename(Options(RenameMode::LetterCase), run.list, run.fileSystem, run.view);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+    EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(run.list.Count(), 1u); // the old snapshot stays
+    ASSERT_EQ(chdir("/"), 0);
+}
