@@ -1,0 +1,183 @@
+// The dry run and the real run are the same walk; these tests hold them to it on many generated
+// folders, and hold the fast collision numbering to the plain rule of probing 1, 2, 3...
+#include "files/batch_rename.h"
+#include "rules/build_new_name.h"
+#include "rules/file_extension.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <random>
+
+using namespace quillory;
+
+namespace {
+
+class SilentView : public BatchView
+{
+public:
+    void SetWaitCursor(bool) override {}
+    void SetPositionText(const std::string&) override {}
+    void SetShiftFromText(const std::string&) override {}
+    void ShowForbiddenName() override {}
+};
+
+// The rule as stated, without the remembered numbers: an existence test, then 1, 2, 3... for each
+// file in turn.
+std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, const RenameOptions& options,
+                                       FolderPicture& folder)
+{
+    std::vector<EntryResult> results;
+    const NameBuilder builder(options);
+    const auto holdsFile = [&](const std::string& name) {
+        const auto kind = folder.Lookup(name);
+        return kind && *kind != EntryKind::Folder;
+    };
+    for (const std::string& oldName : names) {
+        const NewNameResult built = builder.Build(oldName);
+        if (!built.Accepted)
+            break;
+        std::string target = built.NewName;
+        if (target != oldName && holdsFile(target) && options.NumberOnCollision) {
+            const Text text = DecodeName(target);
+            const Text extension = FileExtension(text);
+            const std::string stem = EncodeName(std::u32string_view(text).substr(0, text.size() - extension.size()));
+            for (int n = 1;; ++n) {
+                target = stem + " (" + std::to_string(n) + ")" + EncodeName(extension);
+                if (!holdsFile(target))
+                    break;
+            }
+        }
+        if (target != oldName && folder.Move(oldName, target) == 0)
+            results.push_back({oldName, target, EntryOutcome::Renamed});
+    }
+    return results;
+}
+
+std::vector<std::pair<std::string, std::string>> Renames(const BatchReport& report)
+{
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const EntryResult& entry : report.entries) {
+        if (entry.outcome == EntryOutcome::Renamed)
+            renames.emplace_back(entry.oldName, entry.target);
+    }
+    return renames;
+}
+
+// Names from a small alphabet, so that new names collide with each other, with numbered names
+// and with folders.
+std::string RandomName(std::mt19937& random)
+{
+    static const std::vector<std::string> pieces = {"a", "A", "b", "1", "2", "9", " ", ".", "-", "(1)", " (2)",
+                                                    "я", "Я", ".txt", ".TXT", "\xff"};
+    std::string name;
+    const int count = std::uniform_int_distribution<int>(1, 4)(random);
+    for (int i = 0; i < count; ++i)
+        name += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+    return name;
+}
+
+RenameOptions RandomOptions(std::mt19937& random)
+{
+    RenameOptions options;
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    options.Mode = static_cast<RenameMode>(pick(1, 5));
+    options.CaseStyle = pick(0, 3);
+    options.RemovalKind = pick(0, 2);
+    options.SearchText = std::vector<std::string>{"a", "1", " ", "."}[size_t(pick(0, 3))];
+    options.ReplacementText = std::vector<std::string>{"b", "", "2", "a"}[size_t(pick(0, 3))];
+    options.MatchCase = pick(0, 1) == 1;
+    options.AddPlace = pick(0, 2);
+    options.AddText = std::vector<std::string>{"a", " (1)", "b"}[size_t(pick(0, 2))];
+    options.AddPositionText = "1";
+    options.ShiftDirection = pick(0, 1);
+    options.KeepExtension = pick(0, 1) == 1;
+    options.NumberOnCollision = pick(0, 3) != 0;
+    return options;
+}
+
+} // namespace
+
+TEST(BatchPlan, DryRunForeseesTheRealRunOnGeneratedFolders)
+{
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const int files = std::uniform_int_distribution<int>(0, 25)(random);
+        for (int i = 0; i < files; ++i)
+            folder.AddFile(RandomName(random));
+        for (int i = 0; i < 3; ++i)
+            folder.AddFolder(RandomName(random));
+        const RenameOptions options = RandomOptions(random);
+        const auto contentsBefore = folder.ContentSet();
+
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        LinuxFileSystem fileSystem;
+        FileList list(fileSystem);
+        list.SetWindowCreated();
+        const BatchReport plan = DryRunBatchRename(options, list, fileSystem);
+        EXPECT_EQ(folder.ContentSet(), contentsBefore); // the dry run changes nothing
+
+        SilentView view;
+        const BatchReport outcome = RunBatch(options, list, fileSystem, view);
+        ASSERT_EQ(plan.entries.size(), outcome.entries.size());
+        for (size_t i = 0; i < plan.entries.size(); ++i) {
+            SCOPED_TRACE(plan.entries[i].oldName);
+            EXPECT_EQ(plan.entries[i].outcome, outcome.entries[i].outcome);
+            EXPECT_EQ(plan.entries[i].target, outcome.entries[i].target);
+        }
+        EXPECT_EQ(plan.completed, outcome.completed);
+        EXPECT_EQ(folder.ContentSet(), contentsBefore);
+    }
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(BatchPlan, NumbersAreThoseOfOneByOneProbing)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<FolderItem> items;
+        std::vector<std::string> names;
+        const int files = std::uniform_int_distribution<int>(1, 30)(random);
+        for (int i = 0; i < files; ++i) {
+            const std::string name = RandomName(random);
+            if (std::ranges::find(names, name) == names.end()) {
+                names.push_back(name);
+                items.push_back({name, EntryKind::File});
+            }
+        }
+        items.push_back({"a (1)", EntryKind::Folder});
+        items.push_back({"b (2).txt", EntryKind::File}); // taken, but not in the list
+        RenameOptions options = RandomOptions(random);
+        options.NumberOnCollision = true;
+
+        FolderPicture fast(items), plain(items);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const EntryResult& entry : PlainRuleWalk(names, options, plain))
+            expected.emplace_back(entry.oldName, entry.target);
+        EXPECT_EQ(Renames(WalkBatch(names, options, fast)), expected);
+    }
+}
+
+TEST(BatchPlan, ManyFilesToOneNameAreNumberedInOrder)
+{
+    std::vector<std::string> names;
+    std::vector<FolderItem> items;
+    for (int i = 1; i <= 2000; ++i) {
+        names.push_back(std::to_string(i) + "x.txt");
+        items.push_back({names.back(), EntryKind::File});
+    }
+    RenameOptions options;
+    options.Mode = RenameMode::Removal;
+    options.RemovalKind = LeadingDigits;
+    FolderPicture folder(items);
+    const BatchReport report = WalkBatch(names, options, folder);
+    ASSERT_EQ(report.entries.size(), names.size());
+    EXPECT_EQ(report.entries[0].target, "x.txt");
+    for (size_t i = 1; i < names.size(); ++i)
+        ASSERT_EQ(report.entries[i].target, "x (" + std::to_string(i) + ").txt");
+}
