@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <sys/mount.h>
+
 using namespace quillory;
 
 namespace {
@@ -179,17 +181,24 @@ TEST(BatchReliability, SymbolicLinksAreRenamedAsLinks)
 
 TEST(BatchReliability, ReadOnlyFolderRefusesEveryMove)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root is not held back by folder permissions";
     TempFolder folder;
+    // Root passes over permissions, so as root the folder is a file system mounted read-only.
+    const bool mounted = geteuid() == 0 && mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "") == 0;
+    if (geteuid() == 0 && !mounted)
+        GTEST_SKIP() << "cannot mount a read-only file system here";
     folder.AddFiles({"a", "b"});
-    chmod(folder.Path().c_str(), 0555);
+    if (mounted)
+        ASSERT_EQ(mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+        chmod(folder.Path().c_str(), 0555);
+
     LinuxFileSystem fileSystem;
     const BatchReport report = RunIn(folder, Upper(), fileSystem);
-    chmod(folder.Path().c_str(), 0755);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b"}));
     for (const EntryResult& entry : report.entries)
         EXPECT_EQ(entry.outcome, EntryOutcome::Refused);
+    if (mounted)
+        umount(folder.Path().c_str());
 }
 
 TEST(BatchReliability, DryRunOfReadOnlyFolderForeseesRefusals)
