@@ -1,0 +1,149 @@
+#include "cli/command_line.h"
+
+#include <map>
+
+namespace quillory {
+
+namespace {
+
+template <class Value>
+Value Choice(const std::string& option, const std::string& value, const std::map<std::string, Value>& choices)
+{
+    const auto found = choices.find(value);
+    if (found != choices.end())
+        return found->second;
+    std::string known;
+    for (const auto& [name, unused] : choices)
+        known += (known.empty() ? "" : ", ") + name;
+    throw UsageError(option + " takes one of: " + known + " (not '" + value + "')");
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return R"USAGE(Usage: quillory-rename FOLDER --mode MODE [options]
+
+Renames every file of FOLDER by one rule. Hidden files, sub-folders and special files are left
+alone; an existing file is never replaced.
+
+Modes and their options:
+  --mode case      --case first-word|each-word|upper|lower   (default: first-word)
+  --mode remove    --remove spaces|edges|digits|punctuation  (default: spaces)
+                   --punctuation CHARS   the characters that "punctuation" removes
+                                         (default: the set chosen in the window)
+  --mode replace   --search TEXT --replace TEXT [--ignore-case]   (default: match case)
+  --mode add       --add TEXT --at start|end|N   (N: after character number N; default: start)
+  --mode shift     --shift up|down [--from N]    (the first number in each name; default: up, 0)
+
+Options for every mode:
+  --change-extension   let the rule change the extension too (default: keep it)
+  --no-numbering       leave a file alone when its new name is taken
+                       (default: add " (N)" before the extension)
+  --ext TEXT           only files whose name holds "." followed by TEXT (as the filter box)
+  --dry-run            print what would be done, change nothing
+  --help, --version
+
+Prints one line "old -> new" for every file that changes name, in list order.
+Exit status: 0 the batch ran to its end; 1 it stopped at a forbidden name or at a text that is
+not a number; 2 a usage error or a folder that cannot be entered.
+)USAGE";
+}
+
+BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    BatchRequest request;
+    RenameOptions& options = request.options;
+    bool modeGiven = false;
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw UsageError(argument + " needs a value");
+            return arguments[++i];
+        };
+
+        if (argument == "--help" || argument == "-h") {
+            request.help = true;
+        } else if (argument == "--version") {
+            request.version = true;
+        } else if (argument == "--mode") {
+            options.Mode = Choice<RenameMode>(argument, value(),
+                                              {{"case", RenameMode::LetterCase},
+                                               {"remove", RenameMode::Removal},
+                                               {"replace", RenameMode::Replacement},
+                                               {"add", RenameMode::Addition},
+                                               {"shift", RenameMode::NumberShift}});
+            modeGiven = true;
+        } else if (argument == "--case") {
+            options.CaseStyle = Choice<int>(argument, value(),
+                                            {{"first-word", FirstWordCapital},
+                                             {"each-word", EachWordCapital},
+                                             {"upper", AllUpper},
+                                             {"lower", AllLower}});
+        } else if (argument == "--remove") {
+            options.RemovalKind = Choice<int>(argument, value(),
+                                              {{"spaces", RepeatedSpaces},
+                                               {"edges", EdgeSpaces},
+                                               {"digits", LeadingDigits},
+                                               {"punctuation", ChosenPunctuation}});
+        } else if (argument == "--punctuation") {
+            options.Punctuation = value();
+            request.punctuationGiven = true;
+        } else if (argument == "--search") {
+            options.SearchText = value();
+        } else if (argument == "--replace") {
+            options.ReplacementText = value();
+        } else if (argument == "--ignore-case") {
+            options.MatchCase = false;
+        } else if (argument == "--add") {
+            options.AddText = value();
+        } else if (argument == "--at") {
+            const std::string& place = value();
+            if (place == "start") {
+                options.AddPlace = AtStart;
+            } else if (place == "end") {
+                options.AddPlace = AtEnd;
+            } else {
+                // Kept as typed: a bad number is the batch's conversion error, as in the window.
+                options.AddPlace = AfterCharacter;
+                options.AddPositionText = place;
+            }
+        } else if (argument == "--shift") {
+            options.ShiftDirection = Choice<int>(argument, value(), {{"up", Increase}, {"down", Decrease}});
+        } else if (argument == "--from") {
+            options.ShiftFromText = value();
+        } else if (argument == "--change-extension") {
+            options.KeepExtension = false;
+        } else if (argument == "--no-numbering") {
+            options.NumberOnCollision = false;
+        } else if (argument == "--ext") {
+            request.filterText = value();
+        } else if (argument == "--dry-run") {
+            request.dryRun = true;
+        } else if (argument == "--") {
+            for (++i; i < arguments.size(); ++i) {
+                if (!request.folder.empty())
+                    throw UsageError("only one folder can be given");
+                request.folder = arguments[i];
+            }
+        } else if (argument.starts_with("-") && argument != "-") {
+            throw UsageError("unknown option " + argument);
+        } else {
+            if (!request.folder.empty())
+                throw UsageError("only one folder can be given");
+            request.folder = argument;
+        }
+    }
+
+    if (request.help || request.version)
+        return request;
+    if (request.folder.empty())
+        throw UsageError("no folder given");
+    if (!modeGiven)
+        throw UsageError("no --mode given");
+    return request;
+}
+
+} // namespace quillory

@@ -1,0 +1,146 @@
+#include "cli/command_line.h"
+#include "cli/rename_command.h"
+#include "../files/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace quillory;
+
+namespace {
+
+struct CommandResult
+{
+    int status;
+    std::string out, err;
+};
+
+CommandResult RunCommand(std::vector<std::string> arguments, const std::string& stored = "?")
+{
+    std::ostringstream out, err;
+    const int status = RunRenameCommand(arguments, out, err, stored);
+    return {status, out.str(), err.str()};
+}
+
+struct CommandCase
+{
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> arguments; // after the folder
+    int status;
+    std::string out, err;
+    std::vector<std::string> after;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+class RenameCommandTest : public testing::TestWithParam<CommandCase>
+{};
+
+TEST_P(RenameCommandTest, RunsOnAFolder)
+{
+    const CommandCase& c = GetParam();
+    TempFolder folder;
+    folder.AddFiles(c.files);
+    std::vector<std::string> arguments = {folder.Path()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+
+    const CommandResult result = RunCommand(arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(folder.Names(), c.after);
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameCommandTest,
+    testing::Values(
+        CommandCase{"ShiftNumbersWhileOldNameStands", {"a1.txt", "a2.txt"}, {"--mode", "shift"}, 0,
+                    "a1.txt -> a2 (1).txt\na2.txt -> a3.txt\n", "", {"a2 (1).txt", "a3.txt"}},
+        CommandCase{"ShiftWithoutNumbering", {"a1.txt", "a2.txt"}, {"--mode", "shift", "--no-numbering"}, 0,
+                    "a2.txt -> a3.txt\n", "", {"a1.txt", "a3.txt"}},
+        CommandCase{"CaseChange", {"file.txt"}, {"--mode", "case"}, 0, "file.txt -> File.txt\n", "", {"File.txt"}},
+        CommandCase{"LeadingDigitsCollide", {"1a.txt", "2a.txt"}, {"--mode", "remove", "--remove", "digits"}, 0,
+                    "1a.txt -> a.txt\n2a.txt -> a (1).txt\n", "", {"a (1).txt", "a.txt"}},
+        CommandCase{"ForbiddenNameStops", {"a-1", "b=2", "c-3"},
+                    {"--mode", "replace", "--search", "=", "--replace", ":"}, 1, "",
+                    "Введены недопустимые символы: \\ / : * ? \" < > |\n", {"a-1", "b=2", "c-3"}},
+        CommandCase{"BadPositionIsTheConversionError", {"abc"}, {"--mode", "add", "--add", "-", "--at", "x"}, 1,
+                    "", "'x' is not a valid integer value.\n", {"abc"}},
+        CommandCase{"PositionAfterCharacter", {"abcdef"}, {"--mode", "add", "--add", "-", "--at", "3"}, 0,
+                    "abcdef -> abc-def\n", "", {"abc-def"}},
+        CommandCase{"ThresholdAndDirection", {"a4", "b5"}, {"--mode", "shift", "--shift", "down", "--from", "5"},
+                    0, "b5 -> b4\n", "", {"a4", "b4"}},
+        CommandCase{"IgnoreCaseReplacement", {"Photo photo.jpg"},
+                    {"--mode", "replace", "--search", "photo", "--replace", "img", "--ignore-case"}, 0,
+                    "Photo photo.jpg -> img img.jpg\n", "", {"img img.jpg"}},
+        CommandCase{"ChangeExtension", {"a.txt"}, {"--mode", "case", "--case", "upper", "--change-extension"}, 0,
+                    "a.txt -> A.TXT\n", "", {"A.TXT"}},
+        CommandCase{"ExtensionFilter", {"Report.TXT", "notes.txt", "txt.doc"},
+                    {"--mode", "case", "--case", "upper", "--ext", "txt"}, 0,
+                    "notes.txt -> NOTES.txt\nReport.TXT -> REPORT.TXT\n", "",
+                    {"NOTES.txt", "REPORT.TXT", "txt.doc"}},
+        CommandCase{"PunctuationGiven", {"a,b.c-d.txt"},
+                    {"--mode", "remove", "--remove", "punctuation", "--punctuation", ",.-"}, 0,
+                    "a,b.c-d.txt -> abcd.txt\n", "", {"abcd.txt"}},
+        CommandCase{"DryRunChangesNothing", {"1a.txt", "2a.txt", "a.txt"},
+                    {"--mode", "remove", "--remove", "digits", "--no-numbering", "--dry-run"}, 0,
+                    "1a.txt -> a.txt  (name taken: kept)\n2a.txt -> a.txt  (name taken: kept)\n", "",
+                    {"1a.txt", "2a.txt", "a.txt"}},
+        CommandCase{"AwkwardNamesPrintedOnOneLine", {"a\nb", "c\xff"}, {"--mode", "case", "--case", "upper"}, 0,
+                    "a\\x0Ab -> A\\x0AB\nc\\xFF -> C\\xFF\n", "", {"A\nB", "C\xff"}}),
+    [](const testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
+
+TEST(RenameCommand, UsageAndFolderErrors)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int status;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{}, 2, "quillory-rename: no folder given"},
+        {{"/tmp"}, 2, "quillory-rename: no --mode given"},
+        {{"/tmp", "--mode", "rename"}, 2, "quillory-rename: --mode takes one of: add, case, remove, replace, shift"},
+        {{"/tmp", "--mode"}, 2, "quillory-rename: --mode needs a value"},
+        {{"/tmp", "--bogus"}, 2, "quillory-rename: unknown option --bogus"},
+        {{"/tmp", "/var", "--mode", "case"}, 2, "quillory-rename: only one folder can be given"},
+        {{"/no/such/folder", "--mode", "case"}, 2, "quillory-rename: /no/such/folder: File not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CommandResult result = RunCommand(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(RunCommand({"--help"}).status, 0);
+    EXPECT_TRUE(RunCommand({"--help"}).out.starts_with("Usage: quillory-rename FOLDER"));
+    EXPECT_EQ(RunCommand({"--version"}).out, "quillory-rename 1.15.0.0\n");
+}
+
+TEST(RenameCommand, StoredPunctuationIsTheDefault)
+{
+    TempFolder folder;
+    folder.AddFiles({"a,b!c.txt"});
+    const CommandResult result = RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, ",!");
+    EXPECT_EQ(result.out, "a,b!c.txt -> abc.txt\n");
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(RenameCommand, FolderNamedLikeAnOptionAfterDoubleDash)
+{
+    TempFolder folder;
+    folder.AddFolder("-x");
+    std::ofstream(folder / "-x/a") << "a";
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const CommandResult result = RunCommand({"--mode", "case", "--case", "upper", "--", "-x"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "a -> A\n");
+    ASSERT_EQ(chdir("/"), 0);
+}
