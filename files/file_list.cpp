@@ -126,13 +126,15 @@ void FileList::RescanFiles()
     for (const size_t index : m_order.SortedIndexes(names))
         entries.push_back({std::string(names[index]), GlyphFor(names[index])});
     m_entries = std::move(entries);
-    Notify();
+    if (m_observer)
+        m_observer->EntriesChanged();
 }
 
 void FileList::SelectEntry(int index)
 {
     m_selected = (index >= 0 && static_cast<size_t>(index) < m_entries.size()) ? index : -1;
-    Notify();
+    if (m_observer)
+        m_observer->SelectionChanged();
 }
 
 std::string FileList::SelectedFilePath() const
@@ -155,12 +157,6 @@ int FileList::FindEntry(std::string_view name) const
             return static_cast<int>(i);
     }
     return -1;
-}
-
-void FileList::Notify()
-{
-    if (m_observer)
-        m_observer->EntriesChanged();
 }
 
 } // namespace quillory

@@ -26,8 +26,10 @@ public:
     virtual void SetWaitCursor() {}
     /// The reading ended, also through an error: put back the cursor that was in force.
     virtual void RestoreCursor() {}
-    /// The entries or the selection were replaced.
+    /// The entries were read anew (nothing is selected then).
     virtual void EntriesChanged() {}
+    /// Another entry, or none, was selected from code.
+    virtual void SelectionChanged() {}
 };
 
 /// The files of one folder (ListedFolder), narrowed by a wildcard Mask, sorted in the user's
@@ -74,7 +76,6 @@ public:
     int FindEntry(std::string_view name) const;
 
 private:
-    void Notify();
 
     FileSystem& m_fileSystem;
     FileListObserver* m_observer;
