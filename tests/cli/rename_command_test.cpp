@@ -136,7 +136,7 @@ TEST(RenameCommand, StoredPunctuationIsTheDefault)
 TEST(RenameCommand, FolderNamedLikeAnOptionAfterDoubleDash)
 {
     TempFolder folder;
-    folder.AddFolder("-x");
+    folder.MakeFolder("-x");
     std::ofstream(folder / "-x/a") << "a";
     ASSERT_EQ(chdir(folder.Path().c_str()), 0);
     const CommandResult result = RunCommand({"--mode", "case", "--case", "upper", "--", "-x"});

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <random>
+#include <set>
 
 using namespace quillory;
 
@@ -107,10 +108,16 @@ TEST(BatchPlan, DryRunForeseesTheRealRunOnGeneratedFolders)
         SCOPED_TRACE("round " + std::to_string(round));
         TempFolder folder;
         const int files = std::uniform_int_distribution<int>(0, 25)(random);
-        for (int i = 0; i < files; ++i)
-            folder.AddFile(RandomName(random));
-        for (int i = 0; i < 3; ++i)
-            folder.AddFolder(RandomName(random));
+        std::set<std::string> taken = {".", ".."};
+        for (int i = 0; i < files + 3; ++i) {
+            const std::string name = RandomName(random);
+            if (!taken.insert(name).second)
+                continue;
+            if (i < files)
+                folder.AddFile(name);
+            else
+                folder.MakeFolder(name);
+        }
         const RenameOptions options = RandomOptions(random);
         const auto contentsBefore = folder.ContentSet();
 

@@ -105,7 +105,7 @@ TEST(BatchReliability, WithoutNumberingAnIntruderKeepsItsFileAndOursItsName)
 TEST(BatchReliability, FolderDeletedDuringTheRunLosesNothing)
 {
     TempFolder parent;
-    parent.AddFolder("work");
+    parent.MakeFolder("work");
     const std::string work = parent / "work";
     for (const char* name : {"a", "b", "c", "d"})
         std::ofstream(work + "/" + name) << name;

@@ -69,7 +69,7 @@ TEST_P(BatchRenameTest, RenamesOnDisk)
     TempFolder folder;
     folder.AddFiles(c.files);
     for (const std::string& sub : c.folders)
-        folder.AddFolder(sub);
+        folder.MakeFolder(sub);
     const auto contentsBefore = folder.ContentSet();
 
     FolderSession run(folder);

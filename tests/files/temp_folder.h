@@ -3,95 +3,148 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <string>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
-// A real folder under /tmp, removed with everything in it when the test ends.
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A real folder under $TMPDIR (or /tmp), removed again at the end. It also puts back the process's
+// current folder, which the code under test changes.
 class TempFolder
 {
 public:
-    TempFolder()
+    TempFolder() : m_savedFolder(std::filesystem::current_path())
     {
-        std::string pattern = "/tmp/quillory-test-XXXXXX";
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillory-test-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        // The system spells the current folder with links resolved: so do we.
+        m_path = std::filesystem::canonical(pattern).string();
     }
     ~TempFolder()
     {
-        const std::string command = "chmod -R u+rwx '" + m_path + "' 2>/dev/null; rm -rf '" + m_path + "'";
-        [[maybe_unused]] const int status = std::system(command.c_str());
+        std::error_code ignored;
+        std::filesystem::current_path(m_savedFolder, ignored);
+        std::filesystem::remove_all(m_path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-    // Each file gets its own name as content, so a lost or replaced file shows.
-    void AddFile(const std::string& name, const std::string& content = {}) const
+    /// The path of something inside the folder.
+    std::string operator/(std::string_view relative) const
     {
-        std::ofstream(*this / name, std::ios::binary) << (content.empty() ? name : content);
+        return relative.empty() ? m_path : m_path + "/" + std::string(relative);
+    }
+
+    void MakeFolder(std::string_view relative) const
+    {
+        std::filesystem::create_directories(*this / relative);
+    }
+    void MakeFile(std::string_view relative, std::string_view contents = "") const
+    {
+        std::ofstream file(*this / relative, std::ios::binary);
+        file << contents;
+        if (!file)
+            throw std::runtime_error("cannot write " + (*this / relative));
+    }
+    void MakeLink(const std::string& target, std::string_view relative) const
+    {
+        std::filesystem::create_symlink(target, *this / relative);
+    }
+
+    /// A file whose content is its own name (unless given), so a lost or replaced file shows.
+    void AddFile(const std::string& name, const std::string& contents = {}) const
+    {
+        MakeFile(name, contents.empty() ? name : contents);
     }
     void AddFiles(const std::vector<std::string>& names) const
     {
         for (const std::string& name : names)
             AddFile(name);
     }
-    void AddFolder(const std::string& name) const { mkdir((*this / name).c_str(), 0755); }
 
-    // Every entry of the folder with its content ("<folder>" for sub-folders, "-> target" for links).
+    /// Every entry of the folder with its content ("<folder>" for folders, "-> target" for links).
     std::map<std::string, std::string> Contents() const
     {
         std::map<std::string, std::string> contents;
-        DIR* folder = opendir(m_path.c_str());
-        if (folder == nullptr)
-            return contents;
-        while (const dirent* entry = readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            struct stat info {};
-            lstat((*this / name).c_str(), &info);
-            if (S_ISDIR(info.st_mode)) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_symlink())
+                contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+            else if (entry.is_directory())
                 contents[name] = "<folder>";
-            } else if (S_ISLNK(info.st_mode)) {
-                char target[4096] = {};
-                const ssize_t length = readlink((*this / name).c_str(), target, sizeof target - 1);
-                contents[name] = "-> " + std::string(target, length > 0 ? size_t(length) : 0);
-            } else {
-                std::ifstream file(*this / name, std::ios::binary);
-                contents[name] = std::string(std::istreambuf_iterator<char>(file), {});
-            }
+            else
+                contents[name] = ReadWholeFile(entry.path().string());
         }
-        closedir(folder);
         return contents;
     }
-
+    /// The names in the folder, in byte order.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const auto& [name, content] : Contents())
+        for (const auto& [name, contents] : Contents())
             names.push_back(name);
         return names;
     }
-
-    // The multiset of contents: what must survive every batch unchanged.
+    /// The contents of all entries: what must survive every batch unchanged.
     std::multiset<std::string> ContentSet() const
     {
         std::multiset<std::string> set;
-        for (const auto& [name, content] : Contents())
-            set.insert(content);
+        for (const auto& [name, contents] : Contents())
+            set.insert(contents);
         return set;
     }
 
 private:
+    std::filesystem::path m_savedFolder;
     std::string m_path;
+};
+
+inline std::string ProcessFolder()
+{
+    return std::filesystem::current_path().string();
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
