@@ -1,0 +1,403 @@
+#include "counting_file_system.h"
+#include "files/file_list.h"
+#include "files/io_error.h"
+#include "temp_folder.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+using namespace quillory;
+
+namespace {
+
+class RecordingObserver : public FileListObserver
+{
+public:
+    void SetWaitCursor() override { ++waits; }
+    void RestoreCursor() override { ++restores; }
+    void EntriesChanged() override { ++changes; }
+    int waits = 0;
+    int restores = 0;
+    int changes = 0;
+};
+
+std::vector<std::string> Names(const FileList& list)
+{
+    std::vector<std::string> names;
+    for (const FileEntry& entry : list.Entries())
+        names.push_back(entry.name);
+    return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file list on a real temporary folder, its window created.
+class FileListTest : public testing::Test
+{
+protected:
+    FileListTest() { std::filesystem::current_path(folder.Path()); }
+
+    FileList& Open()
+    {
+        list = std::make_unique<FileList>(fs, &observer);
+        list->SetWindowCreated();
+        return *list;
+    }
+
+    TempFolder folder;
+    CountingFileSystem fs;
+    RecordingObserver observer;
+    std::unique_ptr<FileList> list;
+};
+
+void MakeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(fd);
+}
+
+} // namespace
+
+TEST_F(FileListTest, ListsFilesAndLinksButNotHiddenFoldersOrSpecialEntries)
+{
+    folder.MakeFile("plain.txt");
+    folder.MakeFile(".hidden");
+    folder.MakeFolder("sub");
+    folder.MakeFolder(".hidden-folder");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+    MakeSocket(folder / "sock");
+    folder.MakeFile("readonly.txt");
+    ASSERT_EQ(chmod((folder / "readonly.txt").c_str(), 0444), 0);
+    folder.MakeLink("nowhere", "dangling");
+    folder.MakeLink("plain.txt", "file-link");
+    folder.MakeLink("sub", "folder-link");
+    folder.MakeLink(".hidden", ".hidden-link");
+    folder.MakeFile("bad\xff\xfe.txt");
+    folder.MakeFile("new\nline.txt");
+    folder.MakeFile("noext");
+
+    Open();
+    EXPECT_EQ(Sorted(Names(*list)), Sorted({"plain.txt", "readonly.txt", "dangling", "file-link",
+                                            "bad\xff\xfe.txt", "new\nline.txt", "noext"}));
+}
+
+TEST_F(FileListTest, EmptyFolderGivesAnEmptyList)
+{
+    Open();
+    EXPECT_EQ(list->Count(), 0u);
+    list->SelectEntry(0);
+    EXPECT_EQ(list->SelectedFilePath(), "");
+}
+
+TEST(GlyphFor, MarksProgramsByExtensionInAnyCase)
+{
+    for (const char* name : {"setup.exe", "RUN.COM", "go.Bat", "old.pif", "a.b.exe"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GlyphFor(name), GlyphKind::Executable);
+    }
+    for (const char* name : {"exe", "setup.exe.txt", "script.sh", ".exe.", "noext", "bat.", "a.exe/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GlyphFor(name), GlyphKind::Unknown);
+    }
+}
+
+struct OrderCase
+{
+    const char* name;
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+    const char* locale; // nullptr: LC_ALL unset
+    std::vector<std::string> sorted;
+};
+
+class FileListOrderTest : public FileListTest, public testing::WithParamInterface<OrderCase>
+{
+};
+
+// The files are created in two different orders: the list comes out the same both times.
+TEST_P(FileListOrderTest, SortsIgnoringCaseThenByBytes)
+{
+    ScopedEnv all("LC_ALL", GetParam().locale);
+    ScopedEnv collate("LC_COLLATE", nullptr);
+    ScopedEnv lang("LANG", nullptr);
+    const std::vector<std::string>& sorted = GetParam().sorted;
+    folder.MakeFolder("forward");
+    folder.MakeFolder("backward");
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        folder.MakeFile("forward/" + sorted[i]);
+        folder.MakeFile("backward/" + sorted[sorted.size() - 1 - i]);
+    }
+    for (const char* sub : {"forward", "backward"}) {
+        SCOPED_TRACE(sub);
+        std::filesystem::current_path(folder / sub);
+        Open();
+        EXPECT_EQ(Names(*list), sorted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileListOrderTest,
+    testing::Values(OrderCase{"Russian",
+                              "ru_RU.UTF-8",
+                              // Russian collation puts Cyrillic before Latin; ё sorts as е.
+                              {"10.txt", "9.txt", "арбуз.txt", "Банан.txt", "ёж.txt", "Ель.txt", "ель.txt",
+                               "жук.txt", "Яблоко.txt", "A.txt", "a.txt", "B.txt", "b.TXT"}},
+                    OrderCase{"NoLocale",
+                              nullptr,
+                              {"_x", "10.txt", "9.txt", "A.txt", "a.txt", "b", "B.txt", "Zed", "арбуз",
+                               "Банан", "Яблоко"}},
+                    OrderCase{"CLocaleIgnoresCaseToo", "C", {"a", "B", "c", "D"}}),
+    CaseName());
+
+struct MaskCase
+{
+    const char* name;
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+    std::string filterText;
+    std::vector<std::string> listed;
+};
+
+class FileListMaskTest : public FileListTest, public testing::WithParamInterface<MaskCase>
+{
+};
+
+TEST_P(FileListMaskTest, ListsWhatTheFilterLets)
+{
+    for (const char* name : {"Report.TXT", "notes.txt", "c.txt.bak", "d.txtx", "txt.doc", "noext",
+                             "Document.pdf", "ТЕКСТ.Док", "a.t1t"})
+        folder.MakeFile(name);
+    Open();
+    list->SetMask(MaskForFilterText(GetParam().filterText));
+    EXPECT_EQ(Sorted(Names(*list)), Sorted(GetParam().listed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileListMaskTest,
+    testing::Values(MaskCase{"Empty",
+                             "",
+                             {"Report.TXT", "notes.txt", "c.txt.bak", "d.txtx", "txt.doc", "noext",
+                              "Document.pdf", "ТЕКСТ.Док", "a.t1t"}},
+                    MaskCase{"Txt", "txt", {"Report.TXT", "notes.txt", "c.txt.bak", "d.txtx"}},
+                    MaskCase{"UpperCaseText", "TXT", {"Report.TXT", "notes.txt", "c.txt.bak", "d.txtx"}},
+                    MaskCase{"CyrillicIgnoresCase", "док", {"ТЕКСТ.Док"}},
+                    MaskCase{
+                        "QuestionMark", "t?t", {"Report.TXT", "notes.txt", "c.txt.bak", "d.txtx", "a.t1t"}},
+                    MaskCase{"SemicolonSplits", "txt;doc", {"Report.TXT", "notes.txt", "Document.pdf"}},
+                    MaskCase{"NothingMatches", "zip", {}}),
+    CaseName());
+
+TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice)
+{
+    folder.MakeFile("notes.txt");
+    folder.MakeFile("other.txt");
+    Open();
+    list->SetMask("*.txt;notes*");
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"notes.txt", "notes.txt", "other.txt"}));
+}
+
+TEST_F(FileListTest, MaskReReadsOnlyWhenItChanges)
+{
+    folder.MakeFile("a.txt");
+    Open();
+    const int start = fs.Reads();
+    list->SetMask("*.*");
+    EXPECT_EQ(fs.Reads(), start);
+    list->SetMask("*.TXT");
+    EXPECT_EQ(fs.Reads(), start + 1);
+    list->SetMask("*.TXT");
+    EXPECT_EQ(fs.Reads(), start + 1);
+    list->SetMask("*.txt"); // differs only in case: read again, the same entries
+    EXPECT_EQ(fs.Reads(), start + 2);
+    EXPECT_EQ(Names(*list), std::vector<std::string>{"a.txt"});
+
+    // Typing two letters into the empty filter and deleting them again: four readings.
+    list->SetMask(MaskForFilterText(""));
+    const int typed = fs.Reads();
+    for (const char* text : {"t", "tx", "t", ""})
+        list->SetMask(MaskForFilterText(text));
+    EXPECT_EQ(fs.Reads(), typed + 4);
+}
+
+TEST_F(FileListTest, NothingIsReadBeforeTheWindowExists)
+{
+    folder.MakeFile("a.txt");
+    folder.MakeFolder("sub");
+    folder.MakeFile("sub/b.txt");
+    FileList early(fs, &observer);
+    early.RescanFiles();
+    early.SetMask("*.txt");
+    early.SetListedFolder("sub"); // relative to the listed folder
+    EXPECT_EQ(fs.Reads(), 0);
+    EXPECT_EQ(early.Count(), 0u);
+    EXPECT_EQ(early.ListedFolder(), folder / "sub");
+
+    early.SetWindowCreated();
+    EXPECT_EQ(fs.Reads(), 1);
+    EXPECT_EQ(Names(early), std::vector<std::string>{"b.txt"});
+}
+
+TEST_F(FileListTest, SelectedFilePathJoinsFolderAndName)
+{
+    folder.MakeFile("a.txt");
+    Open();
+    EXPECT_EQ(list->SelectedFilePath(), "");
+    list->SelectEntry(0);
+    EXPECT_EQ(list->SelectedFilePath(), folder / "a.txt");
+    list->SelectEntry(5);
+    EXPECT_EQ(list->Selected(), -1);
+    EXPECT_EQ(list->SelectedFilePath(), "");
+}
+
+namespace {
+
+// The root folder, holding one file: the real "/" may hold none.
+class RootFileSystem : public FileSystem
+{
+public:
+    std::string CurrentFolder() override { return "/"; }
+    void ChangeFolder(const std::string&) override {}
+    std::vector<FolderItem> ReadCurrentFolder() override { return {{"swapfile", EntryKind::File}}; }
+    bool IsFolder(const std::string&) override { return true; }
+    std::optional<EntryKind> Lookup(const std::string&) override { return std::nullopt; }
+    int Move(const std::string&, const std::string&) override { return EPERM; }
+};
+
+} // namespace
+
+TEST(FileListAtRoot, SelectedFilePathHasASingleSlash)
+{
+    RootFileSystem fs;
+    FileList list(fs);
+    list.SetWindowCreated();
+    list.SelectEntry(0);
+    EXPECT_EQ(list.SelectedFilePath(), "/swapfile");
+}
+
+TEST_F(FileListTest, FindEntryPrefersTheExactNameThenIgnoresCase)
+{
+    for (const char* name : {"a.txt", "A.txt", "readme.txt", "Ёлка.txt"})
+        folder.MakeFile(name);
+    Open();
+    ASSERT_EQ(Names(*list), (std::vector<std::string>{"A.txt", "a.txt", "readme.txt", "Ёлка.txt"}));
+    EXPECT_EQ(list->FindEntry("a.txt"), 1);
+    EXPECT_EQ(list->FindEntry("A.txt"), 0);
+    EXPECT_EQ(list->FindEntry("README.TXT"), 2);
+    EXPECT_EQ(list->FindEntry("ёлка.TXT"), 3);
+    EXPECT_EQ(list->FindEntry("readme"), -1);
+    EXPECT_EQ(list->FindEntry(""), -1);
+}
+
+TEST_F(FileListTest, EveryReadingClearsTheSelection)
+{
+    folder.MakeFile("a.txt");
+    folder.MakeFile("b.txt");
+    folder.MakeFolder("sub");
+    folder.MakeFile("sub/c.txt");
+    Open();
+    const std::vector<std::function<void()>> readings = {
+        [&] { list->RescanFiles(); },
+        [&] { list->SetMask("*.txt"); },
+        [&] { list->SetListedFolder(folder / "sub"); },
+    };
+    for (size_t i = 0; i < readings.size(); ++i) {
+        SCOPED_TRACE(i);
+        list->SelectEntry(0);
+        ASSERT_EQ(list->Selected(), 0);
+        readings[i]();
+        EXPECT_EQ(list->Selected(), -1);
+        EXPECT_EQ(list->SelectedFilePath(), "");
+    }
+}
+
+TEST_F(FileListTest, DeletedFolderRaisesAndKeepsEntriesAndSelection)
+{
+    folder.MakeFolder("sub");
+    folder.MakeFile("sub/a.txt");
+    folder.MakeFile("sub/b.txt");
+    std::filesystem::current_path(folder / "sub");
+    Open();
+    list->SelectEntry(1);
+    observer = {};
+    std::filesystem::remove_all(folder / "sub");
+    try {
+        list->RescanFiles();
+        FAIL() << "no error";
+    } catch (const IoError& error) {
+        EXPECT_STREQ(error.what(), "File not found");
+        EXPECT_EQ(error.ErrorNumber(), ENOENT);
+    }
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(list->Selected(), 1);
+    EXPECT_EQ(observer.waits + observer.restores + observer.changes, 0);
+}
+
+TEST_F(FileListTest, RefusedNewFolderChangesNothing)
+{
+    folder.MakeFile("a.txt");
+    Open();
+    EXPECT_THROW(list->SetListedFolder(folder / "missing"), IoError);
+    EXPECT_EQ(list->ListedFolder(), folder.Path());
+    EXPECT_EQ(Names(*list), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FileListTest, FolderPathsCompareWithLetterCase)
+{
+    folder.MakeFolder("Photos");
+    folder.MakeFolder("photos");
+    folder.MakeFile("Photos/big.jpg");
+    folder.MakeFile("photos/small.jpg");
+    Open();
+    list->SetListedFolder(folder / "Photos");
+    list->SetListedFolder(folder / "photos");
+    EXPECT_EQ(list->ListedFolder(), folder / "photos");
+    EXPECT_EQ(Names(*list), std::vector<std::string>{"small.jpg"});
+    EXPECT_EQ(ProcessFolder(), folder / "photos");
+}
+
+struct CursorCase
+{
+    const char* name;
+    friend void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+    int files;
+    std::string mask;
+    int waits;
+};
+
+class FileListCursorTest : public FileListTest, public testing::WithParamInterface<CursorCase>
+{
+};
+
+TEST_P(FileListCursorTest, ShowsTheHourglassPastOneHundredEntries)
+{
+    for (int i = 0; i < GetParam().files; ++i)
+        folder.MakeFile("file" + std::to_string(i));
+    list = std::make_unique<FileList>(fs, &observer);
+    list->SetMask(GetParam().mask);
+    list->SetWindowCreated();
+    EXPECT_EQ(observer.waits, GetParam().waits);
+    EXPECT_EQ(observer.restores, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileListCursorTest,
+                         testing::Values(CursorCase{"Empty", 0, "*.*", 0},
+                                         CursorCase{"OneHundred", 100, "*.*", 0},
+                                         CursorCase{"OneHundredAndOne", 101, "*.*", 1},
+                                         CursorCase{"Many", 250, "*.*", 1},
+                                         CursorCase{"TwoPatternsCountTwice", 60, "*;file*", 1},
+                                         CursorCase{"FilteredOut", 150, "*.txt", 0}),
+                         CaseName());

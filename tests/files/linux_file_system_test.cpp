@@ -1,0 +1,257 @@
+#include "files/file_system.h"
+#include "files/io_error.h"
+#include "files/wildcard.h"
+#include "rules/case_mapping.h"
+#include "temp_folder.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace quillory;
+
+struct ErrorCase
+{
+    const char* name;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+    int errorNumber;
+    std::string message;
+};
+
+class IoErrorTest : public testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(IoErrorTest, WordsTheErrorByItsMeaning)
+{
+    const IoError error(GetParam().errorNumber);
+    EXPECT_EQ(error.what(), GetParam().message);
+    EXPECT_EQ(error.ErrorNumber(), GetParam().errorNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IoErrorTest,
+                         testing::Values(ErrorCase{"NoEntry", ENOENT, "File not found"},
+                                         ErrorCase{"NotAFolder", ENOTDIR, "Invalid filename"},
+                                         ErrorCase{"NameTooLong", ENAMETOOLONG, "Invalid filename"},
+                                         ErrorCase{"LinkLoop", ELOOP, "Invalid filename"},
+                                         ErrorCase{"ProcessFiles", EMFILE, "Too many open files"},
+                                         ErrorCase{"SystemFiles", ENFILE, "Too many open files"},
+                                         ErrorCase{"Access", EACCES, "File access denied"},
+                                         ErrorCase{"NotPermitted", EPERM, "File access denied"},
+                                         ErrorCase{"NoSpace", ENOSPC, "Disk full"},
+                                         ErrorCase{"Quota", EDQUOT, "Disk full"},
+                                         // Codes without a meaning of their own give their number.
+                                         ErrorCase{"IsAFolder", EISDIR, "I/O error 21"},
+                                         ErrorCase{"InputOutput", EIO, "I/O error 5"},
+                                         ErrorCase{"NoMedium", ENOMEDIUM, "I/O error 123"},
+                                         ErrorCase{"Zero", 0, "I/O error 0"}),
+                         CaseName());
+
+namespace {
+
+// The real file system on a temporary folder, which is the current folder.
+class LinuxFileSystemTest : public testing::Test
+{
+protected:
+    LinuxFileSystemTest() { std::filesystem::current_path(folder.Path()); }
+
+    TempFolder folder;
+    LinuxFileSystem fs;
+};
+
+} // namespace
+
+TEST_F(LinuxFileSystemTest, ChangeFolderFollowsLinksAndReportsRefusals)
+{
+    folder.MakeFolder("real/inner");
+    folder.MakeLink("real", "link");
+    folder.MakeFile("file");
+    fs.ChangeFolder("link/inner");
+    EXPECT_EQ(fs.CurrentFolder(), folder / "real/inner");
+    fs.ChangeFolder(folder.Path());
+
+    struct Refusal
+    {
+        std::string path;
+        int errorNumber;
+    };
+    for (const Refusal& refusal :
+         {Refusal{"missing", ENOENT}, Refusal{"file", ENOTDIR}, Refusal{"file/x", ENOTDIR},
+          Refusal{std::string(5000, 'a'), ENAMETOOLONG}}) {
+        SCOPED_TRACE(refusal.path.substr(0, 20));
+        try {
+            fs.ChangeFolder(refusal.path);
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.ErrorNumber(), refusal.errorNumber);
+        }
+        EXPECT_EQ(fs.CurrentFolder(), folder.Path());
+    }
+}
+
+TEST_F(LinuxFileSystemTest, TellsTheKindOfEachEntry)
+{
+    folder.MakeFile("file");
+    folder.MakeFolder("folder");
+    folder.MakeLink("folder", "folder-link");
+    folder.MakeLink("file", "file-link");
+    folder.MakeLink("nowhere", "dangling");
+    folder.MakeLink("loop", "loop");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+
+    const std::map<std::string, EntryKind> expected = {
+        {"file", EntryKind::File},      {"folder", EntryKind::Folder}, {"folder-link", EntryKind::Folder},
+        {"file-link", EntryKind::Link}, {"dangling", EntryKind::Link}, {"loop", EntryKind::Link},
+        {"pipe", EntryKind::Special},
+    };
+    std::map<std::string, EntryKind> read;
+    for (const FolderItem& item : fs.ReadCurrentFolder())
+        read[item.name] = item.kind;
+    EXPECT_EQ(read, expected);
+    for (const auto& [name, kind] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs.Lookup(name), kind);
+        EXPECT_EQ(fs.IsFolder(name), kind == EntryKind::Folder);
+    }
+    EXPECT_EQ(fs.Lookup("missing"), std::nullopt);
+    EXPECT_FALSE(fs.IsFolder("missing"));
+}
+
+TEST_F(LinuxFileSystemTest, MoveRenamesAFile)
+{
+    folder.MakeFile("old.txt", "contents");
+    EXPECT_EQ(fs.Move("old.txt", "new.txt"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "old.txt"));
+    EXPECT_EQ(ReadWholeFile(folder / "new.txt"), "contents");
+}
+
+struct TakenCase
+{
+    const char* name;
+    friend void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
+    std::string target;
+    bool targetIsLink; // a dangling link bears the name
+};
+
+class MoveOntoTakenNameTest : public LinuxFileSystemTest, public testing::WithParamInterface<TakenCase>
+{
+};
+
+TEST_P(MoveOntoTakenNameTest, NeverReplaces)
+{
+    folder.MakeFile("a.txt", "source");
+    if (GetParam().targetIsLink)
+        folder.MakeLink("nowhere", GetParam().target);
+    else
+        folder.MakeFile(GetParam().target, "target");
+
+    EXPECT_EQ(fs.Move("a.txt", GetParam().target), EEXIST);
+    EXPECT_EQ(ReadWholeFile(folder / "a.txt"), "source");
+    if (GetParam().targetIsLink) {
+        EXPECT_EQ(std::filesystem::read_symlink(folder / GetParam().target), "nowhere");
+    } else {
+        EXPECT_EQ(ReadWholeFile(folder / GetParam().target), "target");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveOntoTakenNameTest,
+                         testing::Values(TakenCase{"OtherFile", "b.txt", false},
+                                         // On a case-sensitive file system this is another file.
+                                         TakenCase{"NameDifferingInCase", "A.txt", false},
+                                         TakenCase{"DanglingLink", "b.txt", true}),
+                         CaseName());
+
+TEST_F(LinuxFileSystemTest, MoveChangesOnlyTheLetterCaseWhenTheNameIsFree)
+{
+    folder.MakeFile("a.txt", "source");
+    EXPECT_EQ(fs.Move("a.txt", "A.txt"), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "A.txt"), "source");
+    EXPECT_EQ(fs.Lookup("a.txt"), std::nullopt);
+}
+
+TEST_F(LinuxFileSystemTest, MoveTakesTheLinkNotWhatItPointsTo)
+{
+    folder.MakeFile("target.txt", "target");
+    folder.MakeFolder("folder");
+    folder.MakeLink("target.txt", "link");
+    folder.MakeLink("folder", "folder-link");
+
+    EXPECT_EQ(fs.Move("link", "renamed-link"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "renamed-link"));
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "renamed-link"), "target.txt");
+    EXPECT_EQ(ReadWholeFile(folder / "target.txt"), "target");
+
+    EXPECT_EQ(fs.Move("folder-link", "renamed-folder-link"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "renamed-folder-link"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder"));
+}
+
+TEST_F(LinuxFileSystemTest, MoveOfAMissingEntryFails)
+{
+    EXPECT_EQ(fs.Move("missing", "other"), ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other"));
+}
+
+TEST_F(LinuxFileSystemTest, ReadOnlyFolderRefusesTheMove)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which ignores folder permissions";
+    folder.MakeFolder("locked");
+    folder.MakeFile("locked/a.txt", "source");
+    ASSERT_EQ(chmod((folder / "locked").c_str(), 0555), 0);
+    fs.ChangeFolder("locked");
+    EXPECT_EQ(fs.Move("a.txt", "b.txt"), EACCES);
+    EXPECT_EQ(ReadWholeFile(folder / "locked/a.txt"), "source");
+    EXPECT_FALSE(std::filesystem::exists(folder / "locked/b.txt"));
+    chmod((folder / "locked").c_str(), 0755);
+}
+
+struct WildcardCase
+{
+    const char* name;
+    friend void PrintTo(const WildcardCase& c, std::ostream* os) { *os << c.name; }
+    std::string fileName;
+    std::string pattern;
+    bool matches;
+};
+
+class WildcardTest : public testing::TestWithParam<WildcardCase>
+{
+};
+
+TEST_P(WildcardTest, Matches)
+{
+    EXPECT_EQ(MatchesWildcard(T(GetParam().fileName), T(GetParam().pattern)), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardTest,
+                         testing::Values(WildcardCase{"StarMatchesAll", "anything.txt", "*", true},
+                                         WildcardCase{"StarMatchesEmpty", "", "*", true},
+                                         WildcardCase{"StarDotStarWithDot", "a.b", "*.*", true},
+                                         WildcardCase{"StarDotStarWithoutDot", "noext", "*.*", true},
+                                         WildcardCase{"Extension", "a.txt", "*.txt", true},
+                                         WildcardCase{"ExtensionMustEnd", "a.txt.bak", "*.txt", false},
+                                         WildcardCase{"FilterPattern", "c.txt.bak", "*.txt*", true},
+                                         WildcardCase{"FilterPatternNeedsDot", "txt.doc", "*.txt*", false},
+                                         WildcardCase{"QuestionOne", "abc", "a?c", true},
+                                         WildcardCase{"QuestionNotNone", "ac", "a?c", false},
+                                         WildcardCase{"QuestionNotTwo", "abbc", "a?c", false},
+                                         WildcardCase{"QuestionIsOneCodePoint", "жук", "?ук", true},
+                                         WildcardCase{"BackTracking", "abcabd", "*ab?", true},
+                                         WildcardCase{"SeveralStars", "a-b-c", "*-*-*", true},
+                                         WildcardCase{"SeveralStarsTooFew", "a-b", "*-*-*", false},
+                                         WildcardCase{"Literal", "readme", "readme", true},
+                                         WildcardCase{"LiteralPrefixOnly", "readme2", "readme", false},
+                                         WildcardCase{"Cyrillic", "отчёт.док", "*.док", true},
+                                         // Case folding is the caller's: both sides come lower-cased.
+                                         WildcardCase{"NoFoldingOfItsOwn", "a.txt", "*.TXT", false},
+                                         WildcardCase{"EmptyPatternOnlyEmpty", "a", "", false}),
+                         CaseName());
+
+TEST(Wildcard, CallerFoldsCaseWithLowerAnsi)
+{
+    EXPECT_TRUE(MatchesWildcard(LowerAnsi(T("ОТЧЁТ.ДОК")), LowerAnsi(T("*.Док"))));
+    EXPECT_TRUE(MatchesWildcard(LowerAnsi(T("Report.TXT")), LowerAnsi(T("*.txt*"))));
+}
