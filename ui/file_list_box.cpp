@@ -1,0 +1,85 @@
+#include "ui/file_list_box.h"
+
+#include "ui/qt_text.h"
+
+namespace quillory {
+
+FileListModel::FileListModel(QObject* parent)
+    : QAbstractListModel(parent), m_executable(QStringLiteral(":/file_executable.png")),
+      m_unknown(QStringLiteral(":/file_unknown.png"))
+{
+}
+
+void FileListModel::SetList(const FileList* list)
+{
+    beginResetModel();
+    m_list = list;
+    endResetModel();
+}
+
+void FileListModel::Reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
+    return (m_list == nullptr || parent.isValid()) ? 0 : static_cast<int>(m_list->Count());
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
+    if (m_list == nullptr || !index.isValid() || static_cast<size_t>(index.row()) >= m_list->Count())
+        return {};
+    const auto row = static_cast<size_t>(index.row());
+    if (role == Qt::DisplayRole)
+        return ToQString(m_list->Name(row));
+    if (role == Qt::DecorationRole)
+        return m_list->Glyph(row) == GlyphKind::Executable ? m_executable : m_unknown;
+    return {};
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileListModel(this))
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 15));
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_settingFromCode || m_list == nullptr || !current.isValid())
+                    return;
+                m_list->SelectEntry(current.row());
+                Q_EMIT EntrySelectedByUser(current.row());
+            });
+}
+
+void FileListBox::SetList(FileList* list)
+{
+    m_list = list;
+    m_model->SetList(list);
+}
+
+void FileListBox::Reload()
+{
+    m_settingFromCode = true;
+    m_model->Reload();
+    m_settingFromCode = false;
+}
+
+void FileListBox::ShowSelection()
+{
+    m_settingFromCode = true;
+    if (m_list != nullptr && m_list->Selected() >= 0) {
+        const QModelIndex index = m_model->index(m_list->Selected());
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    } else {
+        selectionModel()->clear();
+    }
+    m_settingFromCode = false;
+}
+
+} // namespace quillory

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "files/file_list.h"
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QListView>
+
+namespace quillory {
+
+/// The entries of a FileList as rows, with their glyphs. One model row per entry, no widget per
+/// name, so a folder of 100,000 files stays quick.
+class FileListModel : public QAbstractListModel
+{
+public:
+    explicit FileListModel(QObject* parent = nullptr);
+    void SetList(const FileList* list);
+    /// The list was read anew.
+    void Reload();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const FileList* m_list = nullptr;
+    QIcon m_executable, m_unknown;
+};
+
+/// The file list control: shows a FileList and tells when the user selects an entry.
+class FileListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+    void SetList(FileList* list);
+    /// The list was read anew: show its entries, nothing selected.
+    void Reload();
+    /// Show the list's selection (set from code, no signal).
+    void ShowSelection();
+
+Q_SIGNALS:
+    /// The user selected the entry in this row with the mouse or the keyboard.
+    void EntrySelectedByUser(int row);
+
+private:
+    FileListModel* m_model;
+    FileList* m_list = nullptr;
+    bool m_settingFromCode = false;
+};
+
+} // namespace quillory

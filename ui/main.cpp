@@ -1,0 +1,27 @@
+#include "files/file_system.h"
+#include "files/volumes.h"
+#include "ui/services.h"
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillory"));
+    QApplication::setApplicationVersion(QStringLiteral("1.15.0.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
+
+    quillory::LinuxFileSystem fileSystem;
+    quillory::LinuxVolumeSource volumes;
+    quillory::QtDesktopShell shell;
+    quillory::QtMessageBoxes boxes;
+    quillory::Services services{fileSystem, volumes, shell, boxes};
+
+    // Only the first argument is used: the folder to open.
+    const std::string startArgument = argc > 1 ? argv[1] : "";
+    quillory::TForm1 form1(services, startArgument);
+    form1.show();
+    return QApplication::exec();
+}

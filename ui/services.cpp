@@ -1,0 +1,44 @@
+#include "ui/services.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace quillory {
+
+namespace {
+
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void QtMessageBoxes::ShowError(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), text);
+}
+
+void QtMessageBoxes::ShowMessage(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text);
+}
+
+void QtMessageBoxes::ShowConfirm(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::Information, QStringLiteral("Confirm"), text);
+}
+
+void QtDesktopShell::OpenFolder(const std::string& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void QtDesktopShell::OpenWebAddress(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+
+} // namespace quillory

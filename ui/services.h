@@ -1,0 +1,62 @@
+#pragma once
+
+#include "files/file_system.h"
+#include "files/shell.h"
+#include "files/volumes.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace quillory {
+
+/// The program's title: the caption of its message boxes.
+inline constexpr const char* ApplicationTitle = "Quillory 1.15";
+
+/// The message boxes the program shows; tests put a recorder in their place.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    /// The error box: error icon, OK, the application title as caption.
+    virtual void ShowError(QWidget* owner, const QString& text) = 0;
+    /// A plain box with OK and the application title as caption.
+    virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+    /// The "Confirm" box with the information icon and one OK button.
+    virtual void ShowConfirm(QWidget* owner, const QString& text) = 0;
+};
+
+/// The desktop: the user's file manager for folders and the browser for web addresses.
+class DesktopShell : public Shell
+{
+public:
+    virtual void OpenWebAddress(const QString& address) = 0;
+};
+
+/// QMessageBox with the program's captions and icons.
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    void ShowError(QWidget* owner, const QString& text) override;
+    void ShowMessage(QWidget* owner, const QString& text) override;
+    void ShowConfirm(QWidget* owner, const QString& text) override;
+};
+
+/// QDesktopServices (xdg-open): failures are not reported.
+class QtDesktopShell : public DesktopShell
+{
+public:
+    void OpenFolder(const std::string& path) override;
+    void OpenWebAddress(const QString& address) override;
+};
+
+/// What the main window works with: the machine, or fakes in tests.
+struct Services
+{
+    FileSystem& fileSystem;
+    VolumeSource& volumes;
+    DesktopShell& shell;
+    MessageBoxes& boxes;
+};
+
+} // namespace quillory

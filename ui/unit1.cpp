@@ -1,0 +1,308 @@
+#include "ui/unit1.h"
+
+#include "files/single_rename.h"
+#include "rules/error_text.h"
+#include "ui/jpeg_picture.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+// The pictures and glyphs live in a static library, whose resources must be registered by hand.
+static void RegisterResources() { Q_INIT_RESOURCE(resources); }
+
+namespace quillory {
+
+namespace {
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+bool DigitFieldTakesKey(int key, const QString& text)
+{
+    if (key == Qt::Key_Backspace)
+        return true;
+    if (text.isEmpty() || key == Qt::Key_Delete)
+        return true; // arrows, Home, Delete and the like type no character
+    return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9';
+}
+
+TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* parent)
+    : QWidget(parent), m_services(services), m_startArgument(startArgument),
+      m_files(services.fileSystem, static_cast<FileListObserver*>(this))
+{
+    RegisterResources();
+    m_ui.setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(657, 537); // every size change is refused; moves are allowed
+    m_ui.Splitter1->setSizes({163, 232});
+    m_ui.Image->setPixmap(QPixmap::fromImage(BackgroundPicture()));
+    SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128));
+
+    // The chain: drive box, folder tree and file list, read when the window is created.
+    m_navigator = std::make_unique<FolderNavigator>(services.fileSystem, m_files, services.volumes,
+                                                    static_cast<NavigatorObserver*>(this));
+    m_ui.DriveComboBox->SetNavigator(m_navigator.get());
+    m_ui.DirectoryListBox->SetNavigator(m_navigator.get());
+    m_ui.FileListBox->SetList(&m_files);
+
+    ConnectHandlers();
+    UpdateRadioKeyboardStops();
+    Guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ConnectHandlers()
+{
+    for (QRadioButton* button : {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4,
+                                 m_ui.RadioButton5}) {
+        // A radio button's handler runs only when it becomes checked.
+        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+            if (checked)
+                Guard([&] { RadioButtonClick(button); });
+        });
+    }
+    connect(m_ui.ComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox2Click(); }); });
+    connect(m_ui.ComboBox3, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox3Click(); }); });
+    connect(m_ui.ComboBox4, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox3Click(); }); });
+    connect(m_ui.RenameButton, &QPushButton::clicked, this, [this] { Guard([&] { RenameButtonClick(); }); });
+    connect(m_ui.RenameOneFileButton, &QPushButton::clicked, this,
+            [this] { Guard([&] { RenameOneFileButtonClick(); }); });
+    connect(m_ui.RefreshButton, &QPushButton::clicked, this, [this] { Guard([&] { RefreshButtonClick(); }); });
+    // A check box's handler runs on every change of its state, from the user or from code.
+    connect(m_ui.ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
+    connect(m_ui.Edit5, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Guard([&] { Edit5Change(text); }); });
+    connect(m_ui.FileListBox, &FileListBox::EntrySelectedByUser, this, [this] { Guard([&] { FileListBoxClick(); }); });
+    connect(m_ui.FileListBox, &QListView::doubleClicked, this, [this] { Guard([&] { FileListBoxDblClick(); }); });
+    connect(m_ui.DirectoryListBox, &DirectoryListBox::FolderOpened, this,
+            [this](const std::string& path) { Guard([&] { m_navigator->OpenFolder(path); }); });
+    connect(m_ui.DriveComboBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        Guard([&] { m_navigator->SelectDrive(index < 0 ? std::nullopt : std::optional<size_t>(index)); });
+    });
+
+    for (QObject* watched : std::initializer_list<QObject*>{m_ui.Edit3, m_ui.Edit6, m_ui.Edit5, m_ui.FileNameEdit,
+                                                            m_ui.Label5, m_ui.Label6, m_ui.Label7, m_ui.Label8,
+                                                            m_ui.AboutLabel})
+        watched->installEventFilter(this);
+}
+
+void TForm1::FormCreate()
+{
+    // Start folder: the chain moves to the folder of the first command-line argument.
+    m_navigator->OpenStartFolder(m_startArgument);
+}
+
+void TForm1::ShowError(const std::exception& error)
+{
+    m_services.boxes.ShowError(this, QString::fromUtf8(ErrorBoxText(error.what())));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Centred on the primary screen at the first showing, never above or left of the desktop.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
+             std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+    }
+    // The file list reads its entries once its window exists.
+    Guard([this] { m_files.SetWindowCreated(); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == m_ui.Edit3 || watched == m_ui.Edit6)
+            return !DigitFieldTakesKey(key->key(), key->text());
+        if (watched == m_ui.Edit5)
+            return key->text() == QStringLiteral(".");
+        if (watched == m_ui.FileNameEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            m_ui.RenameOneFileButton->click(); // the key still reaches the edit afterwards
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const std::pair<QObject*, QCheckBox*> captions[] = {{m_ui.Label5, m_ui.AutorunCheckBox},
+                                                            {m_ui.Label6, m_ui.ExtCheckBox},
+                                                            {m_ui.Label7, m_ui.CaseCheckBox},
+                                                            {m_ui.Label8, m_ui.NumbersCheckBox}};
+        for (const auto& [label, box] : captions) {
+            if (watched == label)
+                box->setChecked(!box->isChecked());
+        }
+        if (watched == m_ui.AboutLabel)
+            Guard([&] { AboutLabelClick(); });
+        return false;
+    }
+    if (watched == m_ui.AboutLabel && event->type() == QEvent::Enter)
+        AboutLabelMouseEnter();
+    else if (watched == m_ui.AboutLabel && event->type() == QEvent::Leave)
+        AboutLabelMouseLeave();
+    return false;
+}
+
+void TForm1::EnableElements()
+{
+    m_ui.ComboBox1->setEnabled(m_ui.RadioButton1->isChecked());
+    m_ui.ComboBox2->setEnabled(m_ui.RadioButton2->isChecked());
+    m_ui.Edit1->setEnabled(m_ui.RadioButton3->isChecked());
+    m_ui.Edit2->setEnabled(m_ui.RadioButton3->isChecked());
+    m_ui.ComboBox3->setEnabled(m_ui.RadioButton4->isChecked());
+    m_ui.Edit3->setEnabled(m_ui.RadioButton4->isChecked());
+    m_ui.Edit4->setEnabled(m_ui.RadioButton4->isChecked());
+    m_ui.Edit6->setEnabled(m_ui.RadioButton5->isChecked());
+    m_ui.ComboBox4->setEnabled(m_ui.RadioButton5->isChecked());
+}
+
+void TForm1::EnableRenameButton()
+{
+    const bool anyMode = m_ui.RadioButton1->isChecked() || m_ui.RadioButton2->isChecked() ||
+                         m_ui.RadioButton3->isChecked() || m_ui.RadioButton4->isChecked() ||
+                         m_ui.RadioButton5->isChecked();
+    m_ui.RenameButton->setEnabled(anyMode);
+}
+
+void TForm1::RadioButtonClick(QRadioButton* button)
+{
+    EnableElements();
+    EnableRenameButton();
+    UpdateRadioKeyboardStops();
+    if (button == m_ui.RadioButton3)
+        m_ui.Edit1->setFocus();
+    else if (button == m_ui.RadioButton4)
+        (m_ui.Edit3->isHidden() ? m_ui.Edit4 : m_ui.Edit3)->setFocus();
+}
+
+void TForm1::UpdateRadioKeyboardStops()
+{
+    // A radio button is a keyboard stop only while it is checked.
+    for (QRadioButton* button : {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4,
+                                 m_ui.RadioButton5})
+        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TForm1::ComboBox2Click()
+{
+    const bool choosePunctuation = m_ui.ComboBox2->currentIndex() == ChosenPunctuation;
+    m_ui.SelectButton->setVisible(choosePunctuation);
+    if (choosePunctuation)
+        m_ui.ComboBox2->resize(m_ui.SelectButton->x() - 16, m_ui.ComboBox2->height());
+    else
+        m_ui.ComboBox2->resize(m_ui.ComboBox1->width(), m_ui.ComboBox2->height());
+}
+
+void TForm1::ComboBox3Click()
+{
+    m_ui.Edit3->setVisible(m_ui.ComboBox3->currentIndex() == AfterCharacter);
+    const int width = m_ui.Edit3->isHidden() ? m_ui.ComboBox1->width() - 16 : m_ui.Edit3->x() - 16;
+    m_ui.ComboBox3->resize(width, m_ui.ComboBox3->height());
+}
+
+RenameOptions TForm1::OptionsFromControls() const
+{
+    RenameOptions options;
+    const std::pair<QRadioButton*, RenameMode> modes[] = {{m_ui.RadioButton1, RenameMode::LetterCase},
+                                                          {m_ui.RadioButton2, RenameMode::Removal},
+                                                          {m_ui.RadioButton3, RenameMode::Replacement},
+                                                          {m_ui.RadioButton4, RenameMode::Addition},
+                                                          {m_ui.RadioButton5, RenameMode::NumberShift}};
+    for (const auto& [button, mode] : modes) {
+        if (button->isChecked())
+            options.Mode = mode;
+    }
+    options.CaseStyle = m_ui.ComboBox1->currentIndex();
+    options.RemovalKind = m_ui.ComboBox2->currentIndex();
+    options.SearchText = FromQString(m_ui.Edit1->text());
+    options.ReplacementText = FromQString(m_ui.Edit2->text());
+    options.MatchCase = m_ui.CaseCheckBox->isChecked();
+    options.AddPlace = m_ui.ComboBox3->currentIndex();
+    options.AddText = FromQString(m_ui.Edit4->text());
+    options.AddPositionText = FromQString(m_ui.Edit3->text());
+    options.ShiftDirection = m_ui.ComboBox4->currentIndex();
+    options.ShiftFromText = FromQString(m_ui.Edit6->text());
+    options.KeepExtension = m_ui.ExtCheckBox->isChecked();
+    options.NumberOnCollision = m_ui.NumbersCheckBox->isChecked();
+    options.Punctuation = m_punctuationSet;
+    return options;
+}
+
+void TForm1::RenameButtonClick() { RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, *this); }
+
+void TForm1::FileListBoxClick()
+{
+    if (const auto name = NameForEdit(m_files, m_ui.ExtCheckBox->isChecked()))
+        m_ui.FileNameEdit->setText(ToQString(*name));
+}
+
+void TForm1::RenameOneFileButtonClick()
+{
+    RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
+                  FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked());
+}
+
+void TForm1::FileListBoxDblClick() { m_navigator->FileListBoxDblClick(m_services.shell); }
+
+void TForm1::ExtCheckBoxClick() { FileListBoxClick(); }
+
+void TForm1::RefreshButtonClick() { m_navigator->RefreshButtonClick(); }
+
+void TForm1::Edit5Change(const QString& text) { m_files.SetMask(MaskForFilterText(FromQString(text))); }
+
+void TForm1::AboutLabelClick() { m_services.shell.OpenWebAddress(QString::fromUtf8(DeveloperWebAddress)); }
+
+void TForm1::AboutLabelMouseEnter() { SetTextColour(m_ui.AboutLabel, QColor(255, 0, 0)); }
+
+void TForm1::AboutLabelMouseLeave() { SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128)); }
+
+void TForm1::SetWaitCursor()
+{
+    if (!m_listCursorSet)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_listCursorSet = true;
+}
+
+void TForm1::RestoreCursor()
+{
+    if (m_listCursorSet)
+        QApplication::restoreOverrideCursor();
+    m_listCursorSet = false;
+}
+
+void TForm1::EntriesChanged() { m_ui.FileListBox->Reload(); }
+
+void TForm1::SelectionChanged() { m_ui.FileListBox->ShowSelection(); }
+
+void TForm1::TreeChanged() { m_ui.DirectoryListBox->Reload(); }
+
+void TForm1::DriveChanged() { m_ui.DriveComboBox->ShowCurrent(); }
+
+void TForm1::SetWaitCursor(bool on)
+{
+    if (on)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void TForm1::SetPositionText(const std::string& text) { m_ui.Edit3->setText(ToQString(text)); }
+
+void TForm1::SetShiftFromText(const std::string& text) { m_ui.Edit6->setText(ToQString(text)); }
+
+void TForm1::ShowForbiddenName() { m_services.boxes.ShowMessage(this, QString::fromUtf8(ForbiddenNameMessage)); }
+
+} // namespace quillory

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "files/batch_rename.h"
+#include "files/file_list.h"
+#include "files/navigation.h"
+#include "rules/rename_options.h"
+#include "ui/services.h"
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace quillory {
+
+class TForm2;
+
+/// The main window: the folder and file controls, the renaming modes with their options, and the
+/// handlers that bind them to the engine.
+class TForm1 : public QWidget, private FileListObserver, private NavigatorObserver, private BatchView
+{
+    Q_OBJECT
+
+public:
+    /// Builds the window from its description and runs FormCreate; startArgument is the first
+    /// command-line argument ("" when there is none).
+    TForm1(Services& services, const std::string& startArgument, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// Enables the option controls of the checked mode and disables the others.
+    void EnableElements();
+    /// Enables the rename button when a mode is checked.
+    void EnableRenameButton();
+    /// The settings of a run, read from the controls as they stand now.
+    RenameOptions OptionsFromControls() const;
+
+    FileList& Files() { return m_files; }
+    FolderNavigator& Navigator() { return *m_navigator; }
+    const std::string& PunctuationSet() const { return m_punctuationSet; }
+    Ui::TForm1& Controls() { return m_ui; }
+
+    /// Runs an event handler; an error that escapes it is shown in the error box and the program
+    /// goes on.
+    template <class Handler>
+    void Guard(Handler&& handler)
+    {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            ShowError(error);
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectHandlers();
+    void FormCreate();
+    void ShowError(const std::exception& error);
+
+    void RadioButtonClick(QRadioButton* button);
+    void ComboBox2Click();
+    void ComboBox3Click();
+    void FileListBoxClick();
+    void FileListBoxDblClick();
+    void RenameButtonClick();
+    void RenameOneFileButtonClick();
+    void ExtCheckBoxClick();
+    void RefreshButtonClick();
+    void Edit5Change(const QString& text);
+    void AboutLabelClick();
+    void AboutLabelMouseEnter();
+    void AboutLabelMouseLeave();
+    void UpdateRadioKeyboardStops();
+
+    // FileListObserver
+    void SetWaitCursor() override;
+    void RestoreCursor() override;
+    void EntriesChanged() override;
+    void SelectionChanged() override;
+    // NavigatorObserver
+    void TreeChanged() override;
+    void DriveChanged() override;
+    // BatchView
+    void SetWaitCursor(bool on) override;
+    void SetPositionText(const std::string& text) override;
+    void SetShiftFromText(const std::string& text) override;
+    void ShowForbiddenName() override;
+
+    Ui::TForm1 m_ui;
+    Services& m_services;
+    std::string m_startArgument;
+    FileList m_files;
+    std::unique_ptr<FolderNavigator> m_navigator;
+    std::string m_punctuationSet = "?";
+    bool m_listCursorSet = false;
+    bool m_shown = false;
+};
+
+/// The developer's web site that the credit line opens.
+inline constexpr const char* DeveloperWebAddress = "https://github.com/orrinvale/quillory";
+
+/// Whether a digit-only edit takes a typed key: digits and backspace pass, every other typed
+/// character (Enter and Ctrl combinations included) is dropped; keys that type nothing pass.
+bool DigitFieldTakesKey(int key, const QString& text);
+
+} // namespace quillory
