@@ -35,6 +35,33 @@ EntryKey KeyOf(std::string_view path)
     return EntryKey::None;
 }
 
+// Desktop entry files are UTF-8 throughout; file managers skip a file that is not.
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 struct LoadedEntry
 {
     bool exists = false;
@@ -137,7 +164,7 @@ bool DesktopEntryStore::WriteString(const std::string& path, const std::string& 
                                     const std::string& value)
 {
     const EntryKey key = KeyOf(path);
-    if (key == EntryKey::None || !name.empty() || value.find('\0') != std::string::npos)
+    if (key == EntryKey::None || !name.empty() || value.find('\0') != std::string::npos || !IsUtf8(value))
         return false;
     LoadedEntry loaded = LoadEntry(EntryFile());
     if (!loaded.readable || (key == EntryKey::Command && !loaded.entry.exec) || !MayRewriteFile(EntryFile()))

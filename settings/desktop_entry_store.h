@@ -14,9 +14,10 @@ struct FolderEntry;
 /// applications folder:
 ///   "Directory\shell\Quillory"          the file itself; its default value is Name=
 ///   "Directory\shell\Quillory\command"  the Exec= line; its default value is the command line
-/// Other keys and named values do not exist here. Deleting the first key removes the file;
-/// deleting the command key alone removes the Exec line, which leaves the entry hidden. After each
-/// change `update-desktop-database` refreshes the folder's cache when that tool is installed.
+/// Other keys and named values do not exist here; a value that is not UTF-8 cannot be written. Deleting the
+/// first key removes the file; deleting the command key alone removes the Exec line, which leaves the entry
+/// hidden. After each change `update-desktop-database` refreshes the folder's cache when that tool is
+/// installed.
 ///
 /// Full access: the file and the folder are writable, or, to create the file, the folder (created
 /// when missing) is. A file that is not a desktop entry raises KeyStoreError and is left alone.

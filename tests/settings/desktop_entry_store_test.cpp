@@ -130,7 +130,7 @@ TEST(DesktopString, EscapesRoundTrip)
         SCOPED_TRACE(value);
         const std::string escaped = EscapeDesktopString(value);
         EXPECT_EQ(escaped.find_first_of("\n\r\t"), std::string::npos);
-        EXPECT_NE(escaped.front() == ' ', true);
+        EXPECT_FALSE(escaped.starts_with(' '));
         EXPECT_EQ(UnescapeDesktopString(escaped), value);
     }
 }
@@ -227,6 +227,18 @@ TEST_F(FolderEntryTest, KeysMapOntoTheEntryFile)
     EXPECT_TRUE(registry.DeleteKey(kMenuEntryKey));
     EXPECT_FALSE(fs::exists(m_file));
     EXPECT_FALSE(registry.DeleteKey(kMenuEntryKey));
+}
+
+TEST_F(FolderEntryTest, CommandThatIsNotUtf8IsRefused)
+{
+    AddEntry(ExpectedCommand("/opt/good"));
+    const std::string before = ReadBytes(m_file);
+    for (const std::string path :
+         {"/opt/caf\xE9", "/opt/\xC0\xAF", "/opt/\xED\xA0\x80", "/opt/trunc\xE2\x82"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(AddEntry(ExpectedCommand(path)), KeyStoreError);
+        EXPECT_EQ(ReadBytes(m_file), before);
+    }
 }
 
 TEST_F(FolderEntryTest, HandWrittenEntryIsRead)

@@ -37,6 +37,11 @@ struct LoadCase
     std::string set;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PunctuationLoad : public PunctuationStoreTest, public testing::WithParamInterface<LoadCase>
 {
 };

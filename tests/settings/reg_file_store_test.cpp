@@ -84,6 +84,11 @@ struct ReadCase
     std::string valueName = "";
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HandEditedStore : public UserStoreTest, public testing::WithParamInterface<ReadCase>
 {
 };
