@@ -1,0 +1,16 @@
+#pragma once
+
+namespace quillory {
+
+/// A check box as the handlers see it. Setting a state different from the current one runs the
+/// box's click handler before SetChecked returns, exactly as a user's click does; setting the state
+/// it already has runs nothing.
+class CheckBox
+{
+public:
+    virtual ~CheckBox() = default;
+    virtual bool Checked() const = 0;
+    virtual void SetChecked(bool checked) = 0;
+};
+
+} // namespace quillory

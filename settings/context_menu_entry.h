@@ -1,0 +1,58 @@
+#pragma once
+
+#include "settings/admin_check.h"
+#include "settings/check_box.h"
+#include "settings/key_store.h"
+#include "settings/message_boxes.h"
+#include "settings/program_location.h"
+#include "settings/registry.h"
+
+#include <string>
+#include <string_view>
+
+namespace quillory {
+
+/// The key of the folder context-menu entry under HKEY_CLASSES_ROOT; its default value is the menu text.
+inline constexpr const char* kMenuEntryKey = "Directory\\shell\\Quillory";
+/// The entry's command key; its default value is the command line.
+inline constexpr const char* kMenuCommandKey = "Directory\\shell\\Quillory\\command";
+inline constexpr std::string_view kMenuText = "Запустить Quillory для этой папки";
+inline constexpr std::string_view kAdminRequiredMessage =
+    "Необходимо запустить Quillory от имени администратора.";
+
+/// The entry's command line for a program file: the path in double quotes (quoted for a desktop
+/// entry, see QuoteExecArgument), a space and the folder placeholder %f, which hands the program
+/// the clicked folder as one argument.
+std::string ExpectedCommand(std::string_view programPath);
+
+/// The check box that adds the program to the file managers' context menu for folders, and the
+/// start-up check that sets the box from the entry and repairs its command.
+class ContextMenuEntry
+{
+public:
+    /// `autorunBox` is AutorunCheckBox: its state changes made here run AutorunCheckBoxClick again.
+    ContextMenuEntry(KeyStores& stores, const AdminCheck& admin, const ProgramLocation& program,
+                     CheckBox& autorunBox, MessageBoxes& messages);
+
+    /// The box's click handler, run on every change of its state. Unchecked: deletes the entry
+    /// (a failure is silent). Checked with administrator rights: writes the menu text and the
+    /// command, raising KeyStoreError "Failed to set data for ''" when a key can be neither opened
+    /// nor created. Checked without: unchecks the box (which runs this handler again and deletes
+    /// the entry where it may), then shows the confirmation box with kAdminRequiredMessage.
+    void AutorunCheckBoxClick();
+
+    /// The start-up check and repair, on the shared registry object (its root becomes
+    /// HKEY_CLASSES_ROOT): when the command key opens with full access the box is checked (running
+    /// the click handler) and a stored command other than the expected one is rewritten;
+    /// otherwise the box is unchecked. Raises KeyStoreError as the registry object does.
+    void CheckAndRepair(Registry& registry);
+
+private:
+    KeyStores& m_stores;
+    const AdminCheck& m_admin;
+    const ProgramLocation& m_program;
+    CheckBox& m_box;
+    MessageBoxes& m_messages;
+};
+
+} // namespace quillory

@@ -1,0 +1,21 @@
+#include "settings/key_store_error.h"
+
+namespace quillory {
+
+KeyStoreError KeyStoreError::FailedToSetData(const std::string& valueName)
+{
+    return KeyStoreError("Failed to set data for '" + valueName + "'");
+}
+
+KeyStoreError KeyStoreError::InvalidDataType(const std::string& valueName)
+{
+    return KeyStoreError("Invalid data type for '" + valueName + "'");
+}
+
+KeyStoreError KeyStoreError::Unreadable(const std::string& file, std::size_t line, const std::string& reason)
+{
+    return KeyStoreError("The file " + file + " cannot be read (line " + std::to_string(line) + ": " +
+                         reason + "); it was left unchanged");
+}
+
+} // namespace quillory

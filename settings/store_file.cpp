@@ -1,0 +1,133 @@
+#include "settings/store_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillory {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool IsWritable(const fs::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+fs::path FolderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+fs::path ResolveLink(const fs::path& file)
+{
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(file, error))) {
+        const fs::path target = fs::weakly_canonical(file, error);
+        if (!error)
+            return target;
+    }
+    return file;
+}
+
+} // namespace
+
+StoreFileContents ReadStoreFile(const fs::path& file)
+{
+    StoreFileContents result;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.exists = errno != ENOENT && errno != ENOTDIR;
+        return result;
+    }
+    result.exists = true;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            result.bytes.clear();
+            return result;
+        }
+        if (n == 0)
+            break;
+        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.readable = true;
+    return result;
+}
+
+bool MayRewriteFile(const fs::path& file)
+{
+    const fs::path target = ResolveLink(file);
+    return IsWritable(target) && IsWritable(FolderOf(target));
+}
+
+bool PrepareFolder(const fs::path& folder, fs::perms mode)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        fs::path built;
+        for (const fs::path& part : folder) {
+            built /= part;
+            if (fs::is_directory(built, error))
+                continue;
+            if (::mkdir(built.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    return fs::is_directory(folder, error) && IsWritable(folder);
+}
+
+bool WriteFileAtomically(const fs::path& file, const std::string& contents,
+                         const BeforeReplaceHook& beforeReplace)
+{
+    const fs::path target = ResolveLink(file);
+    const fs::path folder = FolderOf(target);
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const fs::path temporary = pattern;
+
+    struct stat old
+    {
+    };
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && (!beforeReplace || beforeReplace());
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Flush the folder too, so the rename itself survives a crash.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace quillory

@@ -1,0 +1,344 @@
+#include "settings/key_store_error.h"
+#include "settings/punctuation_setting.h"
+#include "settings/registry.h"
+#include "settings/system_key_stores.h"
+#include "settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace quillory;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHeader = "Windows Registry Editor Version 5.00\n";
+
+// The user's store in a temporary configuration folder, reached through the environment as the
+// program reaches it.
+class UserStoreTest : public testing::Test
+{
+protected:
+    TempFolder m_temp;
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.Path().string()};
+    SystemKeyStores m_stores;
+    fs::path m_file = m_temp.Path() / "quillory" / "user.reg";
+
+    std::string ReadDefault(const std::string& key = "Software\\Quillory", const std::string& name = "")
+    {
+        Registry registry(m_stores);
+        EXPECT_TRUE(registry.OpenKey(key, false));
+        return registry.ReadString(name);
+    }
+    void WriteDefault(const std::string& value, const std::string& key = "Software\\Quillory")
+    {
+        Registry registry(m_stores);
+        registry.OpenKey(key, true);
+        registry.WriteString("", value);
+    }
+};
+
+TEST_F(UserStoreTest, LivesInTheConfigFolderAndRoundTrips)
+{
+    EXPECT_EQ(m_stores.CurrentUser().File(), m_file);
+    Registry registry(m_stores);
+    EXPECT_FALSE(registry.OpenKey("Software\\Quillory", false));
+    EXPECT_FALSE(fs::exists(m_file)) << "an open without creating must not create the store";
+
+    ASSERT_TRUE(registry.OpenKey("Software\\Quillory", true));
+    registry.WriteString("", ",.;");
+    registry.WriteString("Path", "C:\\a \"b\"");
+    registry.CloseKey();
+    EXPECT_EQ(ReadBytes(m_file), std::string(kHeader) + "\n[HKEY_CURRENT_USER\\Software\\Quillory]\n"
+                                                        "@=\",.;\"\n"
+                                                        "\"Path\"=\"C:\\\\a \\\"b\\\"\"\n");
+    EXPECT_EQ(ReadDefault(), ",.;");
+    EXPECT_EQ(ReadDefault("Software\\Quillory", "Path"), "C:\\a \"b\"");
+    EXPECT_EQ(ReadDefault("SOFTWARE\\quillory", "path"), "C:\\a \"b\"") << "names ignore letter case";
+
+    WriteDefault("");
+    EXPECT_EQ(ReadDefault(), "");
+    EXPECT_TRUE(FolderNames(m_file.parent_path()) == std::vector<std::string>{"user.reg"})
+        << "no temporary file may be left behind";
+}
+
+TEST_F(UserStoreTest, WritesToAMissingOrClosedKeyFail)
+{
+    Registry registry(m_stores);
+    try {
+        registry.WriteString("", "x");
+        FAIL() << "a write with no key open must fail";
+    } catch (const KeyStoreError& error) {
+        EXPECT_STREQ(error.what(), "Failed to set data for ''");
+    }
+    EXPECT_EQ(registry.ReadString(""), "");
+}
+
+struct ReadCase
+{
+    std::string name;
+    std::string file;       // the store file as a user left it
+    std::string value;      // the default value read as a string
+    std::string error = ""; // or the error that the read raises
+    std::string valueName = "";
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HandEditedStore : public UserStoreTest, public testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(HandEditedStore, ReadsAsTheRegistryWould)
+{
+    const ReadCase& c = GetParam();
+    WriteBytes(m_file, c.file);
+    Registry registry(m_stores);
+    ASSERT_TRUE(registry.OpenKey("Software\\Quillory", false));
+    if (c.error.empty()) {
+        EXPECT_EQ(registry.ReadString(c.valueName), c.value);
+    } else {
+        try {
+            registry.ReadString(c.valueName);
+            FAIL() << "expected " << c.error;
+        } catch (const KeyStoreError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+    EXPECT_EQ(ReadBytes(m_file), c.file) << "a read never rewrites the file";
+}
+
+const std::string kKey = "[HKEY_CURRENT_USER\\Software\\Quillory]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandEditedStore,
+    testing::Values(
+        ReadCase{"Plain", std::string(kHeader) + "\n" + kKey + "\n@=\",!\"\n", ",!"},
+        ReadCase{"CrLf", "Windows Registry Editor Version 5.00\r\n\r\n" + kKey + "\r\n@=\";-\"\r\n", ";-"},
+        ReadCase{"NoFinalLineBreak", std::string(kHeader) + kKey + "\n@=\"!\"", "!"},
+        ReadCase{"Utf8Bom", "\xEF\xBB\xBF" + std::string(kHeader) + kKey + "\n@=\"'\"\n", "'"},
+        ReadCase{"OtherCharactersAndRepeats", std::string(kHeader) + kKey + "\n@=\"x,,!!? Ж\"\n", "x,,!!? Ж"},
+        ReadCase{"Escapes", std::string(kHeader) + kKey + "\n@=\"a\\\\b\\\"c\"\n", "a\\b\"c"},
+        ReadCase{"LastRepeatedValueWins", std::string(kHeader) + kKey + "\n@=\",\"\n@=\".\"\n", "."},
+        ReadCase{"KeyInTwoSections",
+                 std::string(kHeader) + kKey + "\n@=\"-\"\n\n[HKEY_CURRENT_USER\\Other]\n\n" + kKey +
+                     "\n\"x\"=\"y\"\n",
+                 "-"},
+        ReadCase{"KeyCaseIgnored",
+                 std::string(kHeader) + "[hkey_current_user\\SOFTWARE\\quillory]\n@=\";\"\n", ";"},
+        ReadCase{"CommentsAndSpaces", std::string(kHeader) + "; mine\n" + kKey + "  \n  @ = \".\"  \n", "."},
+        ReadCase{"EmptyString", std::string(kHeader) + kKey + "\n@=\"\"\n", ""},
+        ReadCase{"NoDefaultValue", std::string(kHeader) + kKey + "\n\"other\"=dword:00000001\n", ""},
+        ReadCase{"RemovedValue", std::string(kHeader) + kKey + "\n@=\",\"\n@=-\n", ""},
+        ReadCase{"ZeroCutsTheString",
+                 std::string(kHeader) + kKey + "\n@=\"ab" + std::string(1, '\0') + "cd\"\n", "ab"},
+        ReadCase{"ExpandableStringIsUtf16", std::string(kHeader) + kKey + "\n@=hex(2):2c,00,21,00,00,00\n",
+                 ",!"},
+        ReadCase{"ExpandableStringNotExpanded",
+                 std::string(kHeader) + kKey + "\n@=hex(2):25,00,41,00,25,00,16,04,00,00\n", "%A%Ж"},
+        ReadCase{"ExpandableStringCutAtZero",
+                 std::string(kHeader) + kKey + "\n@=hex(2):61,00,00,00,62,00,00,00\n", "a"},
+        ReadCase{"ExpandableStringOverLines",
+                 std::string(kHeader) + kKey + "\n@=hex(2):2c,00,\\\n  2e,00,\\\r\n  3b,00\n", ",.;"},
+        ReadCase{"StringInHexForm", std::string(kHeader) + kKey + "\n@=hex(1):2d,00,27,00,00,00\n", "-'"},
+        ReadCase{"EmptyBinaryReadsEmpty", std::string(kHeader) + kKey + "\n@=hex:\n", ""},
+        ReadCase{"Dword", std::string(kHeader) + kKey + "\n@=dword:0000002a\n", "",
+                 "Invalid data type for ''"},
+        ReadCase{"Binary", std::string(kHeader) + kKey + "\n@=hex:2c,21\n", "", "Invalid data type for ''"},
+        ReadCase{"MultiString", std::string(kHeader) + kKey + "\n@=hex(7):2c,00,00,00,00,00\n", "",
+                 "Invalid data type for ''"},
+        ReadCase{"Qword", std::string(kHeader) + kKey + "\n@=hex(b):01,00,00,00,00,00,00,00\n", "",
+                 "Invalid data type for ''"},
+        ReadCase{"NamedValueOfOtherType", std::string(kHeader) + kKey + "\n\"Mode\"=dword:1\n", "",
+                 "Invalid data type for 'Mode'", "Mode"}),
+    CaseName());
+
+TEST_F(UserStoreTest, RewriteKeepsEverythingElseByteForByte)
+{
+    struct Case
+    {
+        std::string name, before, after;
+    };
+    const std::string crlfHeader = "Windows Registry Editor Version 5.00\r\n";
+    const Case cases[] = {
+        {"ReplacesTheValueInForceOnly",
+         crlfHeader + "; hand notes\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n@=\"keep\"\r\n\r\n" + kKey +
+             "\r\n@=\"old\"\r\n\"Mode\"=hex(7):61,00,00,00,\\\r\n  "
+             "00,00\r\n@=\"shadowed\"\r\n\"n\"=dword:00000001\r\n"
+             "\r\n[HKEY_CURRENT_USER\\Software\\Quillory\\Sub]\r\n\"z\"=\"\\\\\"\r\n",
+         crlfHeader + "; hand notes\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n@=\"keep\"\r\n\r\n" + kKey +
+             "\r\n@=\"old\"\r\n\"Mode\"=hex(7):61,00,00,00,\\\r\n  "
+             "00,00\r\n@=\",!\"\r\n\"n\"=dword:00000001\r\n"
+             "\r\n[HKEY_CURRENT_USER\\Software\\Quillory\\Sub]\r\n\"z\"=\"\\\\\"\r\n"},
+        {"ReplacesAValueOfAnotherType", std::string(kHeader) + kKey + "\n@=dword:00000001\n; end\n",
+         std::string(kHeader) + kKey + "\n@=\",!\"\n; end\n"},
+        {"AddsTheValueAfterTheKeysLastValue",
+         crlfHeader + kKey + "\r\n\"a\"=\"1\"\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n",
+         crlfHeader + kKey + "\r\n\"a\"=\"1\"\r\n@=\",!\"\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n"},
+        {"AddsTheValueWithoutFinalLineBreak", std::string(kHeader) + kKey,
+         std::string(kHeader) + kKey + "\n@=\",!\"\n"},
+        {"GivesAParentKeyItsOwnSection",
+         std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Quillory\\Sub]\n",
+         std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\\Quillory\\Sub]\n\n" + kKey + "\n@=\",!\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_file, c.before);
+        WriteDefault(",!");
+        EXPECT_EQ(ReadBytes(m_file), c.after);
+        EXPECT_EQ(ReadDefault(), ",!");
+    }
+}
+
+TEST_F(UserStoreTest, CreatingAKeyAppendsItsSection)
+{
+    WriteBytes(m_file, std::string(kHeader) + "\n[HKEY_CURRENT_USER\\Other]\n\"a\"=\"1\"");
+    WriteDefault(".");
+    EXPECT_EQ(ReadBytes(m_file),
+              std::string(kHeader) + "\n[HKEY_CURRENT_USER\\Other]\n\"a\"=\"1\"\n\n" + kKey + "\n@=\".\"\n");
+    WriteBytes(m_file, "");
+    WriteDefault(".");
+    EXPECT_EQ(ReadBytes(m_file), std::string(kHeader) + "\n" + kKey + "\n@=\".\"\n")
+        << "an empty file is an empty store";
+}
+
+TEST_F(UserStoreTest, DeletesAKeyWithItsSubkeysOnly)
+{
+    WriteBytes(m_file, std::string(kHeader) + "\n[HKEY_CURRENT_USER\\Software\\QuilloryX]\n@=\"1\"\n\n" +
+                           kKey +
+                           "\n@=\"2\"\n\n[HKEY_CURRENT_USER\\Software\\Quillory\\Sub\\Deep]\n@=\"3\"\n\n"
+                           "[HKEY_CLASSES_ROOT\\Software\\Quillory]\n@=\"4\"\n");
+    Registry registry(m_stores);
+    EXPECT_TRUE(registry.DeleteKey("Software\\Quillory"));
+    EXPECT_EQ(ReadBytes(m_file), std::string(kHeader) +
+                                     "\n[HKEY_CURRENT_USER\\Software\\QuilloryX]\n@=\"1\"\n\n"
+                                     "[HKEY_CLASSES_ROOT\\Software\\Quillory]\n@=\"4\"\n");
+    EXPECT_FALSE(registry.DeleteKey("Software\\Quillory"));
+    EXPECT_FALSE(registry.OpenKey("Software\\Quillory", false));
+}
+
+class MalformedStore : public UserStoreTest, public testing::WithParamInterface<ReadCase>
+{
+};
+
+// A file the store cannot read is reported with its place and never rewritten.
+TEST_P(MalformedStore, IsReportedAndLeftUntouched)
+{
+    const ReadCase& c = GetParam();
+    WriteBytes(m_file, c.file);
+    const std::string expected = "The file " + m_file.string() + " cannot be read (line " + c.error;
+    auto expectReported = [&](const std::function<void()>& action) {
+        try {
+            action();
+            ADD_FAILURE() << "expected the file to be reported";
+        } catch (const KeyStoreError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+            EXPECT_TRUE(std::string(error.what()).ends_with("it was left unchanged"));
+        }
+    };
+    Registry registry(m_stores);
+    expectReported([&] { registry.OpenKey("Software\\Quillory", false); });
+    expectReported([&] { registry.OpenKey("Software\\Quillory", true); });
+    expectReported([&] { registry.DeleteKey("Software\\Quillory"); });
+    std::string set;
+    expectReported([&] { SavePunctuationChoice(m_stores, {true, false, false, false, false, false}, set); });
+    EXPECT_EQ(ReadBytes(m_file), c.file);
+    EXPECT_EQ(FolderNames(m_file.parent_path()), std::vector<std::string>{"user.reg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedStore,
+    testing::Values(
+        ReadCase{"NoHeader", kKey + "\n@=\",\"\n", "", "1: the first line must be"},
+        ReadCase{"Utf16Export", std::string("\xFF\xFEW\0i\0n\0", 8), "", "1: the first line must be"},
+        ReadCase{"ValueBeforeKey", std::string(kHeader) + "@=\",\"\n" + kKey + "\n", "", "2: a value before"},
+        ReadCase{"UnknownEscape", std::string(kHeader) + kKey + "\n@=\"C:\\Temp\"\n", "", "3: a backslash"},
+        ReadCase{"OpenString", std::string(kHeader) + kKey + "\n@=\",\n", "", "3: a string without"},
+        ReadCase{"TextAfterString", std::string(kHeader) + kKey + "\n@=\",\"x\n", "", "3: unexpected text"},
+        ReadCase{"BadHex", std::string(kHeader) + kKey + "\n@=hex(2):2c,0g\n", "", "3: a bad hex byte '0g'"},
+        ReadCase{"BadDword", std::string(kHeader) + kKey + "\n@=dword:123456789\n", "", "3: a dword"},
+        ReadCase{"UnknownForm", std::string(kHeader) + kKey + "\n@=str:\",\"\n", "", "3: a value must be"},
+        ReadCase{"OpenKeyLine", std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\n", "", "2: a key line"},
+        ReadCase{"Garbage", std::string(kHeader) + kKey + "\nnonsense\n", "", "3: a line that is neither"},
+        ReadCase{"EndsInsideContinuation", std::string(kHeader) + kKey + "\n@=hex(2):2c,00,\\\n", "",
+                 "3: the file ends inside"}),
+    CaseName());
+
+TEST_F(UserStoreTest, InterruptedWriteLeavesTheOldFileWhole)
+{
+    const std::string before = std::string(kHeader) + "; mine\n" + kKey + "\n@=\",\"\n";
+    WriteBytes(m_file, before);
+    bool sawNewContentsBesideOldFile = false;
+    m_stores.CurrentUser().SetBeforeReplaceHook([&] {
+        // The new text is complete in a temporary file of the same folder; the old file is untouched.
+        for (const std::string& name : FolderNames(m_file.parent_path())) {
+            if (name != "user.reg" &&
+                ReadBytes(m_file.parent_path() / name).find("@=\".!\"") != std::string::npos)
+                sawNewContentsBesideOldFile = ReadBytes(m_file) == before;
+        }
+        return false; // the write stops here, as a crash before the rename would stop it
+    });
+    Registry registry(m_stores);
+    ASSERT_TRUE(registry.OpenKey("Software\\Quillory", false));
+    try {
+        registry.WriteString("", ".!");
+        FAIL() << "an interrupted write must be reported";
+    } catch (const KeyStoreError& error) {
+        EXPECT_STREQ(error.what(), "Failed to set data for ''");
+    }
+    EXPECT_TRUE(sawNewContentsBesideOldFile);
+    EXPECT_EQ(ReadBytes(m_file), before);
+    EXPECT_EQ(FolderNames(m_file.parent_path()), std::vector<std::string>{"user.reg"});
+}
+
+TEST_F(UserStoreTest, RewriteFollowsASymbolicLinkAndKeepsTheMode)
+{
+    const fs::path real = m_temp.Path() / "dotfiles" / "user.reg";
+    WriteBytes(real, std::string(kHeader) + kKey + "\n@=\",\"\n");
+    ::chmod(real.c_str(), 0640);
+    fs::create_directories(m_file.parent_path());
+    fs::create_symlink(real, m_file);
+    WriteDefault("!");
+    EXPECT_TRUE(fs::is_symlink(m_file));
+    EXPECT_EQ(ReadBytes(real), std::string(kHeader) + kKey + "\n@=\"!\"\n");
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+}
+
+TEST_F(UserStoreTest, LineBreaksCannotBeStoredAsText)
+{
+    Registry registry(m_stores);
+    ASSERT_TRUE(registry.OpenKey("Software\\Quillory", true));
+    EXPECT_THROW(registry.WriteString("", "a\nb"), KeyStoreError);
+    EXPECT_EQ(registry.ReadString(""), "");
+}
+
+TEST_F(UserStoreTest, ReadOnlyStoreRefusesFullAccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write any file";
+    WriteBytes(m_file, std::string(kHeader) + kKey + "\n@=\",\"\n");
+    ::chmod(m_file.c_str(), 0444);
+    Registry registry(m_stores);
+    EXPECT_FALSE(registry.OpenKey("Software\\Quillory", false));
+    EXPECT_FALSE(registry.OpenKey("Software\\Quillory", true));
+    EXPECT_FALSE(registry.DeleteKey("Software\\Quillory"));
+}
+
+TEST(UserStorePlace, FollowsXdgConfigHome)
+{
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config");
+        EXPECT_EQ(UserStoreFile(), fs::path("/somewhere/config/quillory/user.reg"));
+    }
+    ScopedEnv home("HOME", "/home/someone");
+    for (const char* unusable : {"", "relative/config"}) {
+        ScopedEnv config("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(UserStoreFile(), fs::path("/home/someone/.config/quillory/user.reg"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "settings/admin_check.h"
+#include "settings/check_box.h"
+#include "settings/key_store.h"
+#include "settings/message_boxes.h"
+#include "settings/program_location.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-settings-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Sets an environment variable for the lifetime of the object and restores it afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The full path of a program on PATH, or nothing.
+inline std::optional<std::filesystem::path> FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+struct FakeAdminCheck : quillory::AdminCheck
+{
+    bool admin = false;
+    bool IsUserAdmin() const override { return admin; }
+};
+
+struct FakeProgramLocation : quillory::ProgramLocation
+{
+    std::string path = "/opt/quillory/bin/quillory";
+    std::string ProgramFilePath() const override { return path; }
+};
+
+// Records what the handlers did, in order, so nested runs can be checked step by step.
+using EventLog = std::vector<std::string>;
+
+// A check box whose state changes from code run the bound click handler, as the window's box does.
+class FakeCheckBox : public quillory::CheckBox
+{
+public:
+    explicit FakeCheckBox(EventLog& log) : m_log(log) {}
+    void BindClick(std::function<void()> handler) { m_onClick = std::move(handler); }
+    bool Checked() const override { return m_checked; }
+    void SetChecked(bool checked) override
+    {
+        if (checked == m_checked)
+            return;
+        m_checked = checked;
+        m_log.push_back(checked ? "click:checked" : "click:unchecked");
+        if (m_onClick)
+            m_onClick();
+    }
+
+private:
+    EventLog& m_log;
+    bool m_checked = false;
+    std::function<void()> m_onClick;
+};
+
+class RecordingMessageBoxes : public quillory::MessageBoxes
+{
+public:
+    explicit RecordingMessageBoxes(EventLog& log) : m_log(log) {}
+    void ShowConfirmation(const std::string& message) override { m_log.push_back("confirm:" + message); }
+
+private:
+    EventLog& m_log;
+};
+
+// Keys in memory, with switches for the refusals that a real store shows only without root rights.
+class MemoryKeyStore : public quillory::KeyStore
+{
+public:
+    std::map<std::string, std::map<std::string, quillory::StoredValue>> keys;
+    bool fullAccess = true; // false: opens are refused, nothing can be written or deleted
+    bool deletable = true;  // false: deletions fail
+
+    bool OpenKey(const std::string& path, bool create) override
+    {
+        if (!fullAccess)
+            return false;
+        if (keys.count(path))
+            return true;
+        if (!create)
+            return false;
+        keys[path];
+        return true;
+    }
+    std::optional<quillory::StoredValue> ReadValue(const std::string& path, const std::string& name) override
+    {
+        const auto key = keys.find(path);
+        if (key == keys.end())
+            return std::nullopt;
+        const auto value = key->second.find(name);
+        return value == key->second.end() ? std::nullopt : std::optional(value->second);
+    }
+    bool WriteString(const std::string& path, const std::string& name, const std::string& value) override
+    {
+        if (!fullAccess || !keys.count(path))
+            return false;
+        keys[path][name] = quillory::StoredValue{quillory::kTypeString, value, true};
+        return true;
+    }
+    bool DeleteKey(const std::string& path) override
+    {
+        if (!fullAccess || !deletable)
+            return false;
+        bool erased = false;
+        for (auto it = keys.begin(); it != keys.end();) {
+            if (it->first == path || it->first.starts_with(path + "\\")) {
+                it = keys.erase(it);
+                erased = true;
+            } else {
+                ++it;
+            }
+        }
+        return erased;
+    }
+};
+
+struct MemoryKeyStores : quillory::KeyStores
+{
+    MemoryKeyStore currentUser, classesRoot;
+    quillory::KeyStore& Store(quillory::RootKey root) override
+    {
+        return root == quillory::RootKey::CurrentUser ? currentUser : classesRoot;
+    }
+};
+
+// Names the instances of a table by the case's own `name` field.
+struct CaseName
+{
+    template <class Param> std::string operator()(const testing::TestParamInfo<Param>& info) const
+    {
+        return info.param.name;
+    }
+};
