@@ -75,7 +75,7 @@ std::string PrintableName(const std::string& name)
 }
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     const std::string& storedPunctuation)
+                     const std::function<std::string()>& storedPunctuation)
 {
     BatchRequest request;
     try {
@@ -92,8 +92,16 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         out << "quillory-rename 1.15.0.0\n";
         return 0;
     }
-    if (!request.punctuationGiven)
-        request.options.Punctuation = storedPunctuation;
+    const bool usesPunctuation = request.options.Mode == RenameMode::Removal &&
+                                 request.options.RemovalKind == ChosenPunctuation;
+    if (usesPunctuation && !request.punctuationGiven) {
+        try {
+            request.options.Punctuation = storedPunctuation();
+        } catch (const std::runtime_error& error) {
+            err << "quillory-rename: the stored punctuation set cannot be read: " << error.what() << '\n';
+            return 2;
+        }
+    }
 
     LinuxFileSystem fileSystem;
     BatchReport report;

@@ -1,5 +1,6 @@
 #include "files/file_system.h"
 #include "files/volumes.h"
+#include "settings/system_key_stores.h"
 #include "ui/services.h"
 #include "ui/unit1.h"
 
@@ -16,8 +17,11 @@ int main(int argc, char** argv)
     quillory::LinuxFileSystem fileSystem;
     quillory::LinuxVolumeSource volumes;
     quillory::QtDesktopShell shell;
-    quillory::QtMessageBoxes boxes;
-    quillory::Services services{fileSystem, volumes, shell, boxes};
+    quillory::QtDialogBoxes boxes;
+    quillory::SystemKeyStores keyStores;
+    quillory::SystemAdminCheck admin;
+    quillory::SystemProgramLocation program;
+    quillory::Services services{fileSystem, volumes, shell, boxes, keyStores, admin, program};
 
     // Only the first argument is used: the folder to open.
     const std::string startArgument = argc > 1 ? argv[1] : "";

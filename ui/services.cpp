@@ -19,17 +19,17 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
 
 } // namespace
 
-void QtMessageBoxes::ShowError(QWidget* owner, const QString& text)
+void QtDialogBoxes::ShowError(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), text);
 }
 
-void QtMessageBoxes::ShowMessage(QWidget* owner, const QString& text)
+void QtDialogBoxes::ShowMessage(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text);
 }
 
-void QtMessageBoxes::ShowConfirm(QWidget* owner, const QString& text)
+void QtDialogBoxes::ShowConfirm(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::Information, QStringLiteral("Confirm"), text);
 }

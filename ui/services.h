@@ -3,6 +3,9 @@
 #include "files/file_system.h"
 #include "files/shell.h"
 #include "files/volumes.h"
+#include "settings/admin_check.h"
+#include "settings/key_store.h"
+#include "settings/program_location.h"
 
 #include <QString>
 
@@ -14,10 +17,10 @@ namespace quillory {
 inline constexpr const char* ApplicationTitle = "Quillory 1.15";
 
 /// The message boxes the program shows; tests put a recorder in their place.
-class MessageBoxes
+class DialogBoxes
 {
 public:
-    virtual ~MessageBoxes() = default;
+    virtual ~DialogBoxes() = default;
     /// The error box: error icon, OK, the application title as caption.
     virtual void ShowError(QWidget* owner, const QString& text) = 0;
     /// A plain box with OK and the application title as caption.
@@ -34,7 +37,7 @@ public:
 };
 
 /// QMessageBox with the program's captions and icons.
-class QtMessageBoxes : public MessageBoxes
+class QtDialogBoxes : public DialogBoxes
 {
 public:
     void ShowError(QWidget* owner, const QString& text) override;
@@ -56,7 +59,10 @@ struct Services
     FileSystem& fileSystem;
     VolumeSource& volumes;
     DesktopShell& shell;
-    MessageBoxes& boxes;
+    DialogBoxes& boxes;
+    KeyStores& keyStores;
+    const AdminCheck& admin;
+    const ProgramLocation& program;
 };
 
 } // namespace quillory

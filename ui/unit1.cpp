@@ -4,6 +4,11 @@
 #include "rules/error_text.h"
 #include "ui/jpeg_picture.h"
 #include "ui/qt_text.h"
+#include "ui/unit2.h"
+#include "settings/startup_settings.h"
+#include "settings/punctuation_setting.h"
+
+#include <QSignalBlocker>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -36,7 +41,8 @@ bool DigitFieldTakesKey(int key, const QString& text)
 
 TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* parent)
     : QWidget(parent), m_services(services), m_startArgument(startArgument),
-      m_files(services.fileSystem, static_cast<FileListObserver*>(this))
+      m_files(services.fileSystem, static_cast<FileListObserver*>(this)),
+      m_contextMenu(services.keyStores, services.admin, services.program, m_autorunBox, m_confirmBoxes)
 {
     RegisterResources();
     m_ui.setupUi(this);
@@ -57,6 +63,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     ConnectHandlers();
     UpdateRadioKeyboardStops();
     Guard([this] { FormCreate(); });
+    m_form2 = std::make_unique<TForm2>(*this, services.keyStores);
 }
 
 TForm1::~TForm1() = default;
@@ -80,6 +87,9 @@ void TForm1::ConnectHandlers()
     connect(m_ui.RefreshButton, &QPushButton::clicked, this, [this] { Guard([&] { RefreshButtonClick(); }); });
     // A check box's handler runs on every change of its state, from the user or from code.
     connect(m_ui.ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
+    connect(m_ui.AutorunCheckBox, &QCheckBox::toggled, this,
+            [this] { Guard([&] { m_contextMenu.AutorunCheckBoxClick(); }); });
+    connect(m_ui.SelectButton, &QPushButton::clicked, this, [this] { Guard([&] { SelectButtonClick(); }); });
     connect(m_ui.Edit5, &QLineEdit::textChanged, this,
             [this](const QString& text) { Guard([&] { Edit5Change(text); }); });
     connect(m_ui.FileListBox, &FileListBox::EntrySelectedByUser, this, [this] { Guard([&] { FileListBoxClick(); }); });
@@ -98,8 +108,29 @@ void TForm1::ConnectHandlers()
 
 void TForm1::FormCreate()
 {
-    // Start folder: the chain moves to the folder of the first command-line argument.
+    // 1. The folder menu entry, checked and repaired; 2. the punctuation set. An error in either
+    // leaves here: the set keeps "?" and no start folder is applied.
+    m_punctuationSet = RunStartupRegistrySteps(m_services.keyStores, m_contextMenu);
+    // 3. The chain moves to the folder of the first command-line argument.
     m_navigator->OpenStartFolder(m_startArgument);
+}
+
+bool TForm1::AutorunBox::Checked() const { return m_form.m_ui.AutorunCheckBox->isChecked(); }
+
+void TForm1::AutorunBox::SetChecked(bool checked)
+{
+    if (Checked() == checked)
+        return;
+    {
+        const QSignalBlocker blocker(m_form.m_ui.AutorunCheckBox);
+        m_form.m_ui.AutorunCheckBox->setChecked(checked);
+    }
+    m_form.m_contextMenu.AutorunCheckBoxClick();
+}
+
+void TForm1::ConfirmBoxes::ShowConfirmation(const std::string& message)
+{
+    m_form.m_services.boxes.ShowConfirm(&m_form, QString::fromStdString(message));
 }
 
 void TForm1::ShowError(const std::exception& error)
@@ -200,11 +231,23 @@ void TForm1::ComboBox2Click()
 {
     const bool choosePunctuation = m_ui.ComboBox2->currentIndex() == ChosenPunctuation;
     m_ui.SelectButton->setVisible(choosePunctuation);
-    if (choosePunctuation)
-        m_ui.ComboBox2->resize(m_ui.SelectButton->x() - 16, m_ui.ComboBox2->height());
-    else
+    if (!choosePunctuation) {
         m_ui.ComboBox2->resize(m_ui.ComboBox1->width(), m_ui.ComboBox2->height());
+        return;
+    }
+    m_ui.ComboBox2->resize(m_ui.SelectButton->x() - 16, m_ui.ComboBox2->height());
+    // Until a choice is stored, choosing this kind opens the picker at once, its boxes as last left.
+    if (m_punctuationSet == kNoPunctuationChoice)
+        ShowPunctuationDialog();
 }
+
+void TForm1::SelectButtonClick()
+{
+    m_form2->ShowBoxesFor(m_punctuationSet);
+    ShowPunctuationDialog();
+}
+
+void TForm1::ShowPunctuationDialog() { m_form2->exec(); }
 
 void TForm1::ComboBox3Click()
 {

@@ -4,6 +4,9 @@
 #include "files/file_list.h"
 #include "files/navigation.h"
 #include "rules/rename_options.h"
+#include "settings/check_box.h"
+#include "settings/context_menu_entry.h"
+#include "settings/message_boxes.h"
 #include "ui/services.h"
 #include "ui_Unit1.h"
 
@@ -39,6 +42,9 @@ public:
     FileList& Files() { return m_files; }
     FolderNavigator& Navigator() { return *m_navigator; }
     const std::string& PunctuationSet() const { return m_punctuationSet; }
+    /// The in-memory set, which the picker replaces when it saves.
+    std::string& PunctuationSetForDialog() { return m_punctuationSet; }
+    TForm2& Form2() { return *m_form2; }
     Ui::TForm1& Controls() { return m_ui; }
 
     /// Runs an event handler; an error that escapes it is shown in the error box and the program
@@ -76,6 +82,30 @@ private:
     void AboutLabelMouseEnter();
     void AboutLabelMouseLeave();
     void UpdateRadioKeyboardStops();
+    void SelectButtonClick();
+    void ShowPunctuationDialog();
+
+    // The context-menu check box as the settings logic sees it: a change made from code runs the
+    // box's handler directly, so that its errors leave through the code that made the change.
+    class AutorunBox : public CheckBox
+    {
+    public:
+        explicit AutorunBox(TForm1& form) : m_form(form) {}
+        bool Checked() const override;
+        void SetChecked(bool checked) override;
+
+    private:
+        TForm1& m_form;
+    };
+    class ConfirmBoxes : public MessageBoxes
+    {
+    public:
+        explicit ConfirmBoxes(TForm1& form) : m_form(form) {}
+        void ShowConfirmation(const std::string& message) override;
+
+    private:
+        TForm1& m_form;
+    };
 
     // FileListObserver
     void SetWaitCursor() override;
@@ -96,6 +126,10 @@ private:
     std::string m_startArgument;
     FileList m_files;
     std::unique_ptr<FolderNavigator> m_navigator;
+    AutorunBox m_autorunBox{*this};
+    ConfirmBoxes m_confirmBoxes{*this};
+    ContextMenuEntry m_contextMenu;
+    std::unique_ptr<TForm2> m_form2;
     std::string m_punctuationSet = "?";
     bool m_listCursorSet = false;
     bool m_shown = false;

@@ -19,7 +19,7 @@ struct CommandResult
 CommandResult RunCommand(std::vector<std::string> arguments, const std::string& stored = "?")
 {
     std::ostringstream out, err;
-    const int status = RunRenameCommand(arguments, out, err, stored);
+    const int status = RunRenameCommand(arguments, out, err, [&] { return stored; });
     return {status, out.str(), err.str()};
 }
 
@@ -131,6 +131,21 @@ TEST(RenameCommand, StoredPunctuationIsTheDefault)
     const CommandResult result = RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, ",!");
     EXPECT_EQ(result.out, "a,b!c.txt -> abc.txt\n");
     ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(RenameCommand, UnreadableStoredSetIsReportedOnlyWhenNeeded)
+{
+    TempFolder folder;
+    folder.AddFiles({"a,b.txt"});
+    const auto broken = [] () -> std::string { throw std::runtime_error("line 2: no closing bracket"); };
+    std::ostringstream out, err;
+    EXPECT_EQ(RunRenameCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, out, err, broken), 2);
+    EXPECT_EQ(err.str(), "quillory-rename: the stored punctuation set cannot be read: line 2: no closing bracket\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a,b.txt"}));
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunRenameCommand({folder.Path(), "--mode", "case", "--case", "upper"}, out2, err2, broken), 0);
+    EXPECT_EQ(out2.str(), "a,b.txt -> A,B.txt\n");
 }
 
 TEST(RenameCommand, FolderNamedLikeAnOptionAfterDoubleDash)
