@@ -15,7 +15,7 @@ cmake --build --preset "$preset"
 # The fuzz target is built with clang's libFuzzer runtime; without the runtime it is skipped.
 if bash scripts/fuzz.sh --check; then
     cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz
+    cmake --build --preset fuzz --target build_new_name_fuzz
 else
     echo "clang's libFuzzer runtime is missing: the fuzz target is not built"
 fi

@@ -2,6 +2,8 @@
 
 #include "ui/qt_text.h"
 
+#include <QMouseEvent>
+
 namespace quillory {
 
 FileListModel::FileListModel(QObject* parent)
@@ -54,6 +56,18 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileL
                 m_list->SelectEntry(current.row());
                 Q_EMIT EntrySelectedByUser(current.row());
             });
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    QListView::mousePressEvent(event);
+    // A click on the entry already selected changes no current index, but selects it all the same.
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (m_list != nullptr && hit.isValid() && hit == before && currentIndex() == before) {
+        m_list->SelectEntry(hit.row());
+        Q_EMIT EntrySelectedByUser(hit.row());
+    }
 }
 
 void FileListBox::SetList(FileList* list)

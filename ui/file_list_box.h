@@ -40,8 +40,12 @@ public:
     void ShowSelection();
 
 Q_SIGNALS:
-    /// The user selected the entry in this row with the mouse or the keyboard.
+    /// The user selected the entry in this row with the mouse or the keyboard (a click on the
+    /// entry already selected counts too).
     void EntrySelectedByUser(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     FileListModel* m_model;
