@@ -53,6 +53,8 @@ size_t ValidSequenceLength(std::string_view bytes, size_t i, char32_t& out)
     return 0;
 }
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -71,8 +73,6 @@ void AppendUtf8(std::string& out, char32_t c)
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 Text DecodeName(std::string_view bytes)
 {

@@ -15,6 +15,9 @@ Text DecodeName(std::string_view bytes);
 /// Encodes a text as UTF-8; opaque code points turn back into the bytes they stand for.
 std::string EncodeName(std::u32string_view text);
 
+/// Appends the UTF-8 form of one code point (up to U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// True for the code points that stand for one undecodable byte.
 constexpr bool IsOpaqueByte(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 

@@ -3,6 +3,7 @@
 #include "files/batch_rename.h"
 #include "rules/build_new_name.h"
 #include "rules/file_extension.h"
+#include "silent_view.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@
 using namespace quillory;
 
 namespace {
-
-class SilentView : public BatchView
-{
-public:
-    void SetWaitCursor(bool) override {}
-    void SetPositionText(const std::string&) override {}
-    void SetShiftFromText(const std::string&) override {}
-    void ShowForbiddenName() override {}
-};
 
 // The rule as stated, without the remembered numbers: an existence test, then 1, 2, 3... for each
 // file in turn.

@@ -2,6 +2,7 @@
 // happens to the folder while it runs.
 #include "files/batch_rename.h"
 #include "files/io_error.h"
+#include "silent_view.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@
 using namespace quillory;
 
 namespace {
-
-class SilentView : public BatchView
-{
-public:
-    void SetWaitCursor(bool) override {}
-    void SetPositionText(const std::string&) override {}
-    void SetShiftFromText(const std::string&) override {}
-    void ShowForbiddenName() override {}
-};
 
 // The real file system with a hook that runs just before each move: another program at work.
 class InterferedFileSystem : public LinuxFileSystem

@@ -2,6 +2,7 @@
 #include "files/io_error.h"
 #include "rules/conversion_error.h"
 #include "temp_folder.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ public:
     std::optional<std::string> positionText, shiftFromText;
     int forbiddenBoxes = 0;
 };
-
-RenameOptions Options(RenameMode mode, const std::function<void(RenameOptions&)>& tune = {})
-{
-    RenameOptions options;
-    options.Mode = mode;
-    if (tune)
-        tune(options);
-    return options;
-}
 
 // Runs one batch in the folder through the real file system, as the rename button does.
 struct FolderSession

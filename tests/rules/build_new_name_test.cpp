@@ -11,15 +11,6 @@ using namespace quillory;
 
 namespace {
 
-RenameOptions Options(RenameMode mode, const std::function<void(RenameOptions&)>& tune = {})
-{
-    RenameOptions options;
-    options.Mode = mode;
-    if (tune)
-        tune(options);
-    return options;
-}
-
 struct PipelineCase
 {
     const char* name;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "rules/rename_options.h"
 #include "rules/text.h"
 
+#include <functional>
 #include <string>
 
 // Tests write their cases in UTF-8; these turn them into the program's text model and back.
@@ -19,3 +21,14 @@ struct CaseName
         return info.param.name;
     }
 };
+
+// Options for one mode, with the fields a case cares about set by `tune`.
+inline quillory::RenameOptions Options(quillory::RenameMode mode,
+                                       const std::function<void(quillory::RenameOptions&)>& tune = {})
+{
+    quillory::RenameOptions options;
+    options.Mode = mode;
+    if (tune)
+        tune(options);
+    return options;
+}
