@@ -34,12 +34,33 @@ std::optional<EntryKind> KindOf(const char* name)
     return EntryKind::Special;
 }
 
-bool SameEntry(const char* a, const char* b)
+bool FolderHoldsExactly(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto close = [](DIR* d) { closedir(d); };
+    std::unique_ptr<DIR, decltype(close)> folder(opendir(folderPath.c_str()), close);
+    if (!folder)
+        return true; // cannot tell: count the name as another entry, which never replaces
+    while (const dirent* entry = readdir(folder.get())) {
+        if (name == entry->d_name)
+            return true;
+    }
+    return false;
+}
+
+// True when two names that differ only in letter case are one entry of a case-insensitive file
+// system. Two hard links of one file on a case-sensitive one are two entries: a rename between
+// them would do nothing and still report success.
+bool SameEntry(const std::string& from, const std::string& to)
 {
     struct stat first {}, second {};
-    return fstatat(AT_FDCWD, a, &first, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstatat(AT_FDCWD, b, &second, AT_SYMLINK_NOFOLLOW) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    if (fstatat(AT_FDCWD, from.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+        fstatat(AT_FDCWD, to.c_str(), &second, AT_SYMLINK_NOFOLLOW) != 0 || first.st_dev != second.st_dev ||
+        first.st_ino != second.st_ino)
+        return false;
+    return first.st_nlink == 1 || !FolderHoldsExactly(to);
 }
 
 bool DifferOnlyInCase(const std::string& a, const std::string& b)
@@ -116,7 +137,7 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 
     // On a case-insensitive file system the new spelling of a name is the file itself: a plain
     // rename cannot replace anything then.
-    if (error == EEXIST && DifferOnlyInCase(from, to) && SameEntry(from.c_str(), to.c_str()))
+    if (error == EEXIST && DifferOnlyInCase(from, to) && SameEntry(from, to))
         return renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
 
     // A file system that does not know the flag: a hard link never replaces either.

@@ -171,6 +171,17 @@ TEST_F(LinuxFileSystemTest, MoveChangesOnlyTheLetterCaseWhenTheNameIsFree)
     EXPECT_EQ(fs.Lookup("a.txt"), std::nullopt);
 }
 
+TEST_F(LinuxFileSystemTest, HardLinksDifferingInCaseAreTwoNames)
+{
+    // Renaming one hard link onto another would do nothing yet succeed: it must be refused.
+    folder.MakeFile("a.txt", "shared");
+    ASSERT_EQ(link((folder / "a.txt").c_str(), (folder / "A.txt").c_str()), 0);
+    EXPECT_EQ(fs.Move("a.txt", "A.txt"), EEXIST);
+    EXPECT_EQ(fs.Move(folder / "a.txt", folder / "A.txt"), EEXIST); // by full paths too
+    EXPECT_EQ(fs.Lookup("a.txt"), EntryKind::File);
+    EXPECT_EQ(fs.Lookup("A.txt"), EntryKind::File);
+}
+
 TEST_F(LinuxFileSystemTest, MoveTakesTheLinkNotWhatItPointsTo)
 {
     folder.MakeFile("target.txt", "target");
