@@ -6,7 +6,7 @@ start="${1:-$PWD}"
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake --preset default >/dev/null
+cmake --preset default -DQUILLORY_GUI=ON >/dev/null
 cmake --build --preset default
 
 if [[ -x build/bin/quillory ]]; then

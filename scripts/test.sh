@@ -9,7 +9,7 @@ preset=default
 if [[ "${CI:-}" == "true" ]]; then
     preset=ci
 fi
-cmake --preset "$preset"
+cmake --preset "$preset" -DQUILLORY_GUI=ON
 cmake --build --preset "$preset"
 
 # The fuzz target is built with clang's libFuzzer runtime; without the runtime it is skipped.
