@@ -1,0 +1,563 @@
+// The main window's frame and its option controls, driven with the mouse and the keyboard.
+
+#include "window_sandbox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+using namespace quillory;
+using namespace quillory::test;
+
+namespace {
+
+// Keys in a test table: most characters are typed as themselves; a few stand for keys that
+// type nothing printable.
+constexpr QChar kBackspace = u'\b';
+constexpr QChar kEnter = u'\r';
+constexpr QChar kCtrlA = QChar(0x01);
+constexpr QChar kLeft = QChar(0x1c);
+
+void TypeKeys(QWidget* widget, const QString& keys)
+{
+    for (const QChar key : keys) {
+        if (key == kBackspace)
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else if (key == kEnter)
+            QTest::keyClick(widget, Qt::Key_Return);
+        else if (key == kCtrlA)
+            QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+        else if (key == kLeft)
+            QTest::keyClick(widget, Qt::Key_Left);
+        else
+            QTest::keyClick(widget, key.toLatin1());
+    }
+}
+
+// The option controls inside GroupBox1 that the modes enable, by object name.
+const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
+                                     "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
+
+QWidget* Child(QWidget& window, const QString& name)
+{
+    auto* child = window.findChild<QWidget*>(name);
+    if (child == nullptr)
+        throw std::logic_error("no control named " + name.toStdString());
+    return child;
+}
+
+template <class Control> Control* Child(QWidget& window, const QString& name)
+{
+    auto* child = qobject_cast<Control*>(Child(window, name));
+    if (child == nullptr)
+        throw std::logic_error("the control " + name.toStdString() + " is of another kind");
+    return child;
+}
+
+// A stored empty punctuation set: choosing the fourth removal kind then opens no picker.
+void StoreEmptyPunctuationSet(const Sandbox& sandbox)
+{
+    Sandbox::WriteText(
+        sandbox.UserStoreFile(),
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"\"\n");
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void frameIsFixed()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quillory 1.15 (by Orrinvale)"));
+        QCOMPARE(window->size(), QSize(657, 537));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+        // Centred on the primary screen at the first showing, frame included.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.topLeft(),
+                 QPoint(std::max(screen.left(), screen.left() + (screen.width() - frame.width()) / 2),
+                        std::max(screen.top(), screen.top() + (screen.height() - frame.height()) / 2)));
+
+        // Size changes from code are refused; moves are allowed.
+        window->resize(800, 600);
+        QCOMPARE(window->size(), QSize(657, 537));
+        window->setGeometry(10, 20, 300, 200);
+        QCOMPARE(window->size(), QSize(657, 537));
+        QCOMPARE(window->geometry().topLeft(), QPoint(10, 20));
+        window->adjustSize();
+        QCOMPARE(window->size(), QSize(657, 537));
+        // The window manager is told the same: the least and the largest size are the one size.
+        QCOMPARE(window->windowHandle()->minimumSize(), QSize(657, 537));
+        QCOMPARE(window->windowHandle()->maximumSize(), QSize(657, 537));
+    }
+
+    void noModeAtStart()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+
+        QVERIFY(!ui.RenameButton->isEnabled());
+        for (QRadioButton* radio :
+             {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
+            QVERIFY2(!radio->isChecked(), qPrintable(radio->objectName()));
+        // Edit3 is hidden until its place is chosen, which takes the addition mode.
+        for (const QString& name : kOptionControls) {
+            if (name != "Edit3")
+                QVERIFY2(!Child(*window, name)->isEnabled(), qPrintable(name));
+        }
+        QVERIFY(!ui.Edit3->isVisibleTo(window.get()));
+        QVERIFY(!ui.SelectButton->isVisibleTo(window.get()));
+        QCOMPARE(window->OptionsFromControls().Mode, RenameMode::None);
+
+        // The general check boxes work at once.
+        for (QCheckBox* box : {ui.ExtCheckBox, ui.CaseCheckBox, ui.NumbersCheckBox}) {
+            const bool before = box->isChecked();
+            Click(box);
+            QVERIFY2(box->isChecked() != before, qPrintable(box->objectName()));
+        }
+        QVERIFY(ui.FileNameEdit->isEnabled());
+        QVERIFY(ui.RenameOneFileButton->isEnabled());
+        QVERIFY(ui.Edit5->isEnabled());
+    }
+
+    void modeEnablesItsControls_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("letter-case") << "RadioButton1" << QStringList{"ComboBox1"} << "RadioButton1";
+        QTest::newRow("removal") << "RadioButton2" << QStringList{"ComboBox2"} << "RadioButton2";
+        QTest::newRow("replacement") << "RadioButton3" << QStringList{"Edit1", "Edit2"} << "Edit1";
+        QTest::newRow("addition") << "RadioButton4" << QStringList{"ComboBox3", "Edit3", "Edit4"} << "Edit4";
+        QTest::newRow("number-shift")
+            << "RadioButton5" << QStringList{"Edit6", "ComboBox4"} << "RadioButton5";
+    }
+
+    void modeEnablesItsControls()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QStringList, enabled);
+        QFETCH(QString, focus);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        // Another mode first: switching must also disable what the previous mode enabled.
+        Click(radio == "RadioButton1" ? ui.RadioButton5 : ui.RadioButton1);
+        ui.FileNameEdit->setFocus();
+
+        Click(Child<QRadioButton>(*window, radio));
+
+        for (const QString& name : kOptionControls)
+            QVERIFY2(Child(*window, name)->isEnabled() == enabled.contains(name), qPrintable(name));
+        QVERIFY(ui.RenameButton->isEnabled());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        // Only the checked radio button is a keyboard stop.
+        for (QRadioButton* button :
+             {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
+            QVERIFY2(bool(button->focusPolicy() & Qt::TabFocus) == (button->objectName() == radio),
+                     qPrintable(button->objectName()));
+    }
+
+    void checkedModeClickedAgainRunsNothing()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton3);
+        QCOMPARE(QApplication::focusWidget(), ui.Edit1);
+        ui.FileNameEdit->setFocus();
+
+        Click(ui.RadioButton3);
+
+        // The click focuses the button itself; the handler, which would focus Edit1, did not run.
+        QVERIFY(ui.RadioButton3->isChecked());
+        QCOMPARE(QApplication::focusWidget(), ui.RadioButton3);
+    }
+
+    void additionFocusesEdit3WhileShown()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton4);
+        ChooseItem(ui.ComboBox3, AfterCharacter);
+        Click(ui.RadioButton1);
+
+        Click(ui.RadioButton4);
+
+        QCOMPARE(QApplication::focusWidget(), ui.Edit3);
+    }
+
+    void switchingModesKeepsValuesAndLayout()
+    {
+        Sandbox sandbox;
+        StoreEmptyPunctuationSet(sandbox);
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton2);
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+        Click(ui.RadioButton3);
+        QTest::keyClicks(ui.Edit1, "old");
+
+        Click(ui.RadioButton5);
+
+        // The removal list stays narrow beside a button that can still be pressed.
+        QVERIFY(!ui.ComboBox2->isEnabled());
+        QCOMPARE(ui.ComboBox2->currentIndex(), int(ChosenPunctuation));
+        QCOMPARE(ui.ComboBox2->width(), 227);
+        QVERIFY(ui.SelectButton->isVisible());
+        QVERIFY(ui.SelectButton->isEnabled());
+        QVERIFY(!ui.Edit1->isEnabled());
+        QCOMPARE(ui.Edit1->text(), QStringLiteral("old"));
+        PickerDriver driver(window->Form2(), [](TForm2& picker) { Click(picker.Controls().Button1); });
+        Click(ui.SelectButton);
+        QCOMPARE(driver.Showings(), 1);
+    }
+
+    void comboBox3ShowsEdit3_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("edit3Shown");
+        QTest::addColumn<int>("width");
+        QTest::newRow("after-character") << int(AfterCharacter) << true << 232;
+        QTest::newRow("at-start") << int(AtStart) << false << 281;
+        QTest::newRow("at-end") << int(AtEnd) << false << 281;
+    }
+
+    void comboBox3ShowsEdit3()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, edit3Shown);
+        QFETCH(int, width);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton4);
+        ChooseItem(ui.ComboBox3, AfterCharacter);
+        QTest::keyClicks(ui.Edit3, "7");
+
+        ChooseItem(ui.ComboBox3, item);
+
+        QCOMPARE(ui.Edit3->isVisible(), edit3Shown);
+        QCOMPARE(ui.ComboBox3->width(), width);
+        QCOMPARE(ui.Edit3->text(), QStringLiteral("7"));
+        QCOMPARE(window->OptionsFromControls().AddPositionText, std::string("7"));
+
+        // ComboBox4 shares the handler, which reads only ComboBox3: nothing visible changes.
+        Click(ui.RadioButton5);
+        ChooseItem(ui.ComboBox4, Decrease);
+        QCOMPARE(ui.Edit3->isVisible(), edit3Shown);
+        QCOMPARE(ui.ComboBox3->width(), width);
+    }
+
+    void comboBox2ShowsSelectButton_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("buttonShown");
+        QTest::addColumn<int>("width");
+        QTest::newRow("chosen-punctuation") << int(ChosenPunctuation) << true << 227;
+        QTest::newRow("repeated-spaces") << int(RepeatedSpaces) << false << 297;
+        QTest::newRow("edge-spaces") << int(EdgeSpaces) << false << 297;
+        QTest::newRow("leading-digits") << int(LeadingDigits) << false << 297;
+    }
+
+    void comboBox2ShowsSelectButton()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, buttonShown);
+        QFETCH(int, width);
+        Sandbox sandbox;
+        StoreEmptyPunctuationSet(sandbox);
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton2);
+        PickerDriver driver(window->Form2(), [](TForm2& picker) { picker.close(); });
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+
+        ChooseItem(ui.ComboBox2, item);
+
+        QCOMPARE(ui.SelectButton->isVisible(), buttonShown);
+        QCOMPARE(ui.ComboBox2->width(), width);
+        // With a stored set, even the empty one, the picker waits for "Выбрать".
+        QCOMPARE(driver.Showings(), 0);
+    }
+
+    void digitFieldsTakeDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("after");
+        for (const QString field : {"Edit3", "Edit6"}) {
+            const QString prefix = field.toLower() + "-";
+            QTest::newRow(qPrintable(prefix + "letters")) << field << "12"
+                                                          << "abcXYZ"
+                                                          << "12";
+            QTest::newRow(qPrintable(prefix + "space-and-minus")) << field << "12"
+                                                                  << " -"
+                                                                  << "12";
+            QTest::newRow(qPrintable(prefix + "digits")) << field << ""
+                                                         << "0123456789"
+                                                         << "0123456789";
+            QTest::newRow(qPrintable(prefix + "digits-among-others")) << field << ""
+                                                                      << "1a 2-3."
+                                                                      << "123";
+            QTest::newRow(qPrintable(prefix + "backspace"))
+                << field << "12" << QString("3") + kBackspace + kBackspace << "1";
+            QTest::newRow(qPrintable(prefix + "enter-dropped")) << field << "4" << QString(kEnter) + "5"
+                                                                << "45";
+            // Ctrl combinations type a character and are dropped: Ctrl+A selects nothing.
+            QTest::newRow(qPrintable(prefix + "ctrl-a-dropped")) << field << "12" << QString(kCtrlA) + "5"
+                                                                 << "125";
+            // Keys that type nothing still move the cursor.
+            QTest::newRow(qPrintable(prefix + "arrow-moves")) << field << "12" << QString(kLeft) + "9"
+                                                              << "192";
+        }
+    }
+
+    void digitFieldsTakeDigitsOnly()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+        QFETCH(QString, after);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        if (field == "Edit3") {
+            Click(ui.RadioButton4);
+            ChooseItem(ui.ComboBox3, AfterCharacter);
+        } else {
+            Click(ui.RadioButton5);
+        }
+        auto* edit = Child<QLineEdit>(*window, field);
+        edit->setText(before);
+        edit->setFocus();
+
+        TypeKeys(edit, keys);
+
+        QCOMPARE(edit->text(), after);
+    }
+
+    void filterDropsTypedDotOnly_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("typed") << "type"
+                               << ".t.x.t"
+                               << "txt"
+                               << "*.txt*";
+        QTest::newRow("set-text") << "set-text"
+                                  << ".txt"
+                                  << ".txt"
+                                  << "*..txt*";
+        QTest::newRow("inserted") << "insert"
+                                  << "."
+                                  << "."
+                                  << "*..*";
+        QTest::newRow("pasted-with-ctrl-v") << "paste"
+                                            << ".md"
+                                            << ".md"
+                                            << "*..md*";
+        QTest::newRow("cleared") << "set-text"
+                                 << ""
+                                 << ""
+                                 << "*.*";
+    }
+
+    void filterDropsTypedDotOnly()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        QFETCH(QString, mask);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        QLineEdit* edit = window->Controls().Edit5;
+        QTest::keyClicks(edit, "doc");
+        edit->clear();
+        edit->setFocus();
+
+        if (way == "type") {
+            QTest::keyClicks(edit, input);
+        } else if (way == "set-text") {
+            edit->setText(input);
+        } else if (way == "insert") {
+            edit->insert(input);
+        } else {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(QString::fromStdString(window->Files().Mask()), mask);
+    }
+
+    void labelsToggleTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("label5-context-menu") << "Label5"
+                                             << "AutorunCheckBox";
+        QTest::newRow("label6-extension") << "Label6"
+                                          << "ExtCheckBox";
+        QTest::newRow("label7-match-case") << "Label7"
+                                           << "CaseCheckBox";
+        QTest::newRow("label8-numbers") << "Label8"
+                                        << "NumbersCheckBox";
+    }
+
+    void labelsToggleTheirBoxes()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, box);
+        Sandbox sandbox;
+        sandbox.admin.admin = true;
+        auto window = sandbox.Open();
+        auto* checkBox = Child<QCheckBox>(*window, box);
+        const bool before = checkBox->isChecked();
+
+        ClickWidget(Child(*window, label));
+        QCOMPARE(checkBox->isChecked(), !before);
+        ClickWidget(Child(*window, label));
+        QCOMPARE(checkBox->isChecked(), before);
+        // A right click is no click.
+        QTest::mouseClick(Child(*window, label), Qt::RightButton);
+        QCOMPARE(checkBox->isChecked(), before);
+        QVERIFY(sandbox.boxes.records.empty());
+    }
+
+    void label5RunsTheContextMenuHandler()
+    {
+        Sandbox sandbox;
+        sandbox.admin.admin = true;
+        auto window = sandbox.Open();
+
+        ClickWidget(window->Controls().Label5);
+        QVERIFY(std::filesystem::exists(sandbox.DesktopEntryFile()));
+        ClickWidget(window->Controls().Label5);
+        QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
+
+        sandbox.admin.admin = false;
+        ClickWidget(window->Controls().Label5);
+        QVERIFY(!window->Controls().AutorunCheckBox->isChecked());
+        QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Confirm),
+                 QStringList{QString::fromUtf8(kAdminRequiredMessage.data(), kAdminRequiredMessage.size())});
+    }
+
+    void label6RewritesTheFileName()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"report.txt"});
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
+        QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("report"));
+
+        ClickWidget(ui.Label6);
+        QVERIFY(!ui.ExtCheckBox->isChecked());
+        QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("report.txt"));
+        QTest::keyClicks(ui.FileNameEdit, "-typed");
+        ClickWidget(ui.Label6);
+        QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("report"));
+    }
+
+    void aboutLabelOpensTheSiteAndLightsUp()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        QLabel* label = window->Controls().AboutLabel;
+        const auto colour = [label] { return label->palette().color(QPalette::WindowText); };
+        QCOMPARE(colour(), QColor(0, 0, 128));
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(label, &enter);
+        QCOMPARE(colour(), QColor(255, 0, 0));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(label, &leave);
+        QCOMPARE(colour(), QColor(0, 0, 128));
+
+        QVERIFY(sandbox.shell.webAddresses.isEmpty());
+        ClickWidget(label);
+        QCOMPARE(sandbox.shell.webAddresses, QStringList{QString::fromUtf8(DeveloperWebAddress)});
+        QVERIFY(sandbox.shell.folders.empty());
+    }
+
+    // The real boxes: their captions and icons, closed from their own modal loop.
+    void messageBoxesCarryTheirCaptions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical);
+        QTest::newRow("message") << int(BoxRecord::Message) << "Quillory 1.15" << int(QMessageBox::NoIcon);
+        QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information);
+    }
+
+    void messageBoxesCarryTheirCaptions()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(int, icon);
+        QtDialogBoxes boxes;
+        QString seenCaption, seenText;
+        int seenIcon = -1;
+        QList<QMessageBox::StandardButton> seenButtons;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            seenCaption = box->windowTitle();
+            seenText = box->text();
+            seenIcon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                seenButtons.append(box->standardButton(button));
+            Click(box->button(QMessageBox::Ok));
+        });
+        poll.start();
+        // Should the box never be found, it is closed anyway and the test fails below.
+        QTimer::singleShot(3000, &poll, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+
+        const QString text = QStringLiteral("Проверка");
+        if (kind == BoxRecord::Error)
+            boxes.ShowError(nullptr, text);
+        else if (kind == BoxRecord::Message)
+            boxes.ShowMessage(nullptr, text);
+        else
+            boxes.ShowConfirm(nullptr, text);
+
+        QCOMPARE(seenCaption, caption);
+        QCOMPARE(seenText, text);
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,401 @@
+// The stored settings as the user meets them: the punctuation picker, the folder menu entry and
+// the start-up steps that read both.
+
+#include "window_sandbox.h"
+
+#include "settings/context_menu_entry.h"
+#include "settings/punctuation_setting.h"
+#include "settings/registry.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace quillory;
+using namespace quillory::test;
+
+namespace {
+
+constexpr const char* kStoreHead =
+    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n";
+
+std::string StoreWithSet(const std::string& set)
+{
+    return std::string(kStoreHead) + "@=\"" + set + "\"\n";
+}
+
+QCheckBox* PickerBox(TForm2& picker, int number)
+{
+    Ui::TForm2& ui = picker.Controls();
+    QCheckBox* const boxes[] = {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3,
+                                ui.CheckBox4, ui.CheckBox5, ui.CheckBox6};
+    return boxes[number - 1];
+}
+
+QString ToQ(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Writes the folder menu entry through a store of its own, as an earlier run would have left it.
+void StoreMenuEntry(Sandbox& sandbox, const std::string& command)
+{
+    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.ApplicationsFolder());
+    Registry registry(stores, RootKey::ClassesRoot);
+    registry.OpenKey(kMenuEntryKey, true);
+    registry.WriteString("", std::string(kMenuText));
+    registry.OpenKey(kMenuCommandKey, true);
+    registry.WriteString("", command);
+}
+
+// The stored command of the folder menu entry, or "(no key)".
+std::string StoredMenuCommand(Sandbox& sandbox)
+{
+    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.ApplicationsFolder());
+    Registry registry(stores, RootKey::ClassesRoot);
+    if (!registry.OpenKey(kMenuCommandKey, false))
+        return "(no key)";
+    return registry.ReadString("");
+}
+
+} // namespace
+
+class SettingsFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstStartOpensThePickerByItself()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        QCOMPARE(window->PunctuationSet(), std::string("?"));
+        QStringList boxesShown;
+        QList<int> opacityShown;
+        QList<QPoint> placeShown;
+        QList<QRect> ownerFrame;
+        bool escapeClosed = false;
+        int showing = 0;
+        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+            boxesShown.append(PickerBoxes(picker));
+            opacityShown.append(OpacityOf(*window));
+            placeShown.append(picker.frameGeometry().topLeft());
+            ownerFrame.append(window->frameGeometry());
+            if (++showing == 1) {
+                QTest::keyClick(&picker, Qt::Key_Escape);
+                escapeClosed = !picker.isVisible();
+                Click(PickerBox(picker, 2));
+                picker.close(); // the system's close command: Alt+F4
+            } else {
+                Click(picker.Controls().Button1);
+            }
+        });
+        Click(ui.RadioButton2);
+
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+
+        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(boxesShown.front(), QStringLiteral("000000"));
+        QCOMPARE(opacityShown.front(), 200);
+        QVERIFY(!escapeClosed);
+        // Closed without a save: nothing stored, the set still unchosen, the window still dimmed.
+        QCOMPARE(window->PunctuationSet(), std::string("?"));
+        QCOMPARE(OpacityOf(*window), 200);
+        QVERIFY(!std::filesystem::exists(sandbox.UserStoreFile()));
+        const QRect frame = ownerFrame.front();
+        QCOMPARE(placeShown.front(),
+                 QPoint(frame.left() + (frame.width() - 180) / 2, frame.top() + (frame.height() - 220) / 2));
+
+        // Chosen again, the picker opens again, where it was, with the boxes as they were left.
+        window->move(window->pos() + QPoint(40, 30));
+        ChooseItem(ui.ComboBox2, RepeatedSpaces);
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+
+        QCOMPARE(driver.Showings(), 2);
+        QCOMPARE(boxesShown.back(), QStringLiteral("010000"));
+        QCOMPARE(placeShown.back(), placeShown.front());
+        QCOMPARE(window->PunctuationSet(), std::string("."));
+        QCOMPARE(sandbox.StoredPunctuationSet(), std::string("."));
+        QCOMPARE(OpacityOf(*window), 255);
+        QVERIFY(!driver.ForcedClose());
+    }
+
+    void saveStoresTheFixedOrder_data()
+    {
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::addColumn<QString>("set");
+        QTest::newRow("none") << QList<int>{} << "";
+        QTest::newRow("all-in-reverse-order") << QList<int>{6, 5, 4, 3, 2, 1} << ",.;!-'";
+        QTest::newRow("apostrophe-comma-exclamation") << QList<int>{6, 1, 4} << ",!'";
+        QTest::newRow("checked-and-cleared-again") << QList<int>{3, 5, 3} << "-";
+    }
+
+    void saveStoresTheFixedOrder()
+    {
+        QFETCH(QList<int>, clicked);
+        QFETCH(QString, set);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+            for (const int number : clicked)
+                Click(PickerBox(picker, number));
+            Click(picker.Controls().Button1);
+        });
+        Click(ui.RadioButton2);
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+
+        QCOMPARE(driver.Showings(), 1);
+        QVERIFY(!window->Form2().isVisible());
+        QCOMPARE(OpacityOf(*window), 255);
+        QCOMPARE(QString::fromStdString(window->PunctuationSet()), set);
+        QCOMPARE(QString::fromStdString(window->OptionsFromControls().Punctuation), set);
+        QCOMPARE(QString::fromStdString(sandbox.StoredPunctuationSet()), set);
+        QVERIFY(QString::fromStdString(Sandbox::ReadText(sandbox.UserStoreFile()))
+                    .contains(QStringLiteral("\n@=\"%1\"").arg(set)));
+
+        // A stored choice, even the empty one, no longer opens the picker by itself.
+        ChooseItem(ui.ComboBox2, RepeatedSpaces);
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+        QCOMPARE(driver.Showings(), 1);
+
+        // Nor after a restart.
+        window.reset();
+        window = sandbox.Open();
+        QCOMPARE(QString::fromStdString(window->PunctuationSet()), set);
+    }
+
+    // No cancel button and no default button: Esc and Enter on a box do nothing; Space ticks the
+    // box; Enter or Space on "Сохранить" saves.
+    void pickerKeyboard_data()
+    {
+        QTest::addColumn<Qt::Key>("saveKey");
+        QTest::newRow("enter-on-save") << Qt::Key_Return;
+        QTest::newRow("space-on-save") << Qt::Key_Space;
+    }
+
+    void pickerKeyboard()
+    {
+        QFETCH(Qt::Key, saveKey);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        bool openAfterEscape = false;
+        bool openAfterEnterOnBox = false;
+        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+            Ui::TForm2& ui = picker.Controls();
+            ui.CheckBox4->setFocus();
+            QTest::keyClick(ui.CheckBox4, Qt::Key_Space);
+            QTest::keyClick(ui.CheckBox4, Qt::Key_Escape);
+            openAfterEscape = picker.isVisible();
+            QTest::keyClick(ui.CheckBox4, Qt::Key_Return);
+            openAfterEnterOnBox = picker.isVisible();
+            ui.Button1->setFocus();
+            QTest::keyClick(ui.Button1, saveKey);
+        });
+        Click(window->Controls().RadioButton2);
+
+        ChooseItem(window->Controls().ComboBox2, ChosenPunctuation);
+
+        QCOMPARE(driver.Showings(), 1);
+        QVERIFY(openAfterEscape);
+        QVERIFY(openAfterEnterOnBox);
+        QVERIFY(!window->Form2().isVisible());
+        QCOMPARE(window->PunctuationSet(), std::string("!"));
+        QCOMPARE(sandbox.StoredPunctuationSet(), std::string("!"));
+        QVERIFY(!driver.ForcedClose());
+    }
+
+    void selectButtonShowsTheStoredSet_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("boxes");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("comma-and-exclamation") << ",!"
+                                               << "100100"
+                                               << ",!";
+        QTest::newRow("hand-edited-with-repeats") << "!x!,"
+                                                  << "100100"
+                                                  << ",!";
+        QTest::newRow("empty") << ""
+                               << "000000"
+                               << "";
+        QTest::newRow("all-six") << ",.;!-'"
+                                 << "111111"
+                                 << ",.;!-'";
+    }
+
+    void selectButtonShowsTheStoredSet()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, boxes);
+        QFETCH(QString, saved);
+        Sandbox sandbox;
+        Sandbox::WriteText(sandbox.UserStoreFile(), StoreWithSet(stored.toStdString()));
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        QCOMPARE(QString::fromStdString(window->PunctuationSet()), stored);
+        // Boxes left in another state by hand are set from the stored set.
+        for (int number : {2, 3})
+            PickerBox(window->Form2(), number)->setChecked(true);
+        QString boxesShown;
+        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+            boxesShown = PickerBoxes(picker);
+            Click(picker.Controls().Button1);
+        });
+        Click(ui.RadioButton2);
+        ChooseItem(ui.ComboBox2, ChosenPunctuation);
+        QCOMPARE(driver.Showings(), 0);
+
+        Click(ui.SelectButton);
+
+        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(boxesShown, boxes);
+        QCOMPARE(QString::fromStdString(sandbox.StoredPunctuationSet()), saved);
+    }
+
+    void failedSaveKeepsThePickerOpen()
+    {
+        Sandbox sandbox;
+        // A file where the store's folder belongs: the key can be neither opened nor created.
+        std::filesystem::remove_all(sandbox.UserStoreFile().parent_path());
+        Sandbox::WriteText(sandbox.UserStoreFile().parent_path(), "");
+        auto window = sandbox.Open();
+        QVERIFY(sandbox.boxes.records.empty());
+        QCOMPARE(window->PunctuationSet(), std::string("?"));
+        bool openAfterSave = false;
+        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+            Click(PickerBox(picker, 1));
+            Click(picker.Controls().Button1);
+            openAfterSave = picker.isVisible();
+            picker.close();
+        });
+        Click(window->Controls().RadioButton2);
+
+        ChooseItem(window->Controls().ComboBox2, ChosenPunctuation);
+
+        QCOMPARE(driver.Showings(), 1);
+        QVERIFY(openAfterSave);
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Error), QStringList{"Failed to set data for ''"});
+        // The new choice governs the next run all the same.
+        QCOMPARE(window->PunctuationSet(), std::string(","));
+        QCOMPARE(OpacityOf(*window), 200);
+    }
+
+    void contextMenuBox_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("ordinary-user") << false;
+    }
+
+    void contextMenuBox()
+    {
+        QFETCH(bool, admin);
+        Sandbox sandbox;
+        sandbox.admin.admin = admin;
+        auto window = sandbox.Open();
+        QCheckBox* box = window->Controls().AutorunCheckBox;
+        QVERIFY(!box->isChecked());
+
+        Click(box);
+
+        QCOMPARE(box->isChecked(), admin);
+        QCOMPARE(std::filesystem::exists(sandbox.DesktopEntryFile()), admin);
+        if (admin) {
+            QCOMPARE(StoredMenuCommand(sandbox), std::string("\"/opt/Quillory Test/quillory\" %f"));
+            QVERIFY(ToQ(Sandbox::ReadText(sandbox.DesktopEntryFile())).contains("Name=" + ToQ(kMenuText)));
+            QVERIFY(sandbox.boxes.records.empty());
+            Click(box);
+            QVERIFY(!box->isChecked());
+            QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
+        } else {
+            QCOMPARE(sandbox.boxes.Texts(BoxRecord::Confirm),
+                     QStringList{QStringLiteral("Необходимо запустить Quillory от имени администратора.")});
+            QCOMPARE(sandbox.boxes.records.size(), size_t(1));
+        }
+    }
+
+    void startUpRepairsTheMenuEntry()
+    {
+        Sandbox sandbox;
+        sandbox.admin.admin = true;
+        StoreMenuEntry(sandbox, "\"/old/place/quillory\" %f");
+        Sandbox::WriteText(sandbox.UserStoreFile(), StoreWithSet(";"));
+
+        auto window = sandbox.Open();
+
+        QVERIFY(sandbox.boxes.records.empty());
+        QVERIFY(window->Controls().AutorunCheckBox->isChecked());
+        QCOMPARE(StoredMenuCommand(sandbox), std::string("\"/opt/Quillory Test/quillory\" %f"));
+        QCOMPARE(window->PunctuationSet(), std::string(";"));
+        QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Work());
+    }
+
+    // An error in a start-up step is shown before the window, and the later steps are skipped:
+    // the punctuation set keeps "?" and the start folder is not opened.
+    void startUpErrorSkipsTheLaterSteps_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("error"); // a trailing "…" stands for any rest
+        QTest::newRow("malformed-menu-entry") << "malformed-menu-entry"
+                                              << "The file {entry} cannot be read (line 1…";
+        QTest::newRow("menu-entry-without-rights") << "menu-entry-without-rights"
+                                                   << "Failed to set data for ''";
+        QTest::newRow("malformed-user-store") << "malformed-user-store"
+                                              << "The file {store} cannot be read (line 4…";
+        QTest::newRow("set-stored-as-number") << "set-stored-as-number"
+                                              << "Invalid data type for ''";
+    }
+
+    void startUpErrorSkipsTheLaterSteps()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, error);
+        Sandbox sandbox;
+        sandbox.Create({"start.txt"});
+        Sandbox::WriteText(sandbox.UserStoreFile(), StoreWithSet(",!"));
+        if (setup == "malformed-menu-entry") {
+            Sandbox::WriteText(sandbox.DesktopEntryFile(), "this is not a desktop entry\n");
+        } else if (setup == "menu-entry-without-rights") {
+            // The entry opens, but without administrator rights the box's handler removes it, so
+            // the repair that follows has no key to write to.
+            StoreMenuEntry(sandbox, "\"/old/place/quillory\" %f");
+        } else if (setup == "malformed-user-store") {
+            Sandbox::WriteText(sandbox.UserStoreFile(), std::string(kStoreHead) + "@=\"unterminated\n");
+        } else {
+            Sandbox::WriteText(sandbox.UserStoreFile(), std::string(kStoreHead) + "@=dword:00000002\n");
+        }
+
+        auto window = sandbox.Open();
+
+        const QStringList errors = sandbox.boxes.Texts(BoxRecord::Error);
+        QCOMPARE(errors.size(), 1);
+        error.replace("{entry}", QString::fromStdString(sandbox.DesktopEntryFile().string()));
+        error.replace("{store}", QString::fromStdString(sandbox.UserStoreFile().string()));
+        if (error.endsWith(u'…'))
+            QVERIFY2(errors.front().startsWith(error.chopped(1)), qPrintable(errors.front()));
+        else
+            QCOMPARE(errors.front(), error);
+        for (const BoxRecord& record : sandbox.boxes.records)
+            QVERIFY(!record.ownerVisible);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->PunctuationSet(), std::string("?"));
+        QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Path("home"));
+        QVERIFY(!window->Controls().AutorunCheckBox->isChecked());
+        if (setup == "menu-entry-without-rights") {
+            QCOMPARE(sandbox.boxes.records.front().kind, BoxRecord::Confirm);
+            QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
+        }
+        // The malformed files are reported, never rewritten.
+        if (setup == "malformed-menu-entry")
+            QCOMPARE(Sandbox::ReadText(sandbox.DesktopEntryFile()),
+                     std::string("this is not a desktop entry\n"));
+    }
+};
+
+QTEST_MAIN(SettingsFlowTest)
+#include "settings_flow_test.moc"

@@ -1,0 +1,252 @@
+#include "window_sandbox.h"
+
+#include "settings/punctuation_setting.h"
+#include "settings/registry.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quillory::test {
+
+namespace fs = std::filesystem;
+
+QStringList RecordingDialogBoxes::Texts(BoxRecord::Kind kind) const
+{
+    QStringList texts;
+    for (const BoxRecord& record : records) {
+        if (record.kind == kind)
+            texts.append(record.text);
+    }
+    return texts;
+}
+
+void RecordingDialogBoxes::Record(BoxRecord::Kind kind, QWidget* owner, const QString& text)
+{
+    records.push_back({kind, text, owner != nullptr && owner->isVisible()});
+}
+
+Sandbox::Sandbox() : volumes{{"/", "ext4", "/dev/sda1", "", VolumeKind::Fixed}}
+{
+    if (!m_root.isValid())
+        throw std::runtime_error("no temporary folder");
+    // The system reports the current folder with links resolved; the tests compare with it.
+    m_rootPath = fs::canonical(m_root.path().toStdString()).string();
+    for (const char* folder : {"work", "home", "config/quillory", "applications"})
+        fs::create_directories(Path(folder));
+    m_savedWorkingFolder = fs::current_path();
+    fs::current_path(Path("home"));
+}
+
+Sandbox::~Sandbox()
+{
+    std::error_code ignored;
+    fs::current_path(m_savedWorkingFolder, ignored);
+}
+
+std::string Sandbox::Path(const std::string& relative) const
+{
+    return m_rootPath + "/" + relative;
+}
+
+fs::path Sandbox::DesktopEntryFile() const
+{
+    return ApplicationsFolder() / DesktopEntryStore::kFileName;
+}
+
+void Sandbox::Create(const QStringList& names, const std::string& folder) const
+{
+    const fs::path base = folder.empty() ? Work() : folder;
+    for (const QString& name : names) {
+        const std::string bytes = name.toStdString();
+        if (bytes.ends_with('/'))
+            fs::create_directories(base / bytes);
+        else
+            WriteText(base / bytes, "");
+    }
+}
+
+QStringList Sandbox::FilesOnDisk(const std::string& folder) const
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.empty() ? Work() : folder)) {
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    QStringList result;
+    for (const std::string& name : names)
+        result.append(QString::fromStdString(name));
+    return result;
+}
+
+void Sandbox::WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string Sandbox::ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Sandbox::StoredPunctuationSet()
+{
+    SystemKeyStores stores(UserStoreFile(), ApplicationsFolder());
+    Registry registry(stores, RootKey::CurrentUser);
+    if (!registry.OpenKey(kSettingsKey, false))
+        return "(no key)";
+    return registry.ReadString("");
+}
+
+std::unique_ptr<TForm1> Sandbox::Build(const std::string& argument)
+{
+    m_volumeSource = std::make_unique<FixedVolumeSource>(volumes);
+    m_keyStores = std::make_unique<SystemKeyStores>(UserStoreFile(), ApplicationsFolder());
+    m_services = std::make_unique<Services>(
+        Services{m_fileSystem, *m_volumeSource, shell, boxes, *m_keyStores, admin, program});
+    return std::make_unique<TForm1>(*m_services, argument);
+}
+
+std::unique_ptr<TForm1> Sandbox::Open()
+{
+    return Open(Work());
+}
+
+std::unique_ptr<TForm1> Sandbox::Open(const std::string& argument)
+{
+    std::unique_ptr<TForm1> window = Build(argument);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        throw std::runtime_error("the window was never exposed");
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        throw std::runtime_error("the window never became active");
+    return window;
+}
+
+void Click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void ClickWidget(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void ChooseItem(QComboBox* combo, int index)
+{
+    if (!combo->isEnabled() || index < 0 || index >= combo->count())
+        throw std::logic_error("the item cannot be chosen");
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+QStringList Rows(const QListView* view)
+{
+    QStringList rows;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        rows.append(view->model()->index(row, 0).data().toString());
+    return rows;
+}
+
+namespace {
+
+QModelIndex RowShowing(const QListView* view, const QString& text)
+{
+    const int row = Rows(view).indexOf(text);
+    return row < 0 ? QModelIndex() : view->model()->index(row, 0);
+}
+
+} // namespace
+
+bool ClickRow(QListView* view, const QString& text)
+{
+    const QModelIndex index = RowShowing(view, text);
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return true;
+}
+
+bool DoubleClickRow(QListView* view, const QString& text)
+{
+    const QModelIndex index = RowShowing(view, text);
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    const QPoint point = view->visualRect(index).center();
+    // A double click is a click followed by the second press that the system reports as double.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, point);
+    return true;
+}
+
+QString SelectedRow(const QListView* view)
+{
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.size() == 1 ? selected.front().data().toString() : QString();
+}
+
+QString PickerBoxes(TForm2& picker)
+{
+    Ui::TForm2& ui = picker.Controls();
+    QString states;
+    for (const QCheckBox* box :
+         {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3, ui.CheckBox4, ui.CheckBox5, ui.CheckBox6})
+        states += box->isChecked() ? u'1' : u'0';
+    return states;
+}
+
+int OpacityOf(const QWidget& window)
+{
+    return qRound(window.windowOpacity() * 255.0);
+}
+
+PickerDriver::PickerDriver(TForm2& picker, std::function<void(TForm2&)> action)
+    : m_picker(&picker), m_action(std::move(action))
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(5);
+    connect(timer, &QTimer::timeout, this, &PickerDriver::Poll);
+    timer->start();
+}
+
+void PickerDriver::Poll()
+{
+    if (m_picker.isNull())
+        return;
+    if (m_picker->isVisible() && !m_wasVisible) {
+        m_wasVisible = true;
+        const int showing = ++m_showings;
+        m_action(*m_picker);
+        QTimer::singleShot(3000, this, [this, showing] {
+            if (!m_picker.isNull() && m_picker->isVisible() && m_showings == showing) {
+                m_forcedClose = true;
+                m_picker->done(QDialog::Rejected);
+                QTest::qFail("the punctuation picker stayed open", __FILE__, __LINE__);
+            }
+        });
+    }
+    m_wasVisible = !m_picker.isNull() && m_picker->isVisible();
+}
+
+} // namespace quillory::test
