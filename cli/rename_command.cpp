@@ -100,12 +100,13 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     try {
         fileSystem.ChangeFolder(request.folder);
         FileList list(fileSystem);
-        list.SetWindowCreated();
+        // The mask before the first reading, which is then the only one before the walk.
         if (request.filterText)
             list.SetMask(MaskForFilterText(*request.filterText));
+        list.SetWindowCreated();
         CommandLineView view(err);
         report = request.dryRun ? DryRunBatchRename(request.options, list, fileSystem)
-                                : RunBatch(request.options, list, fileSystem, view);
+                                : RunBatchOnFreshList(request.options, list, fileSystem, view);
     } catch (const IoError& error) {
         err << "quillory-rename: " << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return 2;
