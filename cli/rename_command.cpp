@@ -6,6 +6,7 @@
 #include "rules/error_text.h"
 #include "rules/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillory {
@@ -60,8 +61,13 @@ void PrintEntry(std::ostream& out, const EntryResult& entry, bool dryRun)
 
 std::string PrintableName(const std::string& name)
 {
+    const Text text = DecodeName(name);
+    const auto needsEscape = [](char32_t c) { return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\'; };
+    if (std::none_of(text.begin(), text.end(), needsEscape))
+        return name; // valid UTF-8 with nothing to escape: the name as it is
+
     std::string printable;
-    for (const char32_t c : DecodeName(name)) {
+    for (const char32_t c : text) {
         if (IsOpaqueByte(c))
             printable += Hex(c - 0xDC00);
         else if (c < 0x20 || c == 0x7F)
@@ -108,12 +114,13 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     try {
         fileSystem.ChangeFolder(request.folder);
         FileList list(fileSystem);
-        list.SetWindowCreated();
+        // The mask before the first reading, which is then the only one before the walk.
         if (request.filterText)
             list.SetMask(MaskForFilterText(*request.filterText));
+        list.SetWindowCreated();
         CommandLineView view(err);
         report = request.dryRun ? DryRunBatchRename(request.options, list, fileSystem)
-                                : RunBatch(request.options, list, fileSystem, view);
+                                : RunBatchOnFreshList(request.options, list, fileSystem, view);
     } catch (const IoError& error) {
         err << "quillory-rename: " << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return 2;

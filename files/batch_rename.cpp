@@ -127,6 +127,7 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options, FolderState& folder)
 {
     BatchReport report;
+    report.entries.reserve(names.size());
     const NameBuilder builder(NormalisedOptions(options));
     CollisionNumbers numbers;
 
@@ -229,12 +230,9 @@ std::vector<std::string> ListedNames(const FileList& list)
     return names;
 }
 
-} // namespace
-
-BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+// The batch from the walk on: the list as it was last read is walked, then re-read.
+BatchReport WalkListAndReread(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
 {
-    WaitCursor cursor(view);
-    list.RescanFiles();
     fileSystem.ChangeFolder(list.ListedFolder());
 
     // The list is not re-read during the walk: each entry is the name its file had before the run.
@@ -252,6 +250,22 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
         view.ShowForbiddenName();
     list.RescanFiles();
     return report;
+}
+
+} // namespace
+
+BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+{
+    WaitCursor cursor(view);
+    list.RescanFiles();
+    return WalkListAndReread(options, list, fileSystem, view);
+}
+
+BatchReport RunBatchOnFreshList(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                                BatchView& view)
+{
+    WaitCursor cursor(view);
+    return WalkListAndReread(options, list, fileSystem, view);
 }
 
 void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)

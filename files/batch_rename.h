@@ -82,6 +82,12 @@ private:
 /// the folder cannot be entered (nothing touched then). The cursor is restored however it ends.
 BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view);
 
+/// RunBatch for a list that was read just before (the command line reads its list when it starts):
+/// the same walk over the entries as listed and the same re-reading afterwards, without reading
+/// the list first.
+BatchReport RunBatchOnFreshList(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                                BatchView& view);
+
 /// The rename button's batch: RunBatch, then the ConversionError that stopped the walk, if one did,
 /// is thrown for the error box.
 void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view);

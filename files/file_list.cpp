@@ -5,6 +5,8 @@
 #include "rules/case_mapping.h"
 #include "rules/file_extension.h"
 
+#include <algorithm>
+
 namespace quillory {
 
 namespace {
@@ -48,6 +50,17 @@ private:
 
 GlyphKind GlyphFor(std::string_view name)
 {
+    // Most extensions are plain ASCII, which needs no decoding: compared as bytes, ignoring case.
+    const std::string_view asciiExtension = name.substr(std::min(name.rfind('.'), name.size()));
+    if (std::all_of(asciiExtension.begin(), asciiExtension.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lower(asciiExtension);
+        for (char& c : lower)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return (lower == ".exe" || lower == ".com" || lower == ".bat" || lower == ".pif")
+                   ? GlyphKind::Executable
+                   : GlyphKind::Unknown;
+    }
     const Text extension = LowerAnsi(FileExtension(DecodeName(name)));
     return (extension == U".exe" || extension == U".com" || extension == U".bat" || extension == U".pif")
                ? GlyphKind::Executable

@@ -3,7 +3,6 @@
 #include "rules/text.h"
 
 #include <unicode/coll.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,12 +33,46 @@ struct NameOrder::Impl
 
 namespace {
 
-icu::UnicodeString ToUtf16(std::string_view name)
+bool IsAscii(std::string_view name)
 {
-    icu::UnicodeString text;
-    for (const char32_t c : DecodeName(name))
-        text.append(static_cast<UChar32>(c)); // an opaque byte stays a lone surrogate
-    return text;
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The name as UTF-16 in a buffer that is reused from name to name; an opaque byte stays a lone
+// surrogate.
+void ToUtf16(std::string_view name, std::u16string& text)
+{
+    if (IsAscii(name)) {
+        text.assign(name.begin(), name.end());
+        return;
+    }
+    text.clear();
+    for (const char32_t c : DecodeName(name)) {
+        if (c < 0x10000) {
+            text.push_back(static_cast<char16_t>(c));
+        } else {
+            text.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        }
+    }
+}
+
+// Appends the sort key of the text to keys, without its closing zero.
+void AppendSortKey(const icu::Collator& collator, const std::u16string& text, std::string& keys)
+{
+    const size_t start = keys.size();
+    size_t room = 64;
+    for (;;) {
+        keys.resize(start + room);
+        const int32_t length =
+            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
+                                reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
+        if (length <= static_cast<int32_t>(room)) {
+            keys.resize(start + static_cast<size_t>(length > 0 ? length - 1 : 0));
+            return;
+        }
+        room = static_cast<size_t>(length);
+    }
 }
 
 } // namespace
@@ -61,17 +94,11 @@ NameOrder::~NameOrder() = default;
 
 std::string NameOrder::SortKey(std::string_view name) const
 {
-    const icu::UnicodeString text = ToUtf16(name);
-    std::string key(64, '\0');
-    for (;;) {
-        const int32_t length = m_impl->collator->getSortKey(text, reinterpret_cast<uint8_t*>(key.data()),
-                                                            static_cast<int32_t>(key.size()));
-        if (length <= static_cast<int32_t>(key.size())) {
-            key.resize(static_cast<size_t>(length > 0 ? length - 1 : 0)); // drop the closing zero
-            return key;
-        }
-        key.resize(static_cast<size_t>(length));
-    }
+    std::u16string text;
+    ToUtf16(name, text);
+    std::string key;
+    AppendSortKey(*m_impl->collator, text, key);
+    return key;
 }
 
 bool NameOrder::Less(std::string_view a, std::string_view b) const
@@ -82,14 +109,27 @@ bool NameOrder::Less(std::string_view a, std::string_view b) const
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names) const
 {
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const std::string_view name : names)
-        keys.push_back(SortKey(name));
+    // All the keys in one buffer: no allocation per name, and the sort finds them close together.
+    std::string keys;
+    keys.reserve(names.size() * 32);
+    std::vector<size_t> keyEnds;
+    keyEnds.reserve(names.size());
+    std::u16string text;
+    for (const std::string_view name : names) {
+        ToUtf16(name, text);
+        AppendSortKey(*m_impl->collator, text, keys);
+        keyEnds.push_back(keys.size());
+    }
+    const auto key = [&](size_t index) {
+        const size_t start = index == 0 ? 0 : keyEnds[index - 1];
+        return std::string_view(keys).substr(start, keyEnds[index] - start);
+    };
+
     std::vector<size_t> order(names.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return keys[a] != keys[b] ? keys[a] < keys[b] : names[a] < names[b];
+        const int byKey = key(a).compare(key(b));
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
     });
     return order;
 }

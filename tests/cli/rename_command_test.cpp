@@ -159,3 +159,23 @@ TEST(RenameCommand, FolderNamedLikeAnOptionAfterDoubleDash)
     EXPECT_EQ(result.out, "a -> A\n");
     ASSERT_EQ(chdir("/"), 0);
 }
+
+TEST(RenameCommand, PrintableNameEscapesOnlyWhatCouldMisleadTheReader)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"", ""},
+        {"\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xF0\x9F\x98\x80.txt", // отчёт 😀
+         "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xF0\x9F\x98\x80.txt"},
+        {"back\\slash", "back\\\\slash"},
+        {"tab\there\x7F", "tab\\x09here\\x7F"},
+        {"\xD0\xBE\xFF\xD0", "\xD0\xBE\\xFF\\xD0"},   // a byte that starts nothing, a cut sequence
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},         // an encoded surrogate
+        {"\xC0\xAF", "\\xC0\\xAF"},                   // an over-long "/"
+        {"\xD0\xBE\\\n", "\xD0\xBE\\\\\\x0A"},
+    };
+    for (const auto& [name, printed] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PrintableName(name), printed);
+    }
+}

@@ -203,3 +203,28 @@ TEST(BatchRename, MissingFolderTouchesNothing)
     EXPECT_EQ(run.list.Count(), 1u); // the old snapshot stays
     ASSERT_EQ(chdir("/"), 0);
 }
+
+// RunBatch reads the list first and so renames a file that came after the last reading; the
+// fresh-list batch walks the list as it stands. Both re-read the list at the end.
+TEST(BatchRename, FreshListBatchWalksTheListAsRead)
+{
+    const auto prefix = Options(RenameMode::Addition, [](auto& o) {
+        o.AddPlace = AtStart;
+        o.AddText = "new ";
+    });
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "RunBatchOnFreshList" : "RunBatch");
+        TempFolder folder;
+        folder.AddFiles({"a.txt", "b.txt"});
+        FolderSession run(folder);
+        folder.AddFile("c.txt"); // after the list was read
+        const BatchReport report = fresh ? RunBatchOnFreshList(prefix, run.list, run.fileSystem, run.view)
+                                         : RunBatch(prefix, run.list, run.fileSystem, run.view);
+        EXPECT_EQ(report.entries.size(), fresh ? 2u : 3u);
+        EXPECT_EQ(folder.Names(), fresh ? (std::vector<std::string>{"c.txt", "new a.txt", "new b.txt"})
+                                        : (std::vector<std::string>{"new a.txt", "new b.txt", "new c.txt"}));
+        ASSERT_EQ(run.list.Count(), 3u);
+        EXPECT_EQ(run.list.Name(2), fresh ? "new b.txt" : "new c.txt");
+        EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+    }
+}

@@ -1,0 +1,279 @@
+// Reading and sorting a folder: FileList::RescanFiles against `ls -f`, and the memory of a list
+// of many entries.
+//
+//   file_list_bench [--files N] [--rounds R] [--base DIR] [--memory-files M]
+//
+// Makes a folder of N (100,000) empty files with generated names in DIR (/dev/shm, a tmpfs) and
+// times, interleaved over R (7) rounds, on the warm folder:
+//   rescan     FileList::RescanFiles: read, filter, sort by the collation order, build the entries
+//   read       LinuxFileSystem::ReadCurrentFolder alone (the system's part of a rescan)
+//   sort       NameOrder::SortedIndexes alone, on the names read (the collation's part)
+//   ls -f      the process `ls -f FOLDER`, output to /dev/null (reads, does not sort)
+//   ls | wc    the processes `ls -f FOLDER | wc -l`, through sh
+// and prints each one's median time and its ratio to `ls -f`, on the wall clock and in processor
+// time (the latter is steadier on a shared machine). With M > 0 (1,000,000) it then makes a
+// folder of M files and reads it in a fresh process of its own (--measure-memory FOLDER), which
+// prints the resident memory before the reading, at its peak, and held by the finished list.
+// The folders are removed at the end.
+
+#include "bench/name_generator.h"
+#include "files/file_list.h"
+#include "files/file_system.h"
+#include "files/name_order.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace quillory;
+
+namespace {
+
+constexpr std::uint64_t Seed = 20240612;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "file_list_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void MakeFolder(const std::string& folder, size_t count)
+{
+    std::filesystem::create_directory(folder);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        Fail(folder + ": " + std::strerror(errno));
+    for (const std::string& name : bench::GenerateNames(count, Seed)) {
+        const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (file < 0)
+            Fail(name + ": " + std::strerror(errno));
+        close(file);
+    }
+    close(dir);
+}
+
+// Runs a program, with its standard output thrown away unless asked, and waits for it.
+void Run(const std::vector<std::string>& arguments, bool showOutput = false)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!showOutput)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        Fail(arguments[0] + ": " + std::strerror(error));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(arguments[0] + " failed");
+}
+
+long ResidentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Run in a fresh process, so that the peak belongs to the reading alone.
+int MeasureMemory(const std::string& folder)
+{
+    LinuxFileSystem fileSystem;
+    fileSystem.ChangeFolder(folder);
+    FileList list(fileSystem);
+    const long before = ResidentKiB();
+    list.SetWindowCreated();
+    const long peak = PeakResidentKiB();
+    const long held = ResidentKiB();
+    const double entries = static_cast<double>(list.Count());
+    std::printf("  %zu entries: resident %.1f MiB before the reading, %.1f MiB at its peak, %.1f MiB held by "
+                "the list\n",
+                list.Count(), before / 1024.0, peak / 1024.0, held / 1024.0);
+    std::printf("  per entry: %.0f bytes at the peak, %.0f bytes held (the names average %.1f bytes)\n",
+                (peak - before) * 1024.0 / entries, (held - before) * 1024.0 / entries, [&] {
+                    double bytes = 0;
+                    for (const FileEntry& entry : list.Entries())
+                        bytes += static_cast<double>(entry.name.size());
+                    return bytes / entries;
+                }());
+    return 0;
+}
+
+size_t ParseCount(const char* text)
+{
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0')
+        Fail(std::string("not a number: ") + text);
+    return static_cast<size_t>(value);
+}
+
+// Processor seconds used so far by this process and by the children it waited for: on a shared
+// machine the wall clock also counts the time spent waiting for a core.
+double CpuSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+            seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+struct Contender
+{
+    const char* label;
+    std::function<void()> run;
+    std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    size_t files = 100000, rounds = 7, memoryFiles = 1000000;
+    std::string base = "/dev/shm";
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--measure-memory" && i + 1 < argc)
+            return MeasureMemory(argv[i + 1]);
+        if (i + 1 >= argc)
+            Fail("missing value after " + option);
+        if (option == "--files")
+            files = ParseCount(argv[++i]);
+        else if (option == "--rounds")
+            rounds = std::max<size_t>(1, ParseCount(argv[++i]));
+        else if (option == "--memory-files")
+            memoryFiles = ParseCount(argv[++i]);
+        else if (option == "--base")
+            base = argv[++i];
+        else
+            Fail("unknown option: " + option);
+    }
+
+    const std::string work = base + "/quillory-list-bench.XXXXXX";
+    std::vector<char> workPath(work.begin(), work.end());
+    workPath.push_back('\0');
+    if (mkdtemp(workPath.data()) == nullptr)
+        Fail(work + ": " + std::strerror(errno));
+    const std::string workDir = workPath.data();
+    struct Cleanup
+    {
+        std::string dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{workDir};
+
+    const std::string folder = workDir + "/folder";
+    MakeFolder(folder, files);
+    const std::string locale = CollationLocaleName();
+    std::printf("FileList::RescanFiles against ls -f: %zu files in %s, %zu rounds, collation \"%s\"\n", files,
+                base.c_str(), rounds, locale.empty() ? "root" : locale.c_str());
+
+    LinuxFileSystem fileSystem;
+    fileSystem.ChangeFolder(folder);
+    const double firstStart = Now();
+    FileList list(fileSystem);
+    list.SetWindowCreated();
+    const double first = Now() - firstStart;
+    // The sort gets the names in the order the folder gives them, as a rescan does.
+    const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
+    std::vector<std::string_view> views;
+    for (const FolderItem& item : items)
+        views.push_back(item.name);
+    NameOrder order;
+
+    const std::string lsCommand = "ls -f '" + folder + "' | wc -l";
+    std::vector<Contender> contenders = {
+        {"rescan", [&] { list.RescanFiles(); }, {}, {}},
+        {"read", [&] { (void)fileSystem.ReadCurrentFolder(); }, {}, {}},
+        {"sort", [&] { (void)order.SortedIndexes(views); }, {}, {}},
+        {"ls -f",
+         [&] {
+             Run({"ls", "-f", folder});
+         },
+         {},
+         {}},
+        {"ls | wc",
+         [&] {
+             Run({"sh", "-c", lsCommand});
+         },
+         {},
+         {}},
+    };
+    for (size_t round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < contenders.size(); ++i) {
+            Contender& contender = contenders[(i + round) % contenders.size()];
+            const double start = Now(), cpuStart = CpuSeconds();
+            contender.run();
+            contender.seconds.push_back(Now() - start);
+            contender.cpuSeconds.push_back(CpuSeconds() - cpuStart);
+        }
+    }
+
+    std::printf("  entries listed: %zu; the first reading (collator made too): %.1f ms\n", list.Count(),
+                first * 1e3);
+    const double ls = Median(contenders[3].seconds), lsCpu = Median(contenders[3].cpuSeconds);
+    std::printf("    %-9s %10s %9s %12s %9s\n", "what", "median ms", "to ls -f", "CPU ms", "to ls -f");
+    for (const Contender& contender : contenders) {
+        const double median = Median(contender.seconds), cpu = Median(contender.cpuSeconds);
+        std::printf("    %-9s %10.1f %8.2fx %12.1f %8.2fx\n", contender.label, median * 1e3, median / ls,
+                    cpu * 1e3, cpu / lsCpu);
+    }
+    std::fflush(stdout);
+
+    if (memoryFiles > 0) {
+        std::filesystem::remove_all(folder);
+        const std::string big = workDir + "/big";
+        std::printf("\nMemory of a list of %zu entries (a fresh process reads them once):\n", memoryFiles);
+        std::fflush(stdout);
+        MakeFolder(big, memoryFiles);
+        Run({std::filesystem::read_symlink("/proc/self/exe").string(), "--measure-memory", big}, true);
+    }
+    return 0;
+}

@@ -1,0 +1,141 @@
+// The list's alphabetical order and its glyphs: the order of awkward names (letter case, accents,
+// Cyrillic, characters beyond 16 bits, bytes that are not UTF-8), and the executable extensions.
+#include "files/file_list.h"
+#include "files/name_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+using namespace quillory;
+
+namespace {
+
+// Sets LC_ALL for the life of the object, so the order does not depend on the machine's locale.
+class ScopedCollationLocale
+{
+public:
+    explicit ScopedCollationLocale(const char* value)
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            m_old = old;
+        setenv("LC_ALL", value, 1);
+    }
+    ~ScopedCollationLocale()
+    {
+        if (m_old)
+            setenv("LC_ALL", m_old->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    ScopedCollationLocale(const ScopedCollationLocale&) = delete;
+    ScopedCollationLocale& operator=(const ScopedCollationLocale&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+std::vector<std::string> Sorted(const NameOrder& order, const std::vector<std::string>& names)
+{
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::string> sorted;
+    for (const size_t index : order.SortedIndexes(views))
+        sorted.push_back(names[index]);
+    return sorted;
+}
+
+// The root order, in which the C locale sorts: symbols, digits by character (not by value), Latin
+// letters ignoring case (equal names ordered by their bytes, so capitals first), accents after the
+// plain letter, Cyrillic after Latin, and undecodable bytes last.
+const std::vector<std::string> RootOrder = {
+    "\xF0\x9F\x98\x80.txt", // a character beyond 16 bits
+    "10.txt",
+    "9.txt",
+    "alpha (2).txt",
+    "alpha_1.txt",
+    "Alpha.txt",
+    "alpha.txt",
+    "\xC3\xA5lpha.txt", // å
+    "Zeta.txt",
+    "\xD0\x91\xD0\xB5\xD1\x82\xD0\xB0.txt", // Бета
+    "\xD0\xB1\xD0\xB5\xD1\x82\xD0\xB0.txt", // бета
+    "\xD0\xB5\xD0\xB6.txt",                 // еж
+    "\xD1\x91\xD0\xB6.txt",                 // ёж
+    "\xED\xA0\x80.txt",                     // an encoded surrogate: three undecodable bytes
+    "\xFF.txt",
+};
+
+TEST(NameOrderTest, SortsAwkwardNamesInTheRootOrderWhateverTheirInputOrder)
+{
+    const ScopedCollationLocale locale("C");
+    const NameOrder order;
+    std::vector<std::string> names = RootOrder;
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(Sorted(order, names), RootOrder);
+        std::reverse(names.begin(), names.end());
+        if (turn == 1)
+            std::rotate(names.begin(), names.begin() + 5, names.end());
+    }
+}
+
+TEST(NameOrderTest, SortedIndexesAgreeWithLessAndSortKey)
+{
+    const ScopedCollationLocale locale("ru_RU.UTF-8");
+    const NameOrder order;
+    std::vector<std::string> names = RootOrder;
+    // Long names take keys longer than the first buffer a key is given.
+    names.push_back(std::string(200, 'x') + "\xD0\xAF");
+    names.push_back(std::string(200, 'X') + "\xD1\x8F");
+    std::vector<std::string> byLess = names;
+    std::sort(byLess.begin(), byLess.end(),
+              [&](const std::string& a, const std::string& b) { return order.Less(a, b); });
+    EXPECT_EQ(Sorted(order, names), byLess);
+    for (size_t i = 0; i + 1 < byLess.size(); ++i) {
+        SCOPED_TRACE(byLess[i]);
+        EXPECT_LE(order.SortKey(byLess[i]), order.SortKey(byLess[i + 1]));
+        EXPECT_EQ(order.SortKey(byLess[i]).find('\0'), std::string::npos);
+    }
+}
+
+TEST(NameOrderTest, SortsNothing)
+{
+    EXPECT_TRUE(NameOrder().SortedIndexes({}).empty());
+}
+
+struct GlyphCase
+{
+    const char* name;
+    GlyphKind glyph;
+};
+
+TEST(GlyphForTest, KnowsTheExecutableExtensionsInAnyCase)
+{
+    const GlyphCase cases[] = {
+        {"setup.exe", GlyphKind::Executable},
+        {"SETUP.EXE", GlyphKind::Executable},
+        {"x.Com", GlyphKind::Executable},
+        {"run.bAT", GlyphKind::Executable},
+        {"old.pif", GlyphKind::Executable},
+        {".exe", GlyphKind::Executable},
+        {"X.P\xC4\xB0"
+         "F",
+         GlyphKind::Executable}, // İ lower-cases to i
+        {"notes.exe.txt", GlyphKind::Unknown},
+        {"exe", GlyphKind::Unknown},
+        {"setup.exe ", GlyphKind::Unknown},
+        {"setup.ex", GlyphKind::Unknown},
+        {"setup.exes", GlyphKind::Unknown},
+        {"setup.\xD0\xB5xe", GlyphKind::Unknown}, // a Cyrillic е
+        {"setup.\xFF", GlyphKind::Unknown},
+        {"", GlyphKind::Unknown},
+    };
+    for (const GlyphCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GlyphFor(c.name), c.glyph);
+    }
+}
+
+} // namespace
