@@ -76,19 +76,22 @@ void AppendUtf8(std::string& out, char32_t c)
 
 Text DecodeName(std::string_view bytes)
 {
-    Text text;
-    text.reserve(bytes.size());
+    // Never more code points than bytes: written in place, then cut to size.
+    Text text(bytes.size(), U'\0');
+    size_t count = 0;
     for (size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            text[count++] = byte;
+            ++i;
+            continue;
+        }
         char32_t c = 0;
         const size_t length = ValidSequenceLength(bytes, i, c);
-        if (length == 0) {
-            text += OpaqueByte(static_cast<unsigned char>(bytes[i]));
-            ++i;
-        } else {
-            text += c;
-            i += length;
-        }
+        text[count++] = length == 0 ? OpaqueByte(byte) : c;
+        i += length == 0 ? 1 : length;
     }
+    text.resize(count);
     return text;
 }
 
