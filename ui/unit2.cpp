@@ -17,7 +17,7 @@ constexpr int BorderWidth = 2;
 } // namespace
 
 TForm2::TForm2(TForm1& mainWindow, KeyStores& keyStores)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_keyStores(keyStores)
+    : QDialog(&mainWindow, Qt::Dialog | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_keyStores(keyStores)
 {
     m_ui.setupUi(this);
     // The client area keeps its description's places inside a border of the dialog's own colour.
