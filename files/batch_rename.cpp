@@ -3,6 +3,7 @@
 #include "rules/build_new_name.h"
 #include "rules/conversion_error.h"
 #include "rules/file_extension.h"
+#include "rules/removal.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -14,15 +15,11 @@ namespace {
 
 constexpr size_t MaxNameBytes = 255;
 
-// Codes 0 to 32 cut from both ends, as the position edit is trimmed before a run.
+// The position edit is trimmed before a run as edge spaces are removed from a name: codes 0 to 32
+// cut from both ends.
 std::string TrimControls(const std::string& text)
 {
-    size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
+    return EncodeName(ApplyRemoval(DecodeName(text), EdgeSpaces, U""));
 }
 
 bool NeedsTrimmedPosition(const RenameOptions& options)

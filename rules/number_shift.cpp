@@ -7,12 +7,6 @@
 
 namespace quillory {
 
-namespace {
-
-bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-} // namespace
-
 Text ApplyNumberShift(std::u32string_view stem, int shiftDirection, std::u32string_view fromText)
 {
     const int32_t threshold = fromText.empty() ? 0 : TextToInteger(fromText);

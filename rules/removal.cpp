@@ -33,8 +33,6 @@ Text TrimEdges(std::u32string_view stem)
     return Text(stem.substr(first, last - first));
 }
 
-bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
 // Removes the digits that open the stem after its leading spaces. The scan never stops on the
 // last character, so «7» and «  7» stay whole while «77» becomes empty.
 Text RemoveLeadingDigits(std::u32string_view stem)

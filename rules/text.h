@@ -18,6 +18,9 @@ std::string EncodeName(std::u32string_view text);
 /// Appends the UTF-8 form of one code point (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t c);
 
+/// True for the ASCII digits '0' to '9'; other digit characters are not digits for the rules.
+constexpr bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 /// True for the code points that stand for one undecodable byte.
 constexpr bool IsOpaqueByte(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
 
