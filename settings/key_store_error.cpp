@@ -18,4 +18,9 @@ KeyStoreError KeyStoreError::Unreadable(const std::string& file, std::size_t lin
                          reason + "); it was left unchanged");
 }
 
+KeyStoreError KeyStoreError::CannotReadFile(const std::string& file, const std::string& reason)
+{
+    return KeyStoreError("Cannot read the settings file '" + file + "': " + reason);
+}
+
 } // namespace quillory

@@ -18,6 +18,9 @@ public:
     static KeyStoreError InvalidDataType(const std::string& valueName);
     /// "The file <file> cannot be read (line N: <reason>); it was left unchanged".
     static KeyStoreError Unreadable(const std::string& file, std::size_t line, const std::string& reason);
+    /// "Cannot read the settings file '<file>': <reason>": the file exists but could not be read at
+    /// all, e.g. "Permission denied", "not a regular file", "larger than 1 MiB".
+    static KeyStoreError CannotReadFile(const std::string& file, const std::string& reason);
 };
 
 } // namespace quillory

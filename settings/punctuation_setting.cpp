@@ -12,6 +12,17 @@ std::string LoadPunctuationSet(Registry& registry)
     return set;
 }
 
+std::optional<std::string> StoredPunctuationChoice(KeyStores& stores)
+{
+    const std::optional<StoredValue> value = stores.Store(RootKey::CurrentUser).ReadValue(kSettingsKey, "");
+    if (!value)
+        return std::nullopt;
+    std::string set = ValueAsString(value, "");
+    if (set == kNoPunctuationChoice)
+        return std::nullopt;
+    return set;
+}
+
 std::string PunctuationSetFromBoxes(const PunctuationBoxes& boxes)
 {
     std::string set;

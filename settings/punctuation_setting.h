@@ -4,6 +4,7 @@
 #include "settings/registry.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ using PunctuationBoxes = std::array<bool, 6>;
 /// creating it; when it opens, returns its default value read as a string (missing or empty: "")
 /// and closes the key, otherwise returns "?". Raises KeyStoreError for a value of another type.
 std::string LoadPunctuationSet(Registry& registry);
+
+/// The punctuation set stored by the window, for tools that have no window: the default value of the
+/// settings key under HKEY_CURRENT_USER. Nothing when no choice is stored: no store file, no settings key,
+/// no default value, or the "no choice yet" marker "?". Raises KeyStoreError when the store exists but
+/// cannot be read or parsed, or holds the value with another type.
+///
+/// Unlike LoadPunctuationSet, a stored empty string is returned as the empty set, a missing value is no
+/// choice, and the store only has to be readable, not writable.
+std::optional<std::string> StoredPunctuationChoice(KeyStores& stores);
 
 /// The set made from the boxes: the character of each checked box, in the fixed order.
 std::string PunctuationSetFromBoxes(const PunctuationBoxes& boxes);

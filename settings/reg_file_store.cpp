@@ -8,7 +8,6 @@ namespace quillory {
 struct RegFileStore::Loaded
 {
     bool exists = false;
-    bool readable = false;
     RegFileDocument document;
 };
 
@@ -20,9 +19,10 @@ RegFileStore::RegFileStore(std::filesystem::path file, std::string rootName)
 RegFileStore::Loaded RegFileStore::Load() const
 {
     const StoreFileContents contents = ReadStoreFile(m_file);
+    if (contents.exists && !contents.readable)
+        throw KeyStoreError::CannotReadFile(m_file.string(), contents.problem);
     Loaded loaded;
     loaded.exists = contents.exists;
-    loaded.readable = contents.readable;
     if (contents.readable) {
         try {
             loaded.document = RegFileDocument::Parse(contents.bytes);
@@ -35,14 +35,14 @@ RegFileStore::Loaded RegFileStore::Load() const
 
 bool RegFileStore::Save(const RegFileDocument& document) const
 {
-    return WriteFileAtomically(m_file, document.Serialize(), m_beforeReplace);
+    // Never write a file that the next read would refuse as too large.
+    const std::string text = document.Serialize();
+    return text.size() <= kMaxStoreFileSize && WriteFileAtomically(m_file, text, m_beforeReplace);
 }
 
 bool RegFileStore::OpenKey(const std::string& path, bool create)
 {
     Loaded loaded = Load();
-    if (loaded.exists && !loaded.readable)
-        return false;
     if (loaded.exists && loaded.document.HasKey(m_root, path))
         return MayRewriteFile(m_file);
     if (!create)
@@ -66,7 +66,7 @@ std::optional<StoredValue> RegFileStore::ReadValue(const std::string& path, cons
 bool RegFileStore::WriteString(const std::string& path, const std::string& name, const std::string& value)
 {
     Loaded loaded = Load();
-    if (!loaded.readable || !loaded.document.SetString(m_root, path, name, value))
+    if (!loaded.exists || !loaded.document.SetString(m_root, path, name, value))
         return false;
     return MayRewriteFile(m_file) && Save(loaded.document);
 }
@@ -74,7 +74,7 @@ bool RegFileStore::WriteString(const std::string& path, const std::string& name,
 bool RegFileStore::DeleteKey(const std::string& path)
 {
     Loaded loaded = Load();
-    if (!loaded.readable || !loaded.document.RemoveKey(m_root, path))
+    if (!loaded.exists || !loaded.document.RemoveKey(m_root, path))
         return false;
     return MayRewriteFile(m_file) && Save(loaded.document);
 }

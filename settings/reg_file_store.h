@@ -11,8 +11,11 @@ namespace quillory {
 class RegFileDocument;
 
 /// The keys of one root kept in a registry export text file that users may edit by hand (see
-/// RegFileDocument). Each change rewrites the file whole through WriteFileAtomically; a file that
-/// cannot be parsed raises KeyStoreError naming the file and the line, and is never rewritten.
+/// RegFileDocument). Each change rewrites the file whole through WriteFileAtomically. Every
+/// operation raises KeyStoreError, and never rewrites the file, when the file exists but cannot be
+/// read (see ReadStoreFile: "Cannot read the settings file '<file>': <reason>") or cannot be parsed
+/// (naming the file and the line). A change that would make the file larger than
+/// kMaxStoreFileSize fails instead of being written.
 ///
 /// Full access: the file and its folder are writable, or, to create the file, its folder (created
 /// when missing) is. Strings are written in the text form; strings stored as hex(1) or hex(2) are

@@ -1,8 +1,11 @@
 #include "settings/store_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quillory {
@@ -46,33 +49,61 @@ fs::path ResolveLink(const fs::path& file)
     return file;
 }
 
+std::string ErrorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Reads the open file into `bytes`; returns why it was refused, or "" when it was read whole.
+// The descriptor's own status is checked, so what is read is what was checked, even when the path
+// was a link or has been replaced meanwhile.
+std::string ReadRegularFile(int fd, std::string& bytes)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        return ErrorText(errno);
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > kMaxStoreFileSize)
+        return "larger than 1 MiB";
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    // One byte past the limit is enough to see that a file grew too large while it was read.
+    char buffer[8192];
+    while (bytes.size() <= kMaxStoreFileSize) {
+        const std::size_t wanted = std::min(sizeof buffer, kMaxStoreFileSize + 1 - bytes.size());
+        const ssize_t n = ::read(fd, buffer, wanted);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ErrorText(errno);
+        if (n == 0)
+            return "";
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return "larger than 1 MiB";
+}
+
 } // namespace
 
 StoreFileContents ReadStoreFile(const fs::path& file)
 {
     StoreFileContents result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO with no writer returns at once instead of waiting.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.exists = errno != ENOENT && errno != ENOTDIR;
+        if (result.exists)
+            result.problem = ErrorText(errno);
         return result;
     }
     result.exists = true;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            result.bytes.clear();
-            return result;
-        }
-        if (n == 0)
-            break;
-        result.bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    result.problem = ReadRegularFile(fd, result.bytes);
     ::close(fd);
-    result.readable = true;
+    result.readable = result.problem.empty();
+    if (!result.readable)
+        result.bytes.clear();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -7,16 +8,26 @@
 
 namespace quillory {
 
+/// The largest store file that is read; a settings file is a few hundred bytes, so anything
+/// bigger is not one.
+inline constexpr std::size_t kMaxStoreFileSize = 1024 * 1024;
+
 /// The contents of a store file: nothing when the file is missing. Raises nothing; a file that
-/// exists but cannot be read is reported through `readable`.
+/// exists but cannot be read has `readable` false and says why in `problem`.
 struct StoreFileContents
 {
     bool exists = false;
     bool readable = false;
     std::string bytes;
+    /// Why an existing file was not read, in words for the user: the system's text for a failed
+    /// open or read (e.g. "Permission denied"), "not a regular file" or "larger than 1 MiB".
+    std::string problem;
 };
 
-/// Reads a whole store file.
+/// Reads a whole store file. A symbolic link is followed. Only a regular file of at most
+/// kMaxStoreFileSize bytes is read: a FIFO, device, socket or folder is refused without blocking
+/// and without reading from it, and so is a file that is, or grows while it is read, larger. A
+/// missing file or folder on the way gives `exists` false.
 StoreFileContents ReadStoreFile(const std::filesystem::path& file);
 
 /// True when the process may replace `file`: the file and its folder are writable for the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace quillory;
 namespace fs = std::filesystem;
 
@@ -262,6 +264,36 @@ TEST_F(FolderEntryTest, UnreadableEntryIsReportedAndLeftAlone)
         // Unchecking the box still takes the program's own entry away.
         EXPECT_TRUE(registry.DeleteKey(kMenuEntryKey));
         EXPECT_FALSE(fs::exists(m_file));
+    }
+}
+
+// Something other than a regular file in the entry's place is an entry that does not open, found
+// without blocking on a FIFO or reading a device without end.
+TEST_F(FolderEntryTest, SpecialFileInTheEntrysPlaceDoesNotOpen)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"FifoWithoutWriter", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        {"LinkToDevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"Folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    fs::create_directories(m_folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(m_file);
+        const std::optional<std::string> outcome = RunInChild([&] {
+            Registry registry(m_stores, RootKey::ClassesRoot);
+            const bool opens =
+                registry.OpenKey(kMenuEntryKey, false) || registry.OpenKey(kMenuCommandKey, false);
+            const bool hasValue = m_stores.ClassesRoot().ReadValue(kMenuEntryKey, "").has_value();
+            return std::string(opens ? "opens" : "does not open") + (hasValue ? ", has a value" : "");
+        });
+        EXPECT_EQ(outcome, "does not open") << "nothing means the reads did not finish";
+        fs::remove(m_file);
     }
 }
 

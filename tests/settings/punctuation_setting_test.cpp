@@ -68,6 +68,68 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"ExpandableString", kHead + "@=hex(2):2e,00,2d,00,00,00\n", ".-"}),
     CaseName());
 
+struct ChoiceCase
+{
+    std::string name;
+    std::optional<std::string> file; // the store file, or none; kFolderInstead puts a folder there
+    std::optional<std::string> choice;
+    std::string error = ""; // or the start of the error raised, "{file}" standing for the store's path
+};
+
+const std::string kFolderInstead = "<a folder>";
+
+void PrintTo(const ChoiceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StoredChoice : public PunctuationStoreTest, public testing::WithParamInterface<ChoiceCase>
+{
+};
+
+// The command-line tool's reading: unlike the window's load, a missing value is no choice and an
+// empty string is the empty set.
+TEST_P(StoredChoice, IsTheValueUnlessNoneWasMade)
+{
+    const ChoiceCase& c = GetParam();
+    if (c.file == kFolderInstead)
+        fs::create_directories(m_file);
+    else if (c.file)
+        WriteBytes(m_file, *c.file);
+    if (c.error.empty()) {
+        EXPECT_EQ(StoredPunctuationChoice(m_stores), c.choice);
+    } else {
+        std::string expected = c.error;
+        if (const std::size_t at = expected.find("{file}"); at != std::string::npos)
+            expected.replace(at, 6, m_file.string());
+        try {
+            StoredPunctuationChoice(m_stores);
+            FAIL() << "expected " << expected;
+        } catch (const KeyStoreError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << error.what();
+        }
+    }
+    EXPECT_EQ(fs::exists(m_file), c.file.has_value()) << "reading never creates the store";
+    if (c.file && c.file != kFolderInstead) {
+        EXPECT_EQ(ReadBytes(m_file), *c.file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredChoice,
+    testing::Values(
+        ChoiceCase{"NoStoreFile", std::nullopt, std::nullopt},
+        ChoiceCase{"NoSettingsKey", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n",
+                   std::nullopt},
+        ChoiceCase{"KeyWithoutDefaultValue", kHead + "\"Other\"=\",\"\n", std::nullopt},
+        ChoiceCase{"NoChoiceMarker", kHead + "@=\"?\"\n", std::nullopt},
+        ChoiceCase{"EmptySet", kHead + "@=\"\"\n", ""}, ChoiceCase{"CommaAndDot", kHead + "@=\",.\"\n", ",."},
+        ChoiceCase{"Dword", kHead + "@=dword:00000002\n", std::nullopt, "Invalid data type for ''"},
+        ChoiceCase{"NotAStoreFile", "hello\n", std::nullopt, "The file {file} cannot be read (line 1: "},
+        ChoiceCase{"FolderInPlaceOfTheFile", kFolderInstead, std::nullopt,
+                   "Cannot read the settings file '{file}': not a regular file"}),
+    CaseName());
+
 TEST_F(PunctuationStoreTest, ValueOfAnotherTypeRaisesTheRegistryError)
 {
     WriteBytes(m_file, kHead + "@=dword:00000002\n");

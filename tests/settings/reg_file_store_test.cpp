@@ -328,6 +328,154 @@ TEST_F(UserStoreTest, ReadOnlyStoreRefusesFullAccess)
     EXPECT_FALSE(registry.DeleteKey("Software\\Quillory"));
 }
 
+// A well-formed store of exactly kMaxStoreFileSize bytes whose default value is ",.", padded
+// with one long comment line.
+std::string OneMiBStore()
+{
+    const std::string head = std::string(kHeader) + kKey + "\n@=\",.\"\n; ";
+    return head + std::string(kMaxStoreFileSize - head.size() - 1, 'x') + "\n";
+}
+
+TEST_F(UserStoreTest, StoreOfExactlyOneMiBIsReadButNeverGrownPastIt)
+{
+    const std::string full = OneMiBStore();
+    ASSERT_EQ(full.size(), kMaxStoreFileSize);
+    WriteBytes(m_file, full);
+    EXPECT_EQ(ReadDefault(), ",.");
+    EXPECT_EQ(StoredPunctuationChoice(m_stores), ",.");
+
+    Registry registry(m_stores);
+    ASSERT_TRUE(registry.OpenKey("Software\\Quillory", false));
+    try {
+        registry.WriteString("", ",.;");
+        FAIL() << "a write that makes the store larger than it may be read must fail";
+    } catch (const KeyStoreError& error) {
+        EXPECT_STREQ(error.what(), "Failed to set data for ''");
+    }
+    EXPECT_EQ(ReadBytes(m_file), full);
+    registry.WriteString("", ";");
+    EXPECT_EQ(ReadDefault(), ";") << "a write that keeps it within the limit is made";
+}
+
+// Every way the settings key is reached, one line each: "<operation>: <the error it raised>", or
+// "<operation>: no error".
+std::string TryEveryOperation(SystemKeyStores& stores)
+{
+    std::string outcomes;
+    auto attempt = [&](const char* operation, const std::function<void()>& action) {
+        outcomes += std::string(operation) + ": ";
+        try {
+            action();
+            outcomes += "no error\n";
+        } catch (const KeyStoreError& error) {
+            outcomes += std::string(error.what()) + "\n";
+        }
+    };
+    KeyStore& store = stores.Store(RootKey::CurrentUser);
+    attempt("OpenKey", [&] { store.OpenKey(kSettingsKey, false); });
+    attempt("OpenKey creating", [&] { store.OpenKey(kSettingsKey, true); });
+    attempt("ReadValue", [&] { store.ReadValue(kSettingsKey, ""); });
+    attempt("WriteString", [&] { store.WriteString(kSettingsKey, "", ","); });
+    attempt("DeleteKey", [&] { store.DeleteKey(kSettingsKey); });
+    attempt("StoredPunctuationChoice", [&] { StoredPunctuationChoice(stores); });
+    Registry registry(stores, RootKey::ClassesRoot);
+    attempt("LoadPunctuationSet", [&] { LoadPunctuationSet(registry); });
+    std::string set;
+    attempt("SavePunctuationChoice", [&] {
+        SavePunctuationChoice(stores, {true, false, false, false, false, false}, set);
+    });
+    return outcomes;
+}
+
+// Each entry of a folder with what identifies its state on disk, so that any write shows.
+std::string FolderState(const fs::path& folder)
+{
+    std::ostringstream state;
+    for (const std::string& name : FolderNames(folder)) {
+        const fs::path entry = folder / name;
+        struct stat status
+        {
+        };
+        ::lstat(entry.c_str(), &status);
+        state << name << " inode " << status.st_ino << " mode " << std::oct << status.st_mode << std::dec
+              << " size " << status.st_size << " mtime " << status.st_mtim.tv_sec << "."
+              << status.st_mtim.tv_nsec;
+        if (S_ISLNK(status.st_mode))
+            state << " -> " << fs::read_symlink(entry).string();
+        else if (S_ISREG(status.st_mode))
+            state << " bytes " << std::hash<std::string>{}(ReadBytes(entry));
+        state << "\n";
+    }
+    return state.str();
+}
+
+struct RefusedCase
+{
+    std::string name;
+    std::function<void(const fs::path& file)> makeStore;
+    std::string reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedStore : public UserStoreTest, public testing::WithParamInterface<RefusedCase>
+{
+};
+
+// A store that exists but is no readable settings file stops every operation with the reason, is
+// left exactly as it was, and never blocks the program or fills its memory.
+TEST_P(RefusedStore, EveryOperationReportsItAndNothingIsWritten)
+{
+    const RefusedCase& c = GetParam();
+    const fs::path folder = m_file.parent_path();
+    fs::create_directories(folder);
+    c.makeStore(m_file);
+    if (::geteuid() == 0) {
+        // The operations run as 'nobody', for whom permission bits count; the store's folder is
+        // theirs, so a write that should not happen could happen and would show.
+        ::chmod(m_temp.Path().c_str(), 0755);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(m_file.c_str(), 65534, 65534), 0);
+    }
+    const std::string before = FolderState(folder);
+
+    const std::optional<std::string> outcomes = RunInChild([&] { return TryEveryOperation(m_stores); }, true);
+
+    ASSERT_TRUE(outcomes.has_value()) << "the operations did not finish";
+    const std::string expected = "Cannot read the settings file '" + m_file.string() + "': " + c.reason;
+    std::istringstream lines(*outcomes);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        EXPECT_EQ(colon == std::string::npos ? line : line.substr(colon + 2), expected) << line;
+    }
+    EXPECT_FALSE(outcomes->empty());
+    EXPECT_EQ(FolderState(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStore,
+    testing::Values(
+        RefusedCase{"FifoWithoutWriter",
+                    [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+                    "not a regular file"},
+        RefusedCase{"LinkToDevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+                    "not a regular file"},
+        RefusedCase{"Folder", [](const fs::path& file) { fs::create_directory(file); }, "not a regular file"},
+        RefusedCase{"OneByteOverOneMiB", [](const fs::path& file) { WriteBytes(file, OneMiBStore() + "\n"); },
+                    "larger than 1 MiB"},
+        RefusedCase{"NotReadableForTheUser",
+                    [](const fs::path& file) {
+                        WriteBytes(file, std::string(kHeader) + kKey + "\n@=\",\"\n");
+                        ::chmod(file.c_str(), 0);
+                    },
+                    "Permission denied"},
+        RefusedCase{"LinkToItself", [](const fs::path& file) { fs::create_symlink(file, file); },
+                    "Too many levels of symbolic links"}),
+    CaseName());
+
 TEST(UserStorePlace, FollowsXdgConfigHome)
 {
     {

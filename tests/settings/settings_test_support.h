@@ -9,14 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +113,86 @@ inline std::optional<std::filesystem::path> FindProgram(const std::string& name)
             return candidate;
     }
     return std::nullopt;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLORY_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLORY_TEST_SANITIZED 1
+#endif
+#endif
+
+// Runs `body` in a child process and returns the text it returned, so that code which blocks or
+// reads without end cannot take the test run down with it: a child still running after 30 seconds
+// is killed and nothing is returned, and outside sanitizer builds the child's memory is capped.
+// With `asNobody`, a child of a root test run first becomes the user 'nobody' (65534), for whom
+// permission bits count.
+inline std::optional<std::string> RunInChild(const std::function<std::string()>& body, bool asNobody = false)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string output;
+        if (asNobody && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            output = std::string("cannot become nobody: ") + std::strerror(errno);
+        } else {
+#ifndef QUILLORY_TEST_SANITIZED
+            const rlimit memory{1ul << 30, 1ul << 30};
+            ::setrlimit(RLIMIT_AS, &memory);
+#endif
+            try {
+                output = body();
+            } catch (const std::exception& error) {
+                output = std::string("uncaught exception: ") + error.what();
+            }
+        }
+        for (std::size_t done = 0; done < output.size();) {
+            const ssize_t n = ::write(pipeFds[1], output.data() + done, output.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0); // no destructors or exit handlers: they belong to the test process
+    }
+    ::close(pipeFds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string output;
+    bool finished = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            finished = n == 0;
+            break;
+        }
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    if (!finished)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return output;
 }
 
 struct FakeAdminCheck : quillory::AdminCheck
