@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     desktop-file-utils appstream
+    fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(rename mmv hyperfine)

@@ -1,0 +1,176 @@
+#include "../support/fuse_mount.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a lookup of "A.TXT" meets while only "a.txt" exists.
+enum class OtherCase {
+    NotFound,       // letter case counts: another spelling is another name
+    OwnInodeNumber, // found, but reported with an inode number of its own
+    SameInodeNumber // found, and reported as the same file
+};
+
+void PrintTo(OtherCase otherCase, std::ostream* os)
+{
+    const char* names[] = {"NotFound", "OwnInodeNumber", "SameInodeNumber"};
+    *os << names[static_cast<int>(otherCase)];
+}
+
+// How each file system answers the calls the no-replace move is built from. The batch relies on
+// these answers: keep the table true to the real file systems.
+struct FileSystemCase
+{
+    MountKind kind;
+    friend void PrintTo(const FileSystemCase& c, std::ostream* os) { *os << FuseMount::Name(c.kind); }
+    int noReplaceToFreeName; // errno of renameat2(RENAME_NOREPLACE) onto a free name; 0 when it moves
+    int hardLink;            // errno of link(); 0 when it works
+    OtherCase otherCase;
+    bool caseOnlyRenameTakes; // rename("a.txt", "A.TXT") changes the name on disk
+};
+
+const FileSystemCase FileSystemCases[] = {
+    {MountKind::ExFat, EINVAL, EPERM, OtherCase::OwnInodeNumber, true},
+    {MountKind::Ntfs, EINVAL, 0, OtherCase::NotFound, true},
+    // Reports success and changes nothing: a case-only rename must go through a temporary name.
+    {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false},
+    {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true},
+};
+
+// The test name: the file system's name with what gtest does not allow made underscores.
+std::string KindName(const testing::TestParamInfo<FileSystemCase>& info)
+{
+    std::string name = FuseMount::Name(info.param.kind);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+int ErrorOf(int result)
+{
+    return result == 0 ? 0 : errno;
+}
+
+void Write(const std::string& path, const std::string& contents)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The names the folder lists, as the file system spells them.
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+OtherCase LookUpOtherCase(const std::string& lower, const std::string& upper)
+{
+    struct stat lowerInfo = {};
+    struct stat upperInfo = {};
+    if (stat(lower.c_str(), &lowerInfo) != 0 || stat(upper.c_str(), &upperInfo) != 0)
+        return OtherCase::NotFound;
+    return lowerInfo.st_ino == upperInfo.st_ino ? OtherCase::SameInodeNumber : OtherCase::OwnInodeNumber;
+}
+
+// The loop devices whose backing file lies in `folder`.
+std::set<std::string> LoopDevicesInto(const std::string& folder)
+{
+    std::set<std::string> devices;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/block")) {
+        const std::string backing = Read(entry.path().string() + "/loop/backing_file");
+        if (backing.rfind(folder + "/", 0) == 0)
+            devices.insert(entry.path().filename().string());
+    }
+    return devices;
+}
+
+class SpecialFileSystemTest : public testing::TestWithParam<FileSystemCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << *reason;
+    }
+};
+
+} // namespace
+
+TEST_P(SpecialFileSystemTest, MountsAnEmptyFolderAndLeavesNothingBehind)
+{
+    std::string mountPoint;
+    std::string folder;
+    {
+        FuseMount mount(GetParam().kind);
+        ASSERT_TRUE(mount.Mounted()) << mount.Why();
+        mountPoint = mount.Path();
+        folder = std::filesystem::path(mountPoint).parent_path().string();
+        EXPECT_TRUE(IsMountPoint(mountPoint));
+        EXPECT_TRUE(Names(mountPoint).empty());
+        Write(mountPoint + "/a.txt", "a");
+        EXPECT_EQ(Read(mountPoint + "/a.txt"), "a");
+    }
+    EXPECT_FALSE(IsMountPoint(mountPoint));
+    EXPECT_EQ(LoopDevicesInto(folder), std::set<std::string>());
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST_P(SpecialFileSystemTest, AnswersTheMoveCallsAsTheTableSays)
+{
+    const FileSystemCase& expected = GetParam();
+    FuseMount mount(expected.kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    const auto at = [&](const char* name) { return mount.Path() + "/" + name; };
+    Write(at("a.txt"), "a");
+    Write(at("b.txt"), "b");
+
+    EXPECT_EQ(
+        ErrorOf(renameat2(AT_FDCWD, at("b.txt").c_str(), AT_FDCWD, at("c.txt").c_str(), RENAME_NOREPLACE)),
+        expected.noReplaceToFreeName);
+    // The kernel finds a taken name itself, before it asks the file system about the flag.
+    EXPECT_EQ(
+        ErrorOf(renameat2(AT_FDCWD, at("b.txt").c_str(), AT_FDCWD, at("a.txt").c_str(), RENAME_NOREPLACE)),
+        EEXIST);
+    EXPECT_EQ(Names(mount.Path()), (std::set<std::string>{"a.txt", "b.txt"}));
+
+    EXPECT_EQ(ErrorOf(link(at("a.txt").c_str(), at("link.txt").c_str())), expected.hardLink);
+    unlink(at("link.txt").c_str());
+
+    EXPECT_EQ(LookUpOtherCase(at("a.txt"), at("A.TXT")), expected.otherCase);
+    // An exclusive create meets the other spelling exactly where a lookup does.
+    const int created = open(at("A.TXT").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_EQ(created < 0 ? errno : 0, expected.otherCase == OtherCase::NotFound ? 0 : EEXIST);
+    if (created >= 0) {
+        close(created);
+        unlink(at("A.TXT").c_str());
+    }
+
+    EXPECT_EQ(ErrorOf(rename(at("a.txt").c_str(), at("A.TXT").c_str())), 0);
+    const char* nameOnDisk = expected.caseOnlyRenameTakes ? "A.TXT" : "a.txt";
+    EXPECT_EQ(Names(mount.Path()), (std::set<std::string>{nameOnDisk, "b.txt"}));
+    EXPECT_EQ(Read(at(nameOnDisk)), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileSystemTest, testing::ValuesIn(FileSystemCases), KindName);
