@@ -1,5 +1,10 @@
 #include "cli/command_line.h"
 
+#include "rules/conversion_error.h"
+#include "rules/text.h"
+#include "rules/text_to_integer.h"
+
+#include <algorithm>
 #include <map>
 
 namespace quillory {
@@ -16,6 +21,16 @@ Value Choice(const std::string& option, const std::string& value, const std::map
     for (const auto& [name, unused] : choices)
         known += (known.empty() ? "" : ", ") + name;
     throw UsageError(option + " takes one of: " + known + " (not '" + value + "')");
+}
+
+// The character number of --at: a whole number from 1 up, in plain decimal digits.
+std::string CharacterNumber(const std::string& text)
+{
+    const bool digits = !text.empty() && text.size() <= 10 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoll(text) < 1 || std::stoll(text) > 2147483647)
+        throw UsageError("--at takes start, end or a whole number from 1 to 2147483647 (not '" + text + "')");
+    return text;
 }
 
 } // namespace
@@ -44,9 +59,21 @@ Options for every mode:
   --dry-run            print what would be done, change nothing
   --help, --version
 
-Prints one line "old -> new" for every file that changes name, in list order.
-Exit status: 0 the batch ran to its end; 1 it stopped at a forbidden name or at a text that is
-not a number; 2 a usage error or a folder that cannot be entered.
+Prints one line "old -> new" for every file that changes name, in list order, each as soon as
+the file has moved. A file that keeps its name gets a line on standard error,
+"quillory-rename: NAME: not renamed: REASON" (the name taken, no permission, a name too long for
+the file system, a name that would hide the file, ...), and a summary follows. A new name that
+would begin with "." is never given. SIGINT, SIGTERM and SIGHUP let the move in hand complete,
+then stop the batch with its summary.
+
+Exit status:
+  0    every listed file bears its new name, or needed no change
+  1    the batch stopped at a forbidden name or at a text that is not a number
+  2    a usage error, a folder that cannot be entered or read, or a stored punctuation set
+       that cannot be read or was never chosen
+  3    the batch ran to its end, but some files kept their names (see standard error)
+  4    standard output could not be written: the batch stopped there
+  128+N  stopped by signal N
 )USAGE";
 }
 
@@ -55,6 +82,8 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
     BatchRequest request;
     RenameOptions& options = request.options;
     bool modeGiven = false;
+    bool searchGiven = false;
+    bool addGiven = false;
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -93,12 +122,14 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             request.punctuationGiven = true;
         } else if (argument == "--search") {
             options.SearchText = value();
+            searchGiven = true;
         } else if (argument == "--replace") {
             options.ReplacementText = value();
         } else if (argument == "--ignore-case") {
             options.MatchCase = false;
         } else if (argument == "--add") {
             options.AddText = value();
+            addGiven = true;
         } else if (argument == "--at") {
             const std::string& place = value();
             if (place == "start") {
@@ -106,14 +137,19 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             } else if (place == "end") {
                 options.AddPlace = AtEnd;
             } else {
-                // Kept as typed: a bad number is the batch's conversion error, as in the window.
                 options.AddPlace = AfterCharacter;
-                options.AddPositionText = place;
+                options.AddPositionText = CharacterNumber(place);
             }
         } else if (argument == "--shift") {
             options.ShiftDirection = Choice<int>(argument, value(), {{"up", Increase}, {"down", Decrease}});
         } else if (argument == "--from") {
             options.ShiftFromText = value();
+            try {
+                TextToInteger(DecodeName(options.ShiftFromText));
+            } catch (const ConversionError&) {
+                throw UsageError("--from takes a whole number from -2147483648 to 2147483647 (not '" +
+                                 options.ShiftFromText + "')");
+            }
         } else if (argument == "--change-extension") {
             options.KeepExtension = false;
         } else if (argument == "--no-numbering") {
@@ -143,6 +179,15 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("no folder given");
     if (!modeGiven)
         throw UsageError("no --mode given");
+    // A rule that could change nothing is a mistake on the command line, told before anything moves.
+    if (searchGiven && options.SearchText.empty())
+        throw UsageError("--search needs a text that is not empty");
+    if (options.Mode == RenameMode::Replacement && !searchGiven)
+        throw UsageError("--mode replace needs --search TEXT");
+    if (addGiven && options.AddText.empty())
+        throw UsageError("--add needs a text that is not empty");
+    if (options.Mode == RenameMode::Addition && !addGiven)
+        throw UsageError("--mode add needs --add TEXT");
     return request;
 }
 

@@ -1,19 +1,46 @@
 #include "cli/rename_command.h"
 #include "settings/punctuation_setting.h"
-#include "settings/registry.h"
 #include "settings/system_key_stores.h"
 
+#include <csignal>
 #include <iostream>
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void RequestStop(int signal)
+{
+    stopSignal = signal;
+}
+
+// SIGINT, SIGTERM and SIGHUP stop the batch between two files, so the move in hand completes and
+// every rename made is printed. A closed output pipe is a write error the batch reports, not a
+// silent death.
+void InstallSignalHandlers()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    InstallSignalHandlers();
     // The set chosen in the window applies when --punctuation is not given.
     const auto storedPunctuation = [] {
         quillory::SystemKeyStores stores;
-        quillory::Registry registry(stores);
-        return quillory::LoadPunctuationSet(registry);
+        return quillory::StoredPunctuationChoice(stores);
     };
     return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                      storedPunctuation);
+                                      storedPunctuation, &stopSignal);
 }

@@ -7,24 +7,15 @@
 #include "rules/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace quillory {
 
 namespace {
 
-class CommandLineView : public BatchView
-{
-public:
-    explicit CommandLineView(std::ostream& err) : m_err(err) {}
-    void SetWaitCursor(bool) override {}
-    void SetPositionText(const std::string&) override {}
-    void SetShiftFromText(const std::string&) override {}
-    void ShowForbiddenName() override { m_err << ForbiddenNameMessage << '\n'; }
-
-private:
-    std::ostream& m_err;
-};
+constexpr const char* Program = "quillory-rename: ";
 
 std::string Hex(unsigned byte)
 {
@@ -33,28 +24,140 @@ std::string Hex(unsigned byte)
     return text;
 }
 
-void PrintEntry(std::ostream& out, const EntryResult& entry, bool dryRun)
+std::string CodePoint(char32_t c)
 {
-    const auto line = [&](const std::string& note) {
-        out << PrintableName(entry.oldName) << " -> " << PrintableName(entry.target) << note << '\n';
-    };
-    switch (entry.outcome) {
-    case EntryOutcome::Renamed:
-        line("");
-        break;
-    case EntryOutcome::Taken:
-        if (dryRun)
-            line("  (name taken: kept)");
-        break;
-    case EntryOutcome::Refused:
-        if (dryRun)
-            line("  (move refused: " + IoErrorMessage(entry.error) + ")");
-        break;
-    case EntryOutcome::Unchanged:
-    case EntryOutcome::Forbidden:
-    case EntryOutcome::NotANumber:
+    char text[12];
+    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+// Characters that a terminal would act on rather than show: C1 controls, and the controls that
+// reorder text (embeddings, overrides, isolates and the directional marks).
+bool IsInvisibleControl(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+std::string ReasonText(const EntryResult& entry)
+{
+    const std::string target = PrintableName(entry.target);
+    switch (entry.reason) {
+    case RefusalReason::NameTaken:
+        return "name taken (" + target + ")";
+    case RefusalReason::FolderBearsName:
+        return "a folder bears the name " + target;
+    case RefusalReason::WouldBeHidden:
+        return "would become a hidden file (" + target + ")";
+    case RefusalReason::InvalidName:
+        return entry.target.empty() ? "the new name would be empty"
+                                    : "no file system takes the name " + target;
+    case RefusalReason::NameTooLong:
+        return "name too long for this file system (" + std::to_string(entry.target.size()) + " bytes)";
+    case RefusalReason::PermissionDenied:
+        return "permission denied";
+    case RefusalReason::Protected:
+        return "operation not permitted: the file or its folder is protected";
+    case RefusalReason::ReadOnly:
+        return "read-only file system";
+    case RefusalReason::FileGone:
+        return "the file is gone";
+    case RefusalReason::InUse:
+        return "the file is in use";
+    case RefusalReason::NoSpace:
+        return "no space left on the device";
+    case RefusalReason::FileSystemRefuses:
+        return "the file system refuses the move to " + target;
+    case RefusalReason::OtherError:
+    case RefusalReason::None:
         break;
     }
+    return std::strerror(entry.error);
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+// Writes each outcome as the walk reaches it: a rename to out, flushed at once so that an
+// interruption loses no record; a file that keeps its name to err.
+class OutcomePrinter : public WalkObserver
+{
+public:
+    OutcomePrinter(std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopSignal)
+        : m_out(out), m_err(err), m_stopSignal(stopSignal)
+    {
+    }
+
+    void EntryDone(const EntryResult& entry) override
+    {
+        if (entry.outcome == EntryOutcome::Renamed) {
+            const std::string line =
+                PrintableName(entry.oldName) + " -> " + PrintableName(entry.target) + '\n';
+            errno = 0;
+            m_out << line << std::flush;
+            if (!m_out && !m_outputError) {
+                m_outputError = errno != 0 ? errno : EIO;
+                // The record goes where it still can: the file has moved.
+                m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError)
+                      << "; the batch stops here. Last rename: " << line << std::flush;
+            }
+        } else if (KeptItsName(entry)) {
+            m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << ReasonText(entry) << '\n'
+                  << std::flush;
+        }
+    }
+
+    bool StopRequested() override { return m_outputError != 0 || Signal() != 0; }
+
+    int Signal() const { return m_stopSignal ? static_cast<int>(*m_stopSignal) : 0; }
+    bool OutputFailed() const { return m_outputError != 0; }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const volatile std::sig_atomic_t* m_stopSignal;
+    int m_outputError = 0;
+};
+
+void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
+{
+    if (report.NotRenamed() == 0 && report.NotReached() == 0)
+        return;
+    err << Program << report.Renamed() << " renamed, " << report.NotRenamed() << " not renamed";
+    if (report.NotReached() != 0) {
+        err << ", " << report.NotReached() << " not reached: ";
+        if (printer.OutputFailed())
+            err << "standard output could not be written";
+        else if (report.stopped)
+            err << "stopped by " << SignalName(printer.Signal());
+        else if (report.notANumber)
+            err << "stopped at a text that is not a number";
+        else
+            err << "stopped at a forbidden name";
+    }
+    err << '\n';
+}
+
+int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
+{
+    if (printer.OutputFailed())
+        return ExitOutputFailed;
+    if (report.stopped)
+        return 128 + printer.Signal();
+    if (!report.completed)
+        return ExitStopped;
+    return report.NotRenamed() != 0 ? ExitNotRenamed : 0;
 }
 
 } // namespace
@@ -62,7 +165,9 @@ void PrintEntry(std::ostream& out, const EntryResult& entry, bool dryRun)
 std::string PrintableName(const std::string& name)
 {
     const Text text = DecodeName(name);
-    const auto needsEscape = [](char32_t c) { return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\'; };
+    const auto needsEscape = [](char32_t c) {
+        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\' || IsInvisibleControl(c);
+    };
     if (std::none_of(text.begin(), text.end(), needsEscape))
         return name; // valid UTF-8 with nothing to escape: the name as it is
 
@@ -72,44 +177,55 @@ std::string PrintableName(const std::string& name)
             printable += Hex(c - 0xDC00);
         else if (c < 0x20 || c == 0x7F)
             printable += Hex(c);
+        else if (IsInvisibleControl(c))
+            printable += CodePoint(c);
         else if (c == U'\\')
             printable += "\\\\";
         else
-            printable += EncodeName(std::u32string(1, c));
+            AppendUtf8(printable, c);
     }
     return printable;
 }
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     const std::function<std::string()>& storedPunctuation)
+                     const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal)
 {
     BatchRequest request;
     try {
         request = ParseCommandLine(arguments);
     } catch (const UsageError& error) {
-        err << "quillory-rename: " << error.what() << "\nTry 'quillory-rename --help'.\n";
-        return 2;
+        err << Program << error.what() << "\nTry 'quillory-rename --help'.\n";
+        return ExitUsage;
     }
     if (request.help) {
         out << UsageText();
-        return 0;
+        return out.flush() ? 0 : ExitOutputFailed;
     }
     if (request.version) {
         out << "quillory-rename 1.15.0.0\n";
-        return 0;
+        return out.flush() ? 0 : ExitOutputFailed;
     }
-    const bool usesPunctuation = request.options.Mode == RenameMode::Removal &&
-                                 request.options.RemovalKind == ChosenPunctuation;
+    const bool usesPunctuation =
+        request.options.Mode == RenameMode::Removal && request.options.RemovalKind == ChosenPunctuation;
     if (usesPunctuation && !request.punctuationGiven) {
+        std::optional<std::string> stored;
         try {
-            request.options.Punctuation = storedPunctuation();
+            stored = storedPunctuation();
         } catch (const std::runtime_error& error) {
-            err << "quillory-rename: the stored punctuation set cannot be read: " << error.what() << '\n';
-            return 2;
+            err << Program << "the stored punctuation set cannot be read: " << error.what() << '\n';
+            return ExitUsage;
         }
+        if (!stored) {
+            err << Program
+                << "no punctuation set is chosen yet: choose one in the window, or pass --punctuation "
+                   "CHARS\n";
+            return ExitUsage;
+        }
+        request.options.Punctuation = *stored;
     }
 
     LinuxFileSystem fileSystem;
+    OutcomePrinter printer(out, err, stopSignal);
     BatchReport report;
     try {
         fileSystem.ChangeFolder(request.folder);
@@ -118,21 +234,26 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         if (request.filterText)
             list.SetMask(MaskForFilterText(*request.filterText));
         list.SetWindowCreated();
-        CommandLineView view(err);
-        report = request.dryRun ? DryRunBatchRename(request.options, list, fileSystem)
-                                : RunBatchOnFreshList(request.options, list, fileSystem, view);
+        if (list.ReadError() != 0) {
+            err << Program << PrintableName(request.folder)
+                << ": the folder cannot be read: " << std::strerror(list.ReadError()) << '\n';
+            return ExitUsage;
+        }
+        // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
+        report = request.dryRun ? DryRunWalk(request.options, list, fileSystem, &printer)
+                                : RunWalk(request.options, list, fileSystem, &printer);
     } catch (const IoError& error) {
-        err << "quillory-rename: " << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
-        return 2;
+        err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
+        return ExitUsage;
     }
 
-    for (const EntryResult& entry : report.entries)
-        PrintEntry(out, entry, request.dryRun);
-    if (request.dryRun && !report.completed && !report.notANumber)
+    if (report.StoppedAtForbiddenName())
         err << ForbiddenNameMessage << '\n';
     if (report.notANumber)
         err << ErrorBoxText("'" + *report.notANumber + "' is not a valid integer value") << '\n';
-    return report.completed ? 0 : 1;
+    PrintSummary(err, report, printer);
+    err.flush();
+    return ExitStatusOf(report, printer);
 }
 
 } // namespace quillory

@@ -1,22 +1,40 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace quillory {
 
-/// Runs quillory-rename with the arguments (without the program name), writing the renames to out
-/// and the messages to err. Returns the exit status: 0 the walk ran to its end, 1 it stopped at a
-/// forbidden name or a conversion error, 2 a usage error or a folder that cannot be entered.
-/// storedPunctuation gives the set that --remove punctuation uses when --punctuation is not given;
-/// it is asked only then, and an error it throws is reported with status 2.
+/// The punctuation set chosen in the window, for --remove punctuation without --punctuation:
+/// nothing when no choice is stored; throws std::runtime_error (with a message naming the store
+/// and the reason) when the store cannot be read.
+using StoredPunctuation = std::function<std::optional<std::string>()>;
+
+/// Exit statuses of quillory-rename besides 0 (every listed file bears its new name, or needed no
+/// change) and 128 + N (stopped by signal N).
+enum ExitStatus {
+    ExitStopped = 1, ///< the walk stopped at a forbidden name or at a text that is not a number
+    ExitUsage = 2,   ///< a usage error, a folder that cannot be entered or read, a store that cannot be read
+    ExitNotRenamed = 3,   ///< the walk ran to its end, but some files kept their names
+    ExitOutputFailed = 4, ///< standard output could not be written: the walk stopped there
+};
+
+/// Runs quillory-rename with the arguments (without the program name). Each rename is written to
+/// out as "old -> new" and flushed as soon as the file has moved; each file that keeps its name
+/// gets a line "quillory-rename: NAME: not renamed: REASON" on err, and a summary follows when any
+/// did. `stopSignal`, when given, is polled before each file: once it holds a signal number the
+/// walk stops there (the move in hand completes) and the status is 128 + that number.
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     const std::function<std::string()>& storedPunctuation);
+                     const StoredPunctuation& storedPunctuation,
+                     const volatile std::sig_atomic_t* stopSignal = nullptr);
 
 /// A name as printed: backslashes doubled, control characters and bytes that are not UTF-8 as
-/// \xNN, so every name stays on its line and can be told apart.
+/// \xNN, and the C1 controls and the bidirectional controls as \uNNNN, so every name stays on its
+/// line, reads in its true order and can be told apart.
 std::string PrintableName(const std::string& name);
 
 } // namespace quillory

@@ -1,19 +1,18 @@
 #include "files/batch_rename.h"
 
 #include "rules/build_new_name.h"
+#include "rules/case_mapping.h"
 #include "rules/conversion_error.h"
 #include "rules/file_extension.h"
 #include "rules/removal.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace quillory {
 
 namespace {
-
-constexpr size_t MaxNameBytes = 255;
 
 // The position edit is trimmed before a run as edge spaces are removed from a name: codes 0 to 32
 // cut from both ends.
@@ -91,19 +90,51 @@ bool HoldsFile(FolderState& folder, const std::string& name)
     return kind && *kind != EntryKind::Folder;
 }
 
+EntryResult Refusal(const std::string& oldName, const std::string& target, int error, RefusalReason reason)
+{
+    return {oldName, target, EntryOutcome::Refused, error, reason};
+}
+
+// The outcome of a move that failed: a name a folder bears, or the system's refusal in words.
+EntryResult FailedMove(const std::string& oldName, const std::string& target, int error, FolderState& folder)
+{
+    if (error == EEXIST)
+        return Refusal(oldName, target, error, RefusalReason::FolderBearsName);
+    return Refusal(oldName, target, error, ReasonForMoveError(error, folder.Lookup(oldName).has_value()));
+}
+
+// Names the walk refuses without trying: no file system takes them, they would hide the file, or
+// they are longer than the folder's file system allows. The dry run and the real run agree on
+// these by construction. A hidden name that is taken is no refusal when numbering is on: its
+// numbered variant, " (1).htaccess", is not hidden.
+std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const std::string& newName,
+                                             std::size_t nameMax, bool numbering, FolderState& folder)
+{
+    if (newName.empty() || newName == "." || newName == "..")
+        return Refusal(oldName, newName, 0, RefusalReason::InvalidName);
+    if (newName.starts_with('.') && !oldName.starts_with('.') && !(numbering && HoldsFile(folder, newName)))
+        return Refusal(oldName, newName, 0, RefusalReason::WouldBeHidden);
+    if (newName.size() > nameMax)
+        return Refusal(oldName, newName, ENAMETOOLONG, RefusalReason::NameTooLong);
+    return std::nullopt;
+}
+
 // Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
 // one whose name no file bears. A name that a folder bears counts as free, so the move to it is
 // refused and the file keeps its name.
 EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, FolderState& folder,
-                               CollisionNumbers& numbers)
+                               CollisionNumbers& numbers, std::size_t nameMax)
 {
     const Text extensionText = FileExtension(newName);
-    const std::string stem = EncodeName(std::u32string_view(newName).substr(0, newName.size() - extensionText.size()));
+    const std::string stem =
+        EncodeName(std::u32string_view(newName).substr(0, newName.size() - extensionText.size()));
     const std::string extension = EncodeName(extensionText);
     const std::string key = CollisionNumbers::Key(stem, extension);
 
     for (uint64_t n = numbers.LowestPossiblyFree(key);; ++n) {
         const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        if (candidate.size() > nameMax)
+            return Refusal(oldName, candidate, ENAMETOOLONG, RefusalReason::NameTooLong);
         if (HoldsFile(folder, candidate))
             continue;
         const int error = folder.Move(oldName, candidate);
@@ -115,91 +146,137 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
         if (error == EEXIST && HoldsFile(folder, candidate))
             continue;
         numbers.SetLowestPossiblyFree(key, n);
-        return {oldName, candidate, EntryOutcome::Refused, error};
+        return FailedMove(oldName, candidate, error, folder);
     }
 }
 
 } // namespace
 
-BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options, FolderState& folder)
+std::size_t BatchReport::Renamed() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(),
+                      [](const EntryResult& entry) { return entry.outcome == EntryOutcome::Renamed; }));
+}
+
+std::size_t BatchReport::NotRenamed() const
+{
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), KeptItsName));
+}
+
+BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
+                      FolderState& folder, WalkObserver* observer)
 {
     BatchReport report;
+    report.listed = names.size();
     report.entries.reserve(names.size());
     const NameBuilder builder(NormalisedOptions(options));
+    const std::size_t nameMax = folder.NameMax();
     CollisionNumbers numbers;
+    const auto record = [&](EntryResult result) {
+        if (observer)
+            observer->EntryDone(result);
+        report.entries.push_back(std::move(result));
+    };
 
     for (const std::string& oldName : names) {
+        if (observer && observer->StopRequested()) {
+            report.completed = false;
+            report.stopped = true;
+            return report;
+        }
         const Text oldText = DecodeName(oldName);
         bool accepted = true;
         Text newText;
         try {
             newText = builder.BuildText(oldText, accepted);
         } catch (const ConversionError& error) {
-            report.entries.push_back({oldName, {}, EntryOutcome::NotANumber});
+            record({oldName, {}, EntryOutcome::NotANumber});
             report.completed = false;
             report.notANumber = error.FailedText();
             return report;
         }
         const std::string newName = EncodeName(newText);
         if (!accepted) {
-            report.entries.push_back({oldName, newName, EntryOutcome::Forbidden});
+            record({oldName, newName, EntryOutcome::Forbidden});
             report.completed = false;
             return report;
         }
         if (newName == oldName) {
-            report.entries.push_back({oldName, newName, EntryOutcome::Unchanged});
+            record({oldName, newName, EntryOutcome::Unchanged});
+            continue;
+        }
+        if (auto refused = RefusalBeforeMove(oldName, newName, nameMax, options.NumberOnCollision, folder)) {
+            record(std::move(*refused));
             continue;
         }
 
         // The move itself is the existence test: it never replaces, and fails with EEXIST when
         // the name is taken, which saves a look-up for every file whose new name is free.
         const int error = folder.Move(oldName, newName);
-        EntryResult result{oldName, newName, EntryOutcome::Renamed, 0};
+        EntryResult result{oldName, newName, EntryOutcome::Renamed};
         if (error != 0) {
             if (error != EEXIST || !HoldsFile(folder, newName))
-                result = {oldName, newName, EntryOutcome::Refused, error};
+                result = FailedMove(oldName, newName, error, folder);
             else if (!options.NumberOnCollision)
-                result = {oldName, newName, EntryOutcome::Taken, error};
+                result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
             else
-                result = MoveToNumberedName(oldName, newText, folder, numbers);
+                result = MoveToNumberedName(oldName, newText, folder, numbers, nameMax);
         }
         if (result.outcome == EntryOutcome::Renamed)
             numbers.NameFreed(oldName);
-        report.entries.push_back(std::move(result));
+        record(std::move(result));
     }
     return report;
 }
 
-FolderPicture::FolderPicture(const std::vector<FolderItem>& items, bool writable) : m_writable(writable)
+FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts facts,
+                             EntryRefusal entryRefusal)
+    : m_facts(facts), m_entryRefusal(std::move(entryRefusal))
 {
     for (const FolderItem& item : items)
-        m_entries.emplace(item.name, item.kind);
+        m_entries.emplace(Key(item.name), item.kind);
     m_entries.emplace(".", EntryKind::Folder);
     m_entries.emplace("..", EntryKind::Folder);
 }
 
+std::string FolderPicture::Key(const std::string& name) const
+{
+    return m_facts.caseInsensitive ? EncodeName(LowerAnsi(DecodeName(name))) : name;
+}
+
 std::optional<EntryKind> FolderPicture::Lookup(const std::string& name)
 {
-    const auto found = m_entries.find(name);
+    const auto found = m_entries.find(Key(name));
     if (found == m_entries.end())
         return std::nullopt;
     return found->second;
 }
 
+// The checks come in the order in which the system makes them, so that a name that is both taken
+// and in a read-only folder gets the same answer here as on disk.
 int FolderPicture::Move(const std::string& from, const std::string& to)
 {
-    const auto source = m_entries.find(from);
+    const auto source = m_entries.find(Key(from));
     if (source == m_entries.end() || to.empty())
         return ENOENT;
-    if (to.size() > MaxNameBytes)
+    if (to.size() > m_facts.nameMax)
         return ENAMETOOLONG;
-    if (m_entries.contains(to))
+    if (m_facts.writeError == EROFS)
+        return EROFS;
+    const std::string target = Key(to);
+    // Where letter case is ignored, a new spelling of the entry's own name is the entry itself.
+    if (target != source->first && m_entries.contains(target))
         return EEXIST;
-    if (!m_writable)
-        return EACCES;
+    if (m_facts.writeError != 0)
+        return m_facts.writeError;
+    if (m_entryRefusal) {
+        if (const int refusal = m_entryRefusal(from))
+            return refusal;
+    }
     const EntryKind kind = source->second;
     m_entries.erase(source);
-    m_entries.emplace(to, kind);
+    m_entries.emplace(target, kind);
     return 0;
 }
 
@@ -228,13 +305,13 @@ std::vector<std::string> ListedNames(const FileList& list)
 }
 
 // The batch from the walk on: the list as it was last read is walked, then re-read.
-BatchReport WalkListAndReread(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+BatchReport WalkListAndReread(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                              BatchView& view)
 {
     fileSystem.ChangeFolder(list.ListedFolder());
 
     // The list is not re-read during the walk: each entry is the name its file had before the run.
-    const std::vector<std::string> names = ListedNames(list);
-    if (!names.empty()) {
+    if (list.Count() != 0) {
         const RenameOptions normalised = NormalisedOptions(options);
         if (NeedsTrimmedPosition(options))
             view.SetPositionText(normalised.AddPositionText);
@@ -242,8 +319,9 @@ BatchReport WalkListAndReread(const RenameOptions& options, FileList& list, File
             view.SetShiftFromText(normalised.ShiftFromText);
     }
 
-    BatchReport report = WalkBatch(names, options, fileSystem);
-    if (!report.completed && !report.notANumber)
+    BatchReport report = WalkBatch(ListedNames(list), options, fileSystem);
+    report.readError = list.ReadError();
+    if (report.StoppedAtForbiddenName())
         view.ShowForbiddenName();
     list.RescanFiles();
     return report;
@@ -258,16 +336,11 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
     return WalkListAndReread(options, list, fileSystem, view);
 }
 
-BatchReport RunBatchOnFreshList(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
-                                BatchView& view)
-{
-    WaitCursor cursor(view);
-    return WalkListAndReread(options, list, fileSystem, view);
-}
-
 void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
 {
     const BatchReport report = RunBatch(options, list, fileSystem, view);
+    if (report.NotRenamed() != 0 || report.readError != 0)
+        view.ShowKeptNames(report);
     if (report.notANumber)
         throw ConversionError(*report.notANumber);
 }
@@ -276,8 +349,27 @@ BatchReport DryRunBatchRename(const RenameOptions& options, FileList& list, File
 {
     list.RescanFiles();
     fileSystem.ChangeFolder(list.ListedFolder());
-    FolderPicture picture(fileSystem.ReadCurrentFolder(), access(".", W_OK) == 0);
-    return WalkBatch(ListedNames(list), options, picture);
+    return DryRunWalk(options, list, fileSystem);
+}
+
+BatchReport DryRunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
+                       WalkObserver* observer)
+{
+    const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
+    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items),
+                          [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
+    BatchReport report = WalkBatch(ListedNames(list), options, picture, observer);
+    report.readError = list.ReadError();
+    return report;
+}
+
+BatchReport RunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
+                    WalkObserver* observer)
+{
+    fileSystem.ChangeFolder(list.ListedFolder());
+    BatchReport report = WalkBatch(ListedNames(list), options, fileSystem, observer);
+    report.readError = list.ReadError();
+    return report;
 }
 
 } // namespace quillory

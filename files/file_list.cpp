@@ -67,9 +67,15 @@ GlyphKind GlyphFor(std::string_view name)
                : GlyphKind::Unknown;
 }
 
-std::string MaskForFilterText(const std::string& text) { return text.empty() ? "*.*" : "*." + text + "*"; }
+std::string MaskForFilterText(const std::string& text)
+{
+    return text.empty() ? "*.*" : "*." + text + "*";
+}
 
-bool FilterAcceptsTypedCharacter(char32_t c) { return c != U'.'; }
+bool FilterAcceptsTypedCharacter(char32_t c)
+{
+    return c != U'.';
+}
 
 FileList::FileList(FileSystem& fileSystem, FileListObserver* observer)
     : m_fileSystem(fileSystem), m_observer(observer), m_listedFolder(fileSystem.CurrentFolder())
@@ -119,6 +125,7 @@ void FileList::RescanFiles()
 
     const std::vector<Text> patterns = SplitMask(m_mask);
     const std::vector<FolderItem> items = m_fileSystem.ReadCurrentFolder();
+    m_readError = m_fileSystem.ReadError();
     std::vector<std::string_view> names;
     names.reserve(items.size());
     for (const Text& pattern : patterns) {

@@ -61,6 +61,10 @@ public:
     /// Throws IoError when the folder cannot be entered; the entries stay as they were then.
     void RescanFiles();
 
+    /// The errno with which the last reading of the folder failed (it then lists what it read
+    /// before), 0 when it read the whole folder.
+    int ReadError() const { return m_readError; }
+
     size_t Count() const { return m_entries.size(); }
     const std::string& Name(size_t index) const { return m_entries[index].name; }
     GlyphKind Glyph(size_t index) const { return m_entries[index].glyph; }
@@ -76,7 +80,6 @@ public:
     int FindEntry(std::string_view name) const;
 
 private:
-
     FileSystem& m_fileSystem;
     FileListObserver* m_observer;
     NameOrder m_order;
@@ -84,6 +87,7 @@ private:
     std::string m_mask = "*.*";
     std::vector<FileEntry> m_entries;
     int m_selected = -1;
+    int m_readError = 0;
     bool m_hasWindow = false;
 };
 

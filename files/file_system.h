@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillory {
@@ -31,6 +34,21 @@ public:
     /// Moves an entry to a new name without ever replacing an existing one. Returns 0 or the errno
     /// of the refusal (EEXIST when the new name is taken).
     virtual int Move(const std::string& from, const std::string& to) = 0;
+    /// The longest name, in bytes, that the folder's file system takes.
+    virtual std::size_t NameMax() { return 255; }
+};
+
+/// What a dry run must know of a real folder to foresee its moves: whether the folder can be
+/// changed at all, the file system's name limit and whether it tells letter case apart.
+struct FolderFacts
+{
+    /// 0 when entries of the folder may be renamed; else the errno every move gets (EROFS for a
+    /// read-only file system, EACCES without write and search permission, EPERM for an immutable
+    /// or append-only folder).
+    int writeError = 0;
+    std::size_t nameMax = 255;
+    /// True when two spellings that differ only in letter case name one entry.
+    bool caseInsensitive = false;
 };
 
 /// The file system as the program uses it: the process's current folder, reading it, and moves
@@ -43,8 +61,15 @@ public:
     /// Makes path the current folder; throws IoError when the system refuses.
     virtual void ChangeFolder(const std::string& path) = 0;
     /// The entries of the current folder, "." and ".." left out, in the system's order. A folder
-    /// that cannot be read gives no entries.
+    /// that cannot be read gives no entries (or those read before the failure), and ReadError tells why.
     virtual std::vector<FolderItem> ReadCurrentFolder() = 0;
+    /// The errno of the last ReadCurrentFolder's failure, 0 when it read the whole folder.
+    virtual int ReadError() const { return 0; }
+    /// What a dry run needs to know of the current folder; `items` are its entries as just read.
+    virtual FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& /*items*/) { return {}; }
+    /// The errno that moving the entry `name` of the current folder would get for the entry itself
+    /// (EPERM for an immutable or append-only file, or one a sticky folder protects), else 0.
+    virtual int MoveRefusalOf(const std::string& /*name*/) { return 0; }
     /// True when path names a folder (or a link to one).
     virtual bool IsFolder(const std::string& path) = 0;
 };
@@ -56,12 +81,26 @@ public:
     std::string CurrentFolder() override;
     void ChangeFolder(const std::string& path) override;
     std::vector<FolderItem> ReadCurrentFolder() override;
+    int ReadError() const override { return m_readError; }
+    FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override;
+    int MoveRefusalOf(const std::string& name) override;
     bool IsFolder(const std::string& path) override;
     std::optional<EntryKind> Lookup(const std::string& name) override;
-    /// renameat2 with RENAME_NOREPLACE; where a file system refuses the flag, link and unlink for a
-    /// regular file, otherwise a refusal. A change of letter case only on a case-insensitive file
-    /// system, where the new name is the file itself, goes through.
+    /// Never replaces an entry, on every file system: renameat2 with RENAME_NOREPLACE; where the
+    /// file system refuses the flag, link and unlink; where it refuses hard links too, the new name
+    /// is reserved by creating it exclusively and the entry is renamed onto that empty placeholder.
+    /// Symbolic links move themselves. A change of letter case only, on a folder where both spellings
+    /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
+    std::size_t NameMax() override;
+
+private:
+    bool FolderIgnoresCase(const std::string& from, const std::string& to);
+
+    int m_readError = 0;
+    /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
+    /// case-only move that met its own other spelling.
+    std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
 };
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "files/file_system.h"
 #include "files/io_error.h"
+#include "files/no_replace_move.h"
 #include "rules/case_mapping.h"
 
 #include <cerrno>
@@ -7,7 +8,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quillory {
@@ -16,13 +20,17 @@ namespace {
 
 EntryKind KindOfLinkTarget(const char* name)
 {
-    struct stat target {};
+    struct stat target
+    {
+    };
     return (stat(name, &target) == 0 && S_ISDIR(target.st_mode)) ? EntryKind::Folder : EntryKind::Link;
 }
 
 std::optional<EntryKind> KindOf(const char* name)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (fstatat(AT_FDCWD, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (S_ISREG(info.st_mode))
@@ -37,7 +45,8 @@ std::optional<EntryKind> KindOf(const char* name)
 bool FolderHoldsExactly(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    const std::string folderPath = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folderPath =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const auto close = [](DIR* d) { closedir(d); };
     std::unique_ptr<DIR, decltype(close)> folder(opendir(folderPath.c_str()), close);
@@ -50,22 +59,39 @@ bool FolderHoldsExactly(const std::string& path)
     return false;
 }
 
-// True when two names that differ only in letter case are one entry of a case-insensitive file
-// system. Two hard links of one file on a case-sensitive one are two entries: a rename between
-// them would do nothing and still report success.
-bool SameEntry(const std::string& from, const std::string& to)
-{
-    struct stat first {}, second {};
-    if (fstatat(AT_FDCWD, from.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
-        fstatat(AT_FDCWD, to.c_str(), &second, AT_SYMLINK_NOFOLLOW) != 0 || first.st_dev != second.st_dev ||
-        first.st_ino != second.st_ino)
-        return false;
-    return first.st_nlink == 1 || !FolderHoldsExactly(to);
-}
-
 bool DifferOnlyInCase(const std::string& a, const std::string& b)
 {
     return a != b && LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
+// of a folder that bears them.
+bool IsProtected(const char* path)
+{
+    struct statx info
+    {
+    };
+    if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0)
+        return false;
+    const uint64_t flags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (info.stx_attributes_mask & flags) != 0 && (info.stx_attributes & flags) != 0;
+}
+
+// A name with letters, spelt the other way round where it has them: "Abc" gives "aBC".
+std::optional<std::string> OtherSpelling(const std::string& name)
+{
+    const Text text = DecodeName(name);
+    const Text upper = UpperAnsi(text);
+    const Text lower = LowerAnsi(text);
+    if (upper == lower)
+        return std::nullopt;
+    return EncodeName(upper != text ? upper : lower);
 }
 
 } // namespace
@@ -87,11 +113,20 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 {
     std::vector<FolderItem> items;
+    m_readError = 0;
     const auto close = [](DIR* d) { closedir(d); };
     std::unique_ptr<DIR, decltype(close)> folder(opendir("."), close);
-    if (!folder)
+    if (!folder) {
+        m_readError = errno;
         return items;
-    while (const dirent* entry = readdir(folder.get())) {
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(folder.get());
+        if (!entry) {
+            m_readError = errno;
+            break;
+        }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -123,38 +158,96 @@ std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 
 bool LinuxFileSystem::IsFolder(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name) { return KindOf(name.c_str()); }
+std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
+{
+    return KindOf(name.c_str());
+}
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-
-    // On a case-insensitive file system the new spelling of a name is the file itself: a plain
-    // rename cannot replace anything then.
-    if (error == EEXIST && DifferOnlyInCase(from, to) && SameEntry(from, to))
-        return renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
-
-    // A file system that does not know the flag: a hard link never replaces either.
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
-        struct stat info {};
-        if (fstatat(AT_FDCWD, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            return error;
-        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
-            return errno;
-        if (unlinkat(AT_FDCWD, from.c_str(), 0) != 0) {
-            const int unlinkError = errno;
-            unlinkat(AT_FDCWD, to.c_str(), 0); // the old name still holds the file
-            return unlinkError;
-        }
-        return 0;
-    }
+    const int error = MoveWithoutReplacing(from, to);
+    // A case-insensitive file system finds the file itself under its new spelling; a plain rename
+    // between the two spellings would be a no-op that reports success.
+    if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
+        return MoveThroughTemporaryName(from, to);
     return error;
+}
+
+bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
+{
+    struct stat folder
+    {
+    };
+    if (stat(FolderOf(to).c_str(), &folder) != 0)
+        return false;
+    const auto key =
+        std::make_pair(static_cast<unsigned long>(folder.st_dev), static_cast<unsigned long>(folder.st_ino));
+    if (const auto known = m_ignoresCase.find(key); known != m_ignoresCase.end())
+        return known->second;
+    // The look-up found the new spelling; where the folder does not hold it exactly, the look-up
+    // ignored letter case and found the file itself. Once known, a folder is not read again.
+    const bool ignoresCase = Lookup(from).has_value() && !FolderHoldsExactly(to);
+    m_ignoresCase[key] = ignoresCase;
+    return ignoresCase;
+}
+
+std::size_t LinuxFileSystem::NameMax()
+{
+    const long limit = pathconf(".", _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& items)
+{
+    FolderFacts facts;
+    facts.nameMax = NameMax();
+    struct statvfs volume
+    {
+    };
+    if (statvfs(".", &volume) == 0 && (volume.f_flag & ST_RDONLY))
+        facts.writeError = EROFS;
+    else if (faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        facts.writeError = errno == EROFS ? EROFS : EACCES;
+    else if (IsProtected("."))
+        facts.writeError = EPERM;
+
+    // A few listed names are looked up in their other spelling: found, and not in the folder under
+    // that spelling, means the file system ignores letter case.
+    std::set<std::string_view> names;
+    for (const FolderItem& item : items)
+        names.insert(item.name);
+    int tries = 0;
+    for (const FolderItem& item : items) {
+        const auto other = OtherSpelling(item.name);
+        if (!other || names.contains(*other))
+            continue;
+        facts.caseInsensitive = KindOf(other->c_str()).has_value();
+        if (++tries == 3 || facts.caseInsensitive)
+            break;
+    }
+    return facts;
+}
+
+int LinuxFileSystem::MoveRefusalOf(const std::string& name)
+{
+    if (IsProtected(name.c_str()))
+        return EPERM;
+    // In a sticky folder (such as /tmp) only the owner of an entry or of the folder renames it.
+    struct stat folder
+    {
+    }, entry{};
+    const uid_t user = geteuid();
+    if (user != 0 && stat(FolderOf(name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        fstatat(AT_FDCWD, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != user &&
+        folder.st_uid != user)
+        return EPERM;
+    return 0;
 }
 
 } // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "rules/file_extension.h"
 
+#include <cerrno>
+
 namespace quillory {
 
 namespace {
@@ -12,7 +14,10 @@ std::string NameWithoutExtension(const std::string& name)
     return EncodeName(std::u32string_view(text).substr(0, text.size() - FileExtension(text).size()));
 }
 
-std::string ExtensionOf(const std::string& name) { return EncodeName(FileExtension(DecodeName(name))); }
+std::string ExtensionOf(const std::string& name)
+{
+    return EncodeName(FileExtension(DecodeName(name)));
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
@@ -34,24 +39,39 @@ std::string SingleFileNewName(const std::string& oldName, const std::string& typ
     return keepExtension ? typedText + ExtensionOf(oldName) : typedText;
 }
 
-void RenameOneFile(FileList& list, FileSystem& fileSystem, const std::string& currentFolder,
-                   const std::string& typedText, bool keepExtension)
+std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
+                                         const std::string& currentFolder, const std::string& typedText,
+                                         bool keepExtension)
 {
     const std::string oldPath = list.SelectedFilePath();
     if (oldPath.empty())
-        return;
+        return std::nullopt;
     const std::string oldName = list.Name(static_cast<size_t>(list.Selected()));
     const std::string newName = SingleFileNewName(oldName, typedText, keepExtension);
 
+    EntryResult result{oldName, newName, EntryOutcome::Renamed};
     // A typed "/" would make the name a path and move the file out of its folder.
-    const bool possible = !newName.empty() && newName.find_first_of(std::string("/\0", 2)) == std::string::npos;
-    if (possible)
-        fileSystem.Move(oldPath, JoinPath(currentFolder, newName)); // a refusal changes nothing
+    if (newName.empty() || newName == "." || newName == ".." ||
+        newName.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+        result = {oldName, newName, EntryOutcome::Refused, 0, RefusalReason::InvalidName};
+    } else if (typedText.empty() && newName.starts_with('.') && !oldName.starts_with('.')) {
+        // An empty edit with the extension kept leaves the extension alone as the name: the file
+        // would vanish from the list as a hidden one, which nobody asks for by typing nothing.
+        result = {oldName, newName, EntryOutcome::Refused, 0, RefusalReason::WouldBeHidden};
+    } else if (newName == oldName) {
+        result.outcome = EntryOutcome::Unchanged;
+    } else if (const int error = fileSystem.Move(oldPath, JoinPath(currentFolder, newName)); error != 0) {
+        const bool stillThere = fileSystem.Lookup(oldPath).has_value();
+        result = {oldName, newName, EntryOutcome::Refused, error, ReasonForMoveError(error, stillThere)};
+        if (error == EEXIST && fileSystem.Lookup(JoinPath(currentFolder, newName)) == EntryKind::Folder)
+            result.reason = RefusalReason::FolderBearsName;
+    }
 
     list.RescanFiles();
     const int found = list.FindEntry(newName);
     if (found >= 0)
         list.SelectEntry(found);
+    return result;
 }
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/batch_rename.h"
 #include "files/file_list.h"
 #include "files/file_system.h"
 
@@ -18,11 +19,15 @@ std::string SingleFileNewName(const std::string& oldName, const std::string& typ
 
 /// Renames the selected file to the typed name inside currentFolder, never replacing anything,
 /// then re-reads the list and selects the entry that bears the new name (the renamed file, or the
-/// file that already had that name). Nothing happens without a selection. A refused move is
-/// silent; a typed name that is empty or holds a "/" or NUL is refused like any name the file
-/// system forbids, so the file never leaves its folder. Throws IoError from the re-read when the
-/// folder has gone.
-void RenameOneFile(FileList& list, FileSystem& fileSystem, const std::string& currentFolder,
-                   const std::string& typedText, bool keepExtension);
+/// file that already had that name). Nothing happens without a selection (nothing is returned).
+/// Otherwise the outcome: Renamed, Unchanged, or Refused with its reason (NameTaken when another
+/// entry bears the name). A typed name that is empty, "." or "..", or holds a "/" or NUL is
+/// refused as an invalid name, so the file never leaves its folder; an empty text with the
+/// extension kept, which would leave a visible file only its extension as a hidden name, is
+/// refused too. Throws IoError from the
+/// re-read when the folder has gone.
+std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
+                                         const std::string& currentFolder, const std::string& typedText,
+                                         bool keepExtension);
 
 } // namespace quillory

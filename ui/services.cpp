@@ -9,9 +9,11 @@ namespace quillory {
 
 namespace {
 
-void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
+void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+             Qt::TextFormat format = Qt::AutoText)
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
+    box.setTextFormat(format);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
@@ -32,6 +34,11 @@ void QtDialogBoxes::ShowMessage(QWidget* owner, const QString& text)
 void QtDialogBoxes::ShowConfirm(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::Information, QStringLiteral("Confirm"), text);
+}
+
+void QtDialogBoxes::ShowInformation(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::Information, QString::fromUtf8(ApplicationTitle), text, Qt::PlainText);
 }
 
 void QtDesktopShell::OpenFolder(const std::string& path)

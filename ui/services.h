@@ -27,6 +27,9 @@ public:
     virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
     /// The "Confirm" box with the information icon and one OK button.
     virtual void ShowConfirm(QWidget* owner, const QString& text) = 0;
+    /// The information box: information icon, OK, the application title as caption; the text is
+    /// shown as plain text, so that file names are never read as markup.
+    virtual void ShowInformation(QWidget* owner, const QString& text) = 0;
 };
 
 /// The desktop: the user's file manager for folders and the browser for web addresses.
@@ -43,6 +46,7 @@ public:
     void ShowError(QWidget* owner, const QString& text) override;
     void ShowMessage(QWidget* owner, const QString& text) override;
     void ShowConfirm(QWidget* owner, const QString& text) override;
+    void ShowInformation(QWidget* owner, const QString& text) override;
 };
 
 /// QDesktopServices (xdg-open): failures are not reported.

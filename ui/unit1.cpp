@@ -2,11 +2,12 @@
 
 #include "files/single_rename.h"
 #include "rules/error_text.h"
+#include "settings/punctuation_setting.h"
+#include "settings/startup_settings.h"
 #include "ui/jpeg_picture.h"
 #include "ui/qt_text.h"
+#include "ui/refusal_text.h"
 #include "ui/unit2.h"
-#include "settings/startup_settings.h"
-#include "settings/punctuation_setting.h"
 
 #include <QSignalBlocker>
 
@@ -15,7 +16,10 @@
 #include <QScreen>
 
 // The pictures and glyphs live in a static library, whose resources must be registered by hand.
-static void RegisterResources() { Q_INIT_RESOURCE(resources); }
+static void RegisterResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace quillory {
 
@@ -70,21 +74,25 @@ TForm1::~TForm1() = default;
 
 void TForm1::ConnectHandlers()
 {
-    for (QRadioButton* button : {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4,
-                                 m_ui.RadioButton5}) {
+    for (QRadioButton* button :
+         {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4, m_ui.RadioButton5}) {
         // A radio button's handler runs only when it becomes checked.
         connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
             if (checked)
                 Guard([&] { RadioButtonClick(button); });
         });
     }
-    connect(m_ui.ComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox2Click(); }); });
-    connect(m_ui.ComboBox3, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox3Click(); }); });
-    connect(m_ui.ComboBox4, qOverload<int>(&QComboBox::activated), this, [this] { Guard([&] { ComboBox3Click(); }); });
+    connect(m_ui.ComboBox2, qOverload<int>(&QComboBox::activated), this,
+            [this] { Guard([&] { ComboBox2Click(); }); });
+    connect(m_ui.ComboBox3, qOverload<int>(&QComboBox::activated), this,
+            [this] { Guard([&] { ComboBox3Click(); }); });
+    connect(m_ui.ComboBox4, qOverload<int>(&QComboBox::activated), this,
+            [this] { Guard([&] { ComboBox3Click(); }); });
     connect(m_ui.RenameButton, &QPushButton::clicked, this, [this] { Guard([&] { RenameButtonClick(); }); });
     connect(m_ui.RenameOneFileButton, &QPushButton::clicked, this,
             [this] { Guard([&] { RenameOneFileButtonClick(); }); });
-    connect(m_ui.RefreshButton, &QPushButton::clicked, this, [this] { Guard([&] { RefreshButtonClick(); }); });
+    connect(m_ui.RefreshButton, &QPushButton::clicked, this,
+            [this] { Guard([&] { RefreshButtonClick(); }); });
     // A check box's handler runs on every change of its state, from the user or from code.
     connect(m_ui.ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
     connect(m_ui.AutorunCheckBox, &QCheckBox::toggled, this,
@@ -92,17 +100,19 @@ void TForm1::ConnectHandlers()
     connect(m_ui.SelectButton, &QPushButton::clicked, this, [this] { Guard([&] { SelectButtonClick(); }); });
     connect(m_ui.Edit5, &QLineEdit::textChanged, this,
             [this](const QString& text) { Guard([&] { Edit5Change(text); }); });
-    connect(m_ui.FileListBox, &FileListBox::EntrySelectedByUser, this, [this] { Guard([&] { FileListBoxClick(); }); });
-    connect(m_ui.FileListBox, &QListView::doubleClicked, this, [this] { Guard([&] { FileListBoxDblClick(); }); });
+    connect(m_ui.FileListBox, &FileListBox::EntrySelectedByUser, this,
+            [this] { Guard([&] { FileListBoxClick(); }); });
+    connect(m_ui.FileListBox, &QListView::doubleClicked, this,
+            [this] { Guard([&] { FileListBoxDblClick(); }); });
     connect(m_ui.DirectoryListBox, &DirectoryListBox::FolderOpened, this,
             [this](const std::string& path) { Guard([&] { m_navigator->OpenFolder(path); }); });
     connect(m_ui.DriveComboBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         Guard([&] { m_navigator->SelectDrive(index < 0 ? std::nullopt : std::optional<size_t>(index)); });
     });
 
-    for (QObject* watched : std::initializer_list<QObject*>{m_ui.Edit3, m_ui.Edit6, m_ui.Edit5, m_ui.FileNameEdit,
-                                                            m_ui.Label5, m_ui.Label6, m_ui.Label7, m_ui.Label8,
-                                                            m_ui.AboutLabel})
+    for (QObject* watched :
+         std::initializer_list<QObject*>{m_ui.Edit3, m_ui.Edit6, m_ui.Edit5, m_ui.FileNameEdit, m_ui.Label5,
+                                         m_ui.Label6, m_ui.Label7, m_ui.Label8, m_ui.AboutLabel})
         watched->installEventFilter(this);
 }
 
@@ -115,7 +125,10 @@ void TForm1::FormCreate()
     m_navigator->OpenStartFolder(m_startArgument);
 }
 
-bool TForm1::AutorunBox::Checked() const { return m_form.m_ui.AutorunCheckBox->isChecked(); }
+bool TForm1::AutorunBox::Checked() const
+{
+    return m_form.m_ui.AutorunCheckBox->isChecked();
+}
 
 void TForm1::AutorunBox::SetChecked(bool checked)
 {
@@ -167,7 +180,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             m_ui.RenameOneFileButton->click(); // the key still reaches the edit afterwards
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const std::pair<QObject*, QCheckBox*> captions[] = {{m_ui.Label5, m_ui.AutorunCheckBox},
                                                             {m_ui.Label6, m_ui.ExtCheckBox},
                                                             {m_ui.Label7, m_ui.CaseCheckBox},
@@ -222,8 +236,8 @@ void TForm1::RadioButtonClick(QRadioButton* button)
 void TForm1::UpdateRadioKeyboardStops()
 {
     // A radio button is a keyboard stop only while it is checked.
-    for (QRadioButton* button : {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4,
-                                 m_ui.RadioButton5})
+    for (QRadioButton* button :
+         {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4, m_ui.RadioButton5})
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
@@ -247,7 +261,10 @@ void TForm1::SelectButtonClick()
     ShowPunctuationDialog();
 }
 
-void TForm1::ShowPunctuationDialog() { m_form2->exec(); }
+void TForm1::ShowPunctuationDialog()
+{
+    m_form2->exec();
+}
 
 void TForm1::ComboBox3Click()
 {
@@ -284,7 +301,10 @@ RenameOptions TForm1::OptionsFromControls() const
     return options;
 }
 
-void TForm1::RenameButtonClick() { RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, *this); }
+void TForm1::RenameButtonClick()
+{
+    RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, *this);
+}
 
 void TForm1::FileListBoxClick()
 {
@@ -294,23 +314,47 @@ void TForm1::FileListBoxClick()
 
 void TForm1::RenameOneFileButtonClick()
 {
-    RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
-                  FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked());
+    const std::optional<EntryResult> result =
+        RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
+                      FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked());
+    if (result && KeptItsName(*result))
+        m_services.boxes.ShowInformation(this, SingleRenameText(*result));
 }
 
-void TForm1::FileListBoxDblClick() { m_navigator->FileListBoxDblClick(m_services.shell); }
+void TForm1::FileListBoxDblClick()
+{
+    m_navigator->FileListBoxDblClick(m_services.shell);
+}
 
-void TForm1::ExtCheckBoxClick() { FileListBoxClick(); }
+void TForm1::ExtCheckBoxClick()
+{
+    FileListBoxClick();
+}
 
-void TForm1::RefreshButtonClick() { m_navigator->RefreshButtonClick(); }
+void TForm1::RefreshButtonClick()
+{
+    m_navigator->RefreshButtonClick();
+}
 
-void TForm1::Edit5Change(const QString& text) { m_files.SetMask(MaskForFilterText(FromQString(text))); }
+void TForm1::Edit5Change(const QString& text)
+{
+    m_files.SetMask(MaskForFilterText(FromQString(text)));
+}
 
-void TForm1::AboutLabelClick() { m_services.shell.OpenWebAddress(QString::fromUtf8(DeveloperWebAddress)); }
+void TForm1::AboutLabelClick()
+{
+    m_services.shell.OpenWebAddress(QString::fromUtf8(DeveloperWebAddress));
+}
 
-void TForm1::AboutLabelMouseEnter() { SetTextColour(m_ui.AboutLabel, QColor(255, 0, 0)); }
+void TForm1::AboutLabelMouseEnter()
+{
+    SetTextColour(m_ui.AboutLabel, QColor(255, 0, 0));
+}
 
-void TForm1::AboutLabelMouseLeave() { SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128)); }
+void TForm1::AboutLabelMouseLeave()
+{
+    SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128));
+}
 
 void TForm1::SetWaitCursor()
 {
@@ -326,13 +370,25 @@ void TForm1::RestoreCursor()
     m_listCursorSet = false;
 }
 
-void TForm1::EntriesChanged() { m_ui.FileListBox->Reload(); }
+void TForm1::EntriesChanged()
+{
+    m_ui.FileListBox->Reload();
+}
 
-void TForm1::SelectionChanged() { m_ui.FileListBox->ShowSelection(); }
+void TForm1::SelectionChanged()
+{
+    m_ui.FileListBox->ShowSelection();
+}
 
-void TForm1::TreeChanged() { m_ui.DirectoryListBox->Reload(); }
+void TForm1::TreeChanged()
+{
+    m_ui.DirectoryListBox->Reload();
+}
 
-void TForm1::DriveChanged() { m_ui.DriveComboBox->ShowCurrent(); }
+void TForm1::DriveChanged()
+{
+    m_ui.DriveComboBox->ShowCurrent();
+}
 
 void TForm1::SetWaitCursor(bool on)
 {
@@ -342,10 +398,24 @@ void TForm1::SetWaitCursor(bool on)
         unsetCursor();
 }
 
-void TForm1::SetPositionText(const std::string& text) { m_ui.Edit3->setText(ToQString(text)); }
+void TForm1::SetPositionText(const std::string& text)
+{
+    m_ui.Edit3->setText(ToQString(text));
+}
 
-void TForm1::SetShiftFromText(const std::string& text) { m_ui.Edit6->setText(ToQString(text)); }
+void TForm1::SetShiftFromText(const std::string& text)
+{
+    m_ui.Edit6->setText(ToQString(text));
+}
 
-void TForm1::ShowForbiddenName() { m_services.boxes.ShowMessage(this, QString::fromUtf8(ForbiddenNameMessage)); }
+void TForm1::ShowForbiddenName()
+{
+    m_services.boxes.ShowMessage(this, QString::fromUtf8(ForbiddenNameMessage));
+}
+
+void TForm1::ShowKeptNames(const BatchReport& report)
+{
+    m_services.boxes.ShowInformation(this, BatchReportText(report));
+}
 
 } // namespace quillory

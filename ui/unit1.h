@@ -49,8 +49,7 @@ public:
 
     /// Runs an event handler; an error that escapes it is shown in the error box and the program
     /// goes on.
-    template <class Handler>
-    void Guard(Handler&& handler)
+    template <class Handler> void Guard(Handler&& handler)
     {
         try {
             handler();
@@ -120,6 +119,7 @@ private:
     void SetPositionText(const std::string& text) override;
     void SetShiftFromText(const std::string& text) override;
     void ShowForbiddenName() override;
+    void ShowKeptNames(const BatchReport& report) override;
 
     Ui::TForm1 m_ui;
     Services& m_services;

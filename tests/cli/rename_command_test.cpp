@@ -1,6 +1,6 @@
+#include "../files/temp_folder.h"
 #include "cli/command_line.h"
 #include "cli/rename_command.h"
-#include "../files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ struct CommandResult
     std::string out, err;
 };
 
-CommandResult RunCommand(std::vector<std::string> arguments, const std::string& stored = "?")
+CommandResult RunCommand(std::vector<std::string> arguments, const std::optional<std::string>& stored = {})
 {
     std::ostringstream out, err;
     const int status = RunRenameCommand(arguments, out, err, [&] { return stored; });
@@ -33,12 +33,16 @@ struct CommandCase
     std::vector<std::string> after;
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 } // namespace
 
 class RenameCommandTest : public testing::TestWithParam<CommandCase>
-{};
+{
+};
 
 TEST_P(RenameCommandTest, RunsOnAFolder)
 {
@@ -59,40 +63,122 @@ TEST_P(RenameCommandTest, RunsOnAFolder)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameCommandTest,
     testing::Values(
-        CommandCase{"ShiftNumbersWhileOldNameStands", {"a1.txt", "a2.txt"}, {"--mode", "shift"}, 0,
-                    "a1.txt -> a2 (1).txt\na2.txt -> a3.txt\n", "", {"a2 (1).txt", "a3.txt"}},
-        CommandCase{"ShiftWithoutNumbering", {"a1.txt", "a2.txt"}, {"--mode", "shift", "--no-numbering"}, 0,
-                    "a2.txt -> a3.txt\n", "", {"a1.txt", "a3.txt"}},
-        CommandCase{"CaseChange", {"file.txt"}, {"--mode", "case"}, 0, "file.txt -> File.txt\n", "", {"File.txt"}},
-        CommandCase{"LeadingDigitsCollide", {"1a.txt", "2a.txt"}, {"--mode", "remove", "--remove", "digits"}, 0,
-                    "1a.txt -> a.txt\n2a.txt -> a (1).txt\n", "", {"a (1).txt", "a.txt"}},
-        CommandCase{"ForbiddenNameStops", {"a-1", "b=2", "c-3"},
-                    {"--mode", "replace", "--search", "=", "--replace", ":"}, 1, "",
-                    "Введены недопустимые символы: \\ / : * ? \" < > |\n", {"a-1", "b=2", "c-3"}},
-        CommandCase{"BadPositionIsTheConversionError", {"abc"}, {"--mode", "add", "--add", "-", "--at", "x"}, 1,
-                    "", "'x' is not a valid integer value.\n", {"abc"}},
-        CommandCase{"PositionAfterCharacter", {"abcdef"}, {"--mode", "add", "--add", "-", "--at", "3"}, 0,
-                    "abcdef -> abc-def\n", "", {"abc-def"}},
-        CommandCase{"ThresholdAndDirection", {"a4", "b5"}, {"--mode", "shift", "--shift", "down", "--from", "5"},
-                    0, "b5 -> b4\n", "", {"a4", "b4"}},
-        CommandCase{"IgnoreCaseReplacement", {"Photo photo.jpg"},
-                    {"--mode", "replace", "--search", "photo", "--replace", "img", "--ignore-case"}, 0,
-                    "Photo photo.jpg -> img img.jpg\n", "", {"img img.jpg"}},
-        CommandCase{"ChangeExtension", {"a.txt"}, {"--mode", "case", "--case", "upper", "--change-extension"}, 0,
-                    "a.txt -> A.TXT\n", "", {"A.TXT"}},
-        CommandCase{"ExtensionFilter", {"Report.TXT", "notes.txt", "txt.doc"},
-                    {"--mode", "case", "--case", "upper", "--ext", "txt"}, 0,
-                    "notes.txt -> NOTES.txt\nReport.TXT -> REPORT.TXT\n", "",
+        CommandCase{"ShiftNumbersWhileOldNameStands",
+                    {"a1.txt", "a2.txt"},
+                    {"--mode", "shift"},
+                    0,
+                    "a1.txt -> a2 (1).txt\na2.txt -> a3.txt\n",
+                    "",
+                    {"a2 (1).txt", "a3.txt"}},
+        CommandCase{"ShiftWithoutNumbering",
+                    {"a1.txt", "a2.txt"},
+                    {"--mode", "shift", "--no-numbering"},
+                    3,
+                    "a2.txt -> a3.txt\n",
+                    "quillory-rename: a1.txt: not renamed: name taken (a2.txt)\n"
+                    "quillory-rename: 1 renamed, 1 not renamed\n",
+                    {"a1.txt", "a3.txt"}},
+        CommandCase{
+            "CaseChange", {"file.txt"}, {"--mode", "case"}, 0, "file.txt -> File.txt\n", "", {"File.txt"}},
+        CommandCase{"LeadingDigitsCollide",
+                    {"1a.txt", "2a.txt"},
+                    {"--mode", "remove", "--remove", "digits"},
+                    0,
+                    "1a.txt -> a.txt\n2a.txt -> a (1).txt\n",
+                    "",
+                    {"a (1).txt", "a.txt"}},
+        CommandCase{"ForbiddenNameStops",
+                    {"a-1", "b=2", "c-3"},
+                    {"--mode", "replace", "--search", "=", "--replace", ":"},
+                    1,
+                    "",
+                    "Введены недопустимые символы: \\ / : * ? \" < > |\n"
+                    "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped at a forbidden name\n",
+                    {"a-1", "b=2", "c-3"}},
+        CommandCase{"HugeNumberIsTheConversionError",
+                    {"a1", "b99999999999", "c1"},
+                    {"--mode", "shift"},
+                    1,
+                    "a1 -> a2\n",
+                    "'99999999999' is not a valid integer value.\n"
+                    "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: stopped at a text that is not "
+                    "a number\n",
+                    {"a2", "b99999999999", "c1"}},
+        CommandCase{"NameThatWouldHideTheFile",
+                    {"123.txt", "4b.txt"},
+                    {"--mode", "remove", "--remove", "digits"},
+                    3,
+                    "4b.txt -> b.txt\n",
+                    "quillory-rename: 123.txt: not renamed: would become a hidden file (.txt)\n"
+                    "quillory-rename: 1 renamed, 1 not renamed\n",
+                    {"123.txt", "b.txt"}},
+        CommandCase{"NameOverTheLimit",
+                    {"a.txt", "b.txt"},
+                    {"--mode", "add", "--add", std::string(252, 'x'), "--at", "end"},
+                    3,
+                    "",
+                    "quillory-rename: a.txt: not renamed: name too long for this file system (257 bytes)\n"
+                    "quillory-rename: b.txt: not renamed: name too long for this file system (257 bytes)\n"
+                    "quillory-rename: 0 renamed, 2 not renamed\n",
+                    {"a.txt", "b.txt"}},
+        CommandCase{"PositionAfterCharacter",
+                    {"abcdef"},
+                    {"--mode", "add", "--add", "-", "--at", "3"},
+                    0,
+                    "abcdef -> abc-def\n",
+                    "",
+                    {"abc-def"}},
+        CommandCase{"ThresholdAndDirection",
+                    {"a4", "b5"},
+                    {"--mode", "shift", "--shift", "down", "--from", "5"},
+                    0,
+                    "b5 -> b4\n",
+                    "",
+                    {"a4", "b4"}},
+        CommandCase{"IgnoreCaseReplacement",
+                    {"Photo photo.jpg"},
+                    {"--mode", "replace", "--search", "photo", "--replace", "img", "--ignore-case"},
+                    0,
+                    "Photo photo.jpg -> img img.jpg\n",
+                    "",
+                    {"img img.jpg"}},
+        CommandCase{"ChangeExtension",
+                    {"a.txt"},
+                    {"--mode", "case", "--case", "upper", "--change-extension"},
+                    0,
+                    "a.txt -> A.TXT\n",
+                    "",
+                    {"A.TXT"}},
+        CommandCase{"ExtensionFilter",
+                    {"Report.TXT", "notes.txt", "txt.doc"},
+                    {"--mode", "case", "--case", "upper", "--ext", "txt"},
+                    0,
+                    "notes.txt -> NOTES.txt\nReport.TXT -> REPORT.TXT\n",
+                    "",
                     {"NOTES.txt", "REPORT.TXT", "txt.doc"}},
-        CommandCase{"PunctuationGiven", {"a,b.c-d.txt"},
-                    {"--mode", "remove", "--remove", "punctuation", "--punctuation", ",.-"}, 0,
-                    "a,b.c-d.txt -> abcd.txt\n", "", {"abcd.txt"}},
-        CommandCase{"DryRunChangesNothing", {"1a.txt", "2a.txt", "a.txt"},
-                    {"--mode", "remove", "--remove", "digits", "--no-numbering", "--dry-run"}, 0,
-                    "1a.txt -> a.txt  (name taken: kept)\n2a.txt -> a.txt  (name taken: kept)\n", "",
+        CommandCase{"PunctuationGiven",
+                    {"a,b.c-d.txt"},
+                    {"--mode", "remove", "--remove", "punctuation", "--punctuation", ",.-"},
+                    0,
+                    "a,b.c-d.txt -> abcd.txt\n",
+                    "",
+                    {"abcd.txt"}},
+        CommandCase{"DryRunChangesNothing",
+                    {"1a.txt", "2a.txt", "a.txt"},
+                    {"--mode", "remove", "--remove", "digits", "--no-numbering", "--dry-run"},
+                    3,
+                    "",
+                    "quillory-rename: 1a.txt: not renamed: name taken (a.txt)\n"
+                    "quillory-rename: 2a.txt: not renamed: name taken (a.txt)\n"
+                    "quillory-rename: 0 renamed, 2 not renamed\n",
                     {"1a.txt", "2a.txt", "a.txt"}},
-        CommandCase{"AwkwardNamesPrintedOnOneLine", {"a\nb", "c\xff"}, {"--mode", "case", "--case", "upper"}, 0,
-                    "a\\x0Ab -> A\\x0AB\nc\\xFF -> C\\xFF\n", "", {"A\nB", "C\xff"}}),
+        CommandCase{"AwkwardNamesPrintedOnOneLine",
+                    {"a\nb", "c\xff"},
+                    {"--mode", "case", "--case", "upper"},
+                    0,
+                    "a\\x0Ab -> A\\x0AB\nc\\xFF -> C\\xFF\n",
+                    "",
+                    {"A\nB", "C\xff"}}),
     [](const testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
 
 TEST(RenameCommand, UsageAndFolderErrors)
@@ -106,11 +192,38 @@ TEST(RenameCommand, UsageAndFolderErrors)
     const Case cases[] = {
         {{}, 2, "quillory-rename: no folder given"},
         {{"/tmp"}, 2, "quillory-rename: no --mode given"},
-        {{"/tmp", "--mode", "rename"}, 2, "quillory-rename: --mode takes one of: add, case, remove, replace, shift"},
+        {{"/tmp", "--mode", "rename"},
+         2,
+         "quillory-rename: --mode takes one of: add, case, remove, replace, shift"},
         {{"/tmp", "--mode"}, 2, "quillory-rename: --mode needs a value"},
         {{"/tmp", "--bogus"}, 2, "quillory-rename: unknown option --bogus"},
         {{"/tmp", "/var", "--mode", "case"}, 2, "quillory-rename: only one folder can be given"},
         {{"/no/such/folder", "--mode", "case"}, 2, "quillory-rename: /no/such/folder: File not found."},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", "0"},
+         2,
+         "quillory-rename: --at takes start, end or a whole number from 1 to 2147483647 (not '0')"},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", "-1"}, 2, "quillory-rename: --at takes start, end"},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", ""}, 2, "quillory-rename: --at takes start, end"},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", "x"}, 2, "quillory-rename: --at takes start, end"},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", "2147483648"},
+         2,
+         "quillory-rename: --at takes start, end"},
+        {{"/tmp", "--mode", "add", "--add", "x", "--at", "$3"}, 2, "quillory-rename: --at takes start, end"},
+        {{"/tmp", "--mode", "replace", "--search", "", "--replace", "x"},
+         2,
+         "quillory-rename: --search needs a text that is not empty"},
+        {{"/tmp", "--mode", "replace", "--replace", "x"},
+         2,
+         "quillory-rename: --mode replace needs --search TEXT"},
+        {{"/tmp", "--mode", "add"}, 2, "quillory-rename: --mode add needs --add TEXT"},
+        {{"/tmp", "--mode", "add", "--add", ""}, 2, "quillory-rename: --add needs a text that is not empty"},
+        {{"/tmp", "--mode", "shift", "--from", "x"},
+         2,
+         "quillory-rename: --from takes a whole number from -2147483648 to 2147483647 (not 'x')"},
+        {{"/tmp", "--mode", "shift", "--from", "2147483648"},
+         2,
+         "quillory-rename: --from takes a whole number"},
+        {{"/tmp", "--mode", "shift", "--from", ""}, 2, "quillory-rename: --from takes a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -128,8 +241,24 @@ TEST(RenameCommand, StoredPunctuationIsTheDefault)
 {
     TempFolder folder;
     folder.AddFiles({"a,b!c.txt"});
-    const CommandResult result = RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, ",!");
+    const CommandResult result =
+        RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, ",!");
     EXPECT_EQ(result.out, "a,b!c.txt -> abc.txt\n");
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(RenameCommand, PunctuationWithoutAChoiceIsAUsageError)
+{
+    TempFolder folder;
+    folder.AddFiles({"what?.txt"});
+    const CommandResult result = RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "quillory-rename: no punctuation set is chosen yet: choose one in the window, or pass "
+              "--punctuation CHARS\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"what?.txt"}));
+    // A stored choice of nothing is a choice: it removes nothing and is no error.
+    EXPECT_EQ(RunCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, "").status, 0);
     ASSERT_EQ(chdir("/"), 0);
 }
 
@@ -137,10 +266,15 @@ TEST(RenameCommand, UnreadableStoredSetIsReportedOnlyWhenNeeded)
 {
     TempFolder folder;
     folder.AddFiles({"a,b.txt"});
-    const auto broken = [] () -> std::string { throw std::runtime_error("line 2: no closing bracket"); };
+    const auto broken = []() -> std::optional<std::string> {
+        throw std::runtime_error("line 2: no closing bracket");
+    };
     std::ostringstream out, err;
-    EXPECT_EQ(RunRenameCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, out, err, broken), 2);
-    EXPECT_EQ(err.str(), "quillory-rename: the stored punctuation set cannot be read: line 2: no closing bracket\n");
+    EXPECT_EQ(
+        RunRenameCommand({folder.Path(), "--mode", "remove", "--remove", "punctuation"}, out, err, broken),
+        2);
+    EXPECT_EQ(err.str(),
+              "quillory-rename: the stored punctuation set cannot be read: line 2: no closing bracket\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a,b.txt"}));
 
     std::ostringstream out2, err2;
@@ -169,10 +303,18 @@ TEST(RenameCommand, PrintableNameEscapesOnlyWhatCouldMisleadTheReader)
          "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xF0\x9F\x98\x80.txt"},
         {"back\\slash", "back\\\\slash"},
         {"tab\there\x7F", "tab\\x09here\\x7F"},
-        {"\xD0\xBE\xFF\xD0", "\xD0\xBE\\xFF\\xD0"},   // a byte that starts nothing, a cut sequence
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},         // an encoded surrogate
-        {"\xC0\xAF", "\\xC0\\xAF"},                   // an over-long "/"
+        {"\xD0\xBE\xFF\xD0", "\xD0\xBE\\xFF\\xD0"}, // a byte that starts nothing, a cut sequence
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},        // an encoded surrogate
+        {"\xC0\xAF", "\\xC0\\xAF"},                 // an over-long "/"
         {"\xD0\xBE\\\n", "\xD0\xBE\\\\\\x0A"},
+        {"c1\xC2\x85\xC2\x9B", "c1\\u0085\\u009B"}, // NEXT LINE, CSI
+        {"txt.\xE2\x80\xAE"
+         "exe",
+         "txt.\\u202Eexe"}, // RIGHT-TO-LEFT OVERRIDE
+        {"\xE2\x81\xA6"
+         "a\xE2\x81\xA9\xE2\x80\x8F",
+         "\\u2066a\\u2069\\u200F"},       // an isolate and a mark
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"}, // a visible character stays
     };
     for (const auto& [name, printed] : cases) {
         SCOPED_TRACE(name);

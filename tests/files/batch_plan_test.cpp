@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <set>
 
@@ -18,7 +18,7 @@ using namespace quillory;
 namespace {
 
 // The rule as stated, without the remembered numbers: an existence test, then 1, 2, 3... for each
-// file in turn.
+// file in turn; a file whose new name would hide it keeps its name.
 std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, const RenameOptions& options,
                                        FolderPicture& folder)
 {
@@ -36,14 +36,17 @@ std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, co
         if (target != oldName && holdsFile(target) && options.NumberOnCollision) {
             const Text text = DecodeName(target);
             const Text extension = FileExtension(text);
-            const std::string stem = EncodeName(std::u32string_view(text).substr(0, text.size() - extension.size()));
+            const std::string stem =
+                EncodeName(std::u32string_view(text).substr(0, text.size() - extension.size()));
             for (int n = 1;; ++n) {
                 target = stem + " (" + std::to_string(n) + ")" + EncodeName(extension);
                 if (!holdsFile(target))
                     break;
             }
         }
-        if (target != oldName && folder.Move(oldName, target) == 0)
+        // A name that would hide the file is never given.
+        const bool hidden = target.empty() || (target.starts_with('.') && !oldName.starts_with('.'));
+        if (target != oldName && !hidden && folder.Move(oldName, target) == 0)
             results.push_back({oldName, target, EntryOutcome::Renamed});
     }
     return results;
@@ -63,8 +66,8 @@ std::vector<std::pair<std::string, std::string>> Renames(const BatchReport& repo
 // and with folders.
 std::string RandomName(std::mt19937& random)
 {
-    static const std::vector<std::string> pieces = {"a", "A", "b", "1", "2", "9", " ", ".", "-", "(1)", " (2)",
-                                                    "я", "Я", ".txt", ".TXT", "\xff"};
+    static const std::vector<std::string> pieces = {"a", "A",   "b",    "1", "2", "9",    " ",    ".",
+                                                    "-", "(1)", " (2)", "я", "Я", ".txt", ".TXT", "\xff"};
     std::string name;
     const int count = std::uniform_int_distribution<int>(1, 4)(random);
     for (int i = 0; i < count; ++i)
@@ -75,7 +78,9 @@ std::string RandomName(std::mt19937& random)
 RenameOptions RandomOptions(std::mt19937& random)
 {
     RenameOptions options;
-    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     options.Mode = static_cast<RenameMode>(pick(1, 5));
     options.CaseStyle = pick(0, 3);
     options.RemovalKind = pick(0, 2);

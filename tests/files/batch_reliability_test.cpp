@@ -86,11 +86,14 @@ TEST(BatchReliability, WithoutNumberingAnIntruderKeepsItsFileAndOursItsName)
     TempFolder folder;
     folder.AddFile("a.txt");
     InterferedFileSystem fileSystem;
-    fileSystem.beforeMove = [&](const std::string&, const std::string& to) { folder.AddFile(to, "intruder"); };
+    fileSystem.beforeMove = [&](const std::string&, const std::string& to) {
+        folder.AddFile(to, "intruder");
+    };
     RenameOptions options = Upper();
     options.NumberOnCollision = false;
     const BatchReport report = RunIn(folder, options, fileSystem);
-    EXPECT_EQ(folder.Contents(), (std::map<std::string, std::string>{{"A.txt", "intruder"}, {"a.txt", "a.txt"}}));
+    EXPECT_EQ(folder.Contents(),
+              (std::map<std::string, std::string>{{"A.txt", "intruder"}, {"a.txt", "a.txt"}}));
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Taken);
 }
 
@@ -136,8 +139,8 @@ TEST(BatchReliability, AwkwardNamesRoundTripByteForByte)
 {
     TempFolder folder;
     const std::string longName(255, 'n');
-    const std::vector<std::string> names = {"caf\xe9 menu.txt", "line\nbreak.txt", "-rf", "--help",
-                                            "\xd0\x9f\xd1\x80\xd0\xb8", longName};
+    const std::vector<std::string> names = {"caf\xe9 menu.txt", "line\nbreak.txt",          "-rf",
+                                            "--help",           "\xd0\x9f\xd1\x80\xd0\xb8", longName};
     folder.AddFiles(names);
     LinuxFileSystem fileSystem;
     const auto before = folder.ContentSet();
@@ -152,7 +155,8 @@ TEST(BatchReliability, AwkwardNamesRoundTripByteForByte)
     EXPECT_EQ(contents.at("xПри"), "\xd0\x9f\xd1\x80\xd0\xb8");
     // One byte too many for the file system: refused, the file keeps its name.
     EXPECT_EQ(contents.at(longName), longName);
-    const auto refused = std::ranges::find_if(report.entries, [&](const EntryResult& e) { return e.oldName == longName; });
+    const auto refused =
+        std::ranges::find_if(report.entries, [&](const EntryResult& e) { return e.oldName == longName; });
     ASSERT_NE(refused, report.entries.end());
     EXPECT_EQ(refused->outcome, EntryOutcome::Refused);
     EXPECT_EQ(refused->error, ENAMETOOLONG);
@@ -166,9 +170,9 @@ TEST(BatchReliability, SymbolicLinksAreRenamedAsLinks)
     ASSERT_EQ(symlink("nowhere", (folder / "dangling").c_str()), 0);
     LinuxFileSystem fileSystem;
     RunIn(folder, Upper(), fileSystem);
-    EXPECT_EQ(folder.Contents(), (std::map<std::string, std::string>{{"DANGLING", "-> nowhere"},
-                                                                      {"LINK.txt", "-> target.txt"},
-                                                                      {"TARGET.txt", "target.txt"}}));
+    EXPECT_EQ(folder.Contents(),
+              (std::map<std::string, std::string>{
+                  {"DANGLING", "-> nowhere"}, {"LINK.txt", "-> target.txt"}, {"TARGET.txt", "target.txt"}}));
 }
 
 TEST(BatchReliability, ReadOnlyFolderRefusesEveryMove)
@@ -195,7 +199,7 @@ TEST(BatchReliability, ReadOnlyFolderRefusesEveryMove)
 
 TEST(BatchReliability, DryRunOfReadOnlyFolderForeseesRefusals)
 {
-    FolderPicture folder({{"a", EntryKind::File}}, false);
+    FolderPicture folder({{"a", EntryKind::File}}, FolderFacts{EACCES});
     const BatchReport report = WalkBatch({"a"}, Upper(), folder);
     EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Refused);
     EXPECT_EQ(report.entries[0].error, EACCES);

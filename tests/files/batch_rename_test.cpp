@@ -22,8 +22,10 @@ public:
     void SetPositionText(const std::string& text) override { positionText = text; }
     void SetShiftFromText(const std::string& text) override { shiftFromText = text; }
     void ShowForbiddenName() override { ++forbiddenBoxes; }
+    void ShowKeptNames(const BatchReport& report) override { keptNames.push_back(report.NotRenamed()); }
 
     std::vector<bool> cursor;
+    std::vector<std::size_t> keptNames;
     std::optional<std::string> positionText, shiftFromText;
     int forbiddenBoxes = 0;
 };
@@ -31,7 +33,10 @@ public:
 // Runs one batch in the folder through the real file system, as the rename button does.
 struct FolderSession
 {
-    explicit FolderSession(const TempFolder& folder) : list((EnterFolder(folder), fileSystem)) { list.SetWindowCreated(); }
+    explicit FolderSession(const TempFolder& folder) : list((EnterFolder(folder), fileSystem))
+    {
+        list.SetWindowCreated();
+    }
     static void EnterFolder(const TempFolder& folder) { EXPECT_EQ(chdir(folder.Path().c_str()), 0); }
 
     LinuxFileSystem fileSystem;
@@ -48,12 +53,16 @@ struct BatchCase
     std::vector<std::string> expected; // every entry of the folder afterwards, sub-folders included
 };
 
-void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 } // namespace
 
 class BatchRenameTest : public testing::TestWithParam<BatchCase>
-{};
+{
+};
 
 TEST_P(BatchRenameTest, RenamesOnDisk)
 {
@@ -94,23 +103,43 @@ const auto renameTo = [](const std::string& name) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchRenameTest,
     testing::Values(
-        BatchCase{"ShiftTakesNumberedNameWhileOldNameStands", {"a1.txt", "a2.txt"}, {}, increase,
+        BatchCase{"ShiftTakesNumberedNameWhileOldNameStands",
+                  {"a1.txt", "a2.txt"},
+                  {},
+                  increase,
                   {"a2 (1).txt", "a3.txt"}},
-        BatchCase{"ShiftWithoutNumberingKeepsTakenName", {"a1.txt", "a2.txt"}, {}, noNumbering(increase),
+        BatchCase{"ShiftWithoutNumberingKeepsTakenName",
+                  {"a1.txt", "a2.txt"},
+                  {},
+                  noNumbering(increase),
                   {"a1.txt", "a3.txt"}},
         BatchCase{"CaseChangeMovesDirectly", {"file.txt"}, {}, Options(RenameMode::LetterCase), {"File.txt"}},
         BatchCase{"SameNewNameGetsNumber", {"1a.txt", "2a.txt"}, {}, leadingDigits, {"a (1).txt", "a.txt"}},
-        BatchCase{"SameNewNameWithoutNumbering", {"1a.txt", "2a.txt"}, {}, noNumbering(leadingDigits),
+        BatchCase{"SameNewNameWithoutNumbering",
+                  {"1a.txt", "2a.txt"},
+                  {},
+                  noNumbering(leadingDigits),
                   {"2a.txt", "a.txt"}},
-        BatchCase{"FirstFreeNumber", {"a", "b.txt", "b (1).txt"}, {}, renameTo("b.txt"),
+        BatchCase{"FirstFreeNumber",
+                  {"a", "b.txt", "b (1).txt"},
+                  {},
+                  renameTo("b.txt"),
                   {"b (1).txt", "b (2).txt", "b.txt"}},
-        BatchCase{"NumberBeforeLastDot", {"a", "photo.JPG"}, {}, renameTo("photo.JPG"),
+        BatchCase{"NumberBeforeLastDot",
+                  {"a", "photo.JPG"},
+                  {},
+                  renameTo("photo.JPG"),
                   {"photo (1).JPG", "photo.JPG"}},
         BatchCase{"NumberWithoutDot", {"a", "README"}, {}, renameTo("README"), {"README", "README (1)"}},
-        BatchCase{"NumberBeforeHiddenName", {"a", ".htaccess"}, {}, renameTo(".htaccess"),
+        BatchCase{"NumberBeforeHiddenName",
+                  {"a", ".htaccess"},
+                  {},
+                  renameTo(".htaccess"),
                   {" (1).htaccess", ".htaccess"}},
+        BatchCase{"FreeHiddenNameIsNotGiven", {"a"}, {}, renameTo(".htaccess"), {"a"}},
         BatchCase{"FolderNameCountsAsFreeAndMoveFails", {"1sub"}, {"sub"}, leadingDigits, {"1sub", "sub"}},
-        BatchCase{"NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
+        BatchCase{
+            "NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
         BatchCase{"HiddenFilesStayOut", {".1hidden", "1shown"}, {}, leadingDigits, {".1hidden", "shown"}}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
@@ -204,27 +233,28 @@ TEST(BatchRename, MissingFolderTouchesNothing)
     ASSERT_EQ(chdir("/"), 0);
 }
 
-// RunBatch reads the list first and so renames a file that came after the last reading; the
-// fresh-list batch walks the list as it stands. Both re-read the list at the end.
-TEST(BatchRename, FreshListBatchWalksTheListAsRead)
+// RunBatch reads the list first and so renames a file that came after the last reading, then
+// re-reads it; the command line's walk renames the list as it stands and reads nothing afterwards.
+TEST(BatchRename, WalkOfTheListAsReadReadsNothingAfter)
 {
     const auto prefix = Options(RenameMode::Addition, [](auto& o) {
         o.AddPlace = AtStart;
         o.AddText = "new ";
     });
-    for (const bool fresh : {false, true}) {
-        SCOPED_TRACE(fresh ? "RunBatchOnFreshList" : "RunBatch");
+    for (const bool walkOnly : {false, true}) {
+        SCOPED_TRACE(walkOnly ? "RunWalk" : "RunBatch");
         TempFolder folder;
         folder.AddFiles({"a.txt", "b.txt"});
         FolderSession run(folder);
         folder.AddFile("c.txt"); // after the list was read
-        const BatchReport report = fresh ? RunBatchOnFreshList(prefix, run.list, run.fileSystem, run.view)
-                                         : RunBatch(prefix, run.list, run.fileSystem, run.view);
-        EXPECT_EQ(report.entries.size(), fresh ? 2u : 3u);
-        EXPECT_EQ(folder.Names(), fresh ? (std::vector<std::string>{"c.txt", "new a.txt", "new b.txt"})
-                                        : (std::vector<std::string>{"new a.txt", "new b.txt", "new c.txt"}));
-        ASSERT_EQ(run.list.Count(), 3u);
-        EXPECT_EQ(run.list.Name(2), fresh ? "new b.txt" : "new c.txt");
-        EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+        const BatchReport report = walkOnly ? RunWalk(prefix, run.list, run.fileSystem)
+                                            : RunBatch(prefix, run.list, run.fileSystem, run.view);
+        EXPECT_EQ(report.entries.size(), walkOnly ? 2u : 3u);
+        EXPECT_EQ(folder.Names(), walkOnly
+                                      ? (std::vector<std::string>{"c.txt", "new a.txt", "new b.txt"})
+                                      : (std::vector<std::string>{"new a.txt", "new b.txt", "new c.txt"}));
+        ASSERT_EQ(run.list.Count(), walkOnly ? 2u : 3u);
+        EXPECT_EQ(run.list.Name(1), walkOnly ? "b.txt" : "new b.txt");
+        EXPECT_EQ(run.view.cursor, walkOnly ? std::vector<bool>{} : (std::vector<bool>{true, false}));
     }
 }

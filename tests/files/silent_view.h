@@ -10,4 +10,5 @@ public:
     void SetPositionText(const std::string&) override {}
     void SetShiftFromText(const std::string&) override {}
     void ShowForbiddenName() override {}
+    void ShowKeptNames(const quillory::BatchReport&) override {}
 };

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
-#include <vector>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 inline std::string ReadWholeFile(const std::string& path)
 {

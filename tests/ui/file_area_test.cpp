@@ -2,11 +2,15 @@
 
 #include "window_sandbox.h"
 
+#include "ui/refusal_text.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace quillory;
@@ -30,6 +34,8 @@ void SelectAllAndType(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
 
@@ -42,22 +48,47 @@ class FileAreaTest : public QObject
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // Every file is renamed as asked and no box is shown, or the files that kept their names are
+    // told in one information box, each with its reason.
     void batchRenamesTheFolder_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("information");
         QTest::newRow("upper-case") << QStringList{"report.txt", "notes.md", "Ёлка.txt"} << "upper-case"
-                                    << QStringList{"NOTES.md", "REPORT.txt", "ЁЛКА.txt"};
+                                    << QStringList{"NOTES.md", "REPORT.txt", "ЁЛКА.txt"} << "";
         // «a2.txt» is still taken when «a1.txt» moves up to it.
         QTest::newRow("shift-with-numbering")
-            << QStringList{"a1.txt", "a2.txt"} << "shift" << QStringList{"a2 (1).txt", "a3.txt"};
+            << QStringList{"a1.txt", "a2.txt"} << "shift" << QStringList{"a2 (1).txt", "a3.txt"} << "";
         QTest::newRow("shift-without-numbering")
-            << QStringList{"a1.txt", "a2.txt"} << "shift-no-numbering" << QStringList{"a1.txt", "a3.txt"};
+            << QStringList{"a1.txt", "a2.txt"} << "shift-no-numbering" << QStringList{"a1.txt", "a3.txt"}
+            << "Переименовано файлов: 1. Не переименовано: 1.\n\n«a1.txt» — имя «a2.txt» уже занято";
         QTest::newRow("same-new-name-numbered")
-            << QStringList{"1a.txt", "2a.txt"} << "leading-digits" << QStringList{"a (1).txt", "a.txt"};
+            << QStringList{"1a.txt", "2a.txt"} << "leading-digits" << QStringList{"a (1).txt", "a.txt"} << "";
         QTest::newRow("replacement-keeps-extension")
-            << QStringList{"old-old.old"} << "replace-old" << QStringList{"new-new.old"};
+            << QStringList{"old-old.old"} << "replace-old" << QStringList{"new-new.old"} << "";
+        QTest::newRow("would-become-hidden")
+            << QStringList{"123.txt", "4b.txt"} << "leading-digits" << QStringList{"123.txt", "b.txt"}
+            << "Переименовано файлов: 1. Не переименовано: 1.\n\n"
+               "«123.txt» — файл стал бы скрытым: имя «.txt» начинается с точки";
+        // Numbering makes way only for files: a folder keeps the name.
+        QTest::newRow("folder-bears-the-name")
+            << QStringList{"a1.txt", "a2.txt/"} << "shift" << QStringList{"a1.txt"}
+            << "Переименовано файлов: 0. Не переименовано: 1.\n\n«a1.txt» — так называется папка «a2.txt»";
+
+        // Twelve files keep their names: ten are named, the last two counted.
+        QStringList crowd;
+        QString tenNamed = "Переименовано файлов: 0. Не переименовано: 12.\n";
+        for (int i = 1; i <= 12; ++i) {
+            const QString number = QString::number(i).rightJustified(2, u'0');
+            crowd << "a" + number + ".txt" << "b" + number + ".txt";
+            if (i <= 10)
+                tenNamed += "\n«a" + number + ".txt» — имя «b" + number + ".txt» уже занято";
+        }
+        tenNamed += "\n… и ещё 2";
+        crowd.sort();
+        QTest::newRow("many-kept-names-counted") << crowd << "replace-a-by-b-no-numbering" << crowd << tenNamed;
     }
 
     void batchRenamesTheFolder()
@@ -65,11 +96,14 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(QString, setup);
         QFETCH(QStringList, after);
+        QFETCH(QString, information);
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
         Ui::TForm1& ui = window->Controls();
-        QCOMPARE(Rows(ui.FileListBox), SortedIgnoringCase(files));
+        // Names ending in "/" are folders, which the file list never shows.
+        const QStringList listed = files.filter(QRegularExpression("[^/]$"));
+        QCOMPARE(Rows(ui.FileListBox), SortedIgnoringCase(listed));
 
         if (setup == "upper-case") {
             Click(ui.RadioButton1);
@@ -81,6 +115,11 @@ private Q_SLOTS:
         } else if (setup == "leading-digits") {
             Click(ui.RadioButton2);
             ChooseItem(ui.ComboBox2, LeadingDigits);
+        } else if (setup == "replace-a-by-b-no-numbering") {
+            Click(ui.RadioButton3);
+            QTest::keyClicks(ui.Edit1, "a");
+            QTest::keyClicks(ui.Edit2, "b");
+            Click(ui.NumbersCheckBox);
         } else {
             Click(ui.RadioButton3);
             QTest::keyClicks(ui.Edit1, "old");
@@ -90,8 +129,48 @@ private Q_SLOTS:
 
         QCOMPARE(sandbox.FilesOnDisk(), after);
         QCOMPARE(SortedIgnoringCase(Rows(ui.FileListBox)), SortedIgnoringCase(after));
-        QVERIFY(sandbox.boxes.records.empty());
+        const QStringList expectedBoxes = information.isEmpty() ? QStringList() : QStringList{information};
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Information), expectedBoxes);
+        QCOMPARE(sandbox.boxes.records.size(), size_t(expectedBoxes.size()));
         QVERIFY(CursorIsDefault(*window));
+    }
+
+    // A walk stopped by a text that is not a number still tells of the files it refused before,
+    // and the error box follows.
+    void keptNamesAreToldBeforeTheConversionError()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a1.txt", "a2.txt", "b99999999999.txt"});
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        Click(ui.RadioButton5);
+        Click(ui.NumbersCheckBox);
+
+        ClickWidget(ui.RenameButton);
+
+        QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"a1.txt", "a3.txt", "b99999999999.txt"}));
+        QCOMPARE(sandbox.boxes.records.size(), size_t(2));
+        QCOMPARE(sandbox.boxes.records[0].kind, BoxRecord::Information);
+        QCOMPARE(sandbox.boxes.records[0].text,
+                 QStringLiteral("Переименовано файлов: 1. Не переименовано: 1.\n\n«a1.txt» — имя «a2.txt» уже занято"));
+        QCOMPARE(sandbox.boxes.records[1].kind, BoxRecord::Error);
+        QCOMPARE(sandbox.boxes.records[1].text, QStringLiteral("'99999999999' is not a valid integer value."));
+        QVERIFY(CursorIsDefault(*window));
+    }
+
+    // A folder read only in part is told even when every file read was renamed.
+    void folderReadInPartIsTold()
+    {
+        BatchReport report;
+        report.entries = {{"a.txt", "A.txt", EntryOutcome::Renamed}, {"b.txt", "b.txt", EntryOutcome::Unchanged}};
+        report.listed = 2;
+        report.readError = EACCES;
+
+        QCOMPARE(BatchReportText(report),
+                 QStringLiteral("Не удалось прочитать папку: нет прав на чтение папки.\n"
+                                "Переименовано файлов: 1. Не переименовано: 0."));
+        report.readError = 0;
+        QCOMPARE(BatchReportText(report), QString());
     }
 
     void forbiddenNameStopsTheWalk()
@@ -194,24 +273,49 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("information");
         QTest::newRow("renamed") << QStringList{"report.txt", "zeta.txt"} << true << ""
                                  << "report"
-                                 << "summary" << QStringList{"summary.txt", "zeta.txt"} << "summary.txt";
+                                 << "summary" << QStringList{"summary.txt", "zeta.txt"} << "summary.txt" << "";
         QTest::newRow("whole-name-without-extension-option")
             << QStringList{"report.txt"} << false << ""
             << "report.txt"
-            << "summary.md" << QStringList{"summary.md"} << "summary.md";
+            << "summary.md" << QStringList{"summary.md"} << "summary.md" << "";
         // The move is refused and the file that bears the name is selected instead.
-        QTest::newRow("name-taken") << QStringList{"report.txt", "summary.txt"} << true << ""
-                                    << "report"
-                                    << "summary" << QStringList{"report.txt", "summary.txt"} << "summary.txt";
+        QTest::newRow("name-taken")
+            << QStringList{"report.txt", "summary.txt"} << true << ""
+            << "report"
+            << "summary" << QStringList{"report.txt", "summary.txt"} << "summary.txt"
+            << "Файл «report.txt» не переименован в «summary.txt»: имя «summary.txt» уже занято.";
+        QTest::newRow("name-of-a-folder")
+            << QStringList{"report.txt", "summary.txt/"} << true << ""
+            << "report"
+            << "summary" << QStringList{"report.txt"} << ""
+            << "Файл «report.txt» не переименован в «summary.txt»: так называется папка «summary.txt».";
+        QTest::newRow("empty-name-without-extension-option")
+            << QStringList{"report.txt"} << false << ""
+            << "report.txt"
+            << "" << QStringList{"report.txt"} << ""
+            << "Файл «report.txt» не переименован: новое имя пустое.";
+        // With the extension kept, nothing typed would leave the file only ".txt": a hidden name.
+        QTest::newRow("empty-name-with-extension-option")
+            << QStringList{"report.txt"} << true << ""
+            << "report"
+            << "" << QStringList{"report.txt"} << ""
+            << "Файл «report.txt» не переименован в «.txt»: файл стал бы скрытым: имя «.txt» начинается с точки.";
+        // A slash would move the file out of its folder.
+        QTest::newRow("name-with-a-slash")
+            << QStringList{"report.txt", "sub/"} << false << ""
+            << "report.txt"
+            << "sub/report.txt" << QStringList{"report.txt"} << ""
+            << "Файл «report.txt» не переименован в «sub/report.txt»: имя «sub/report.txt» недопустимо.";
         // The renamed file leaves the filtered list, so nothing is selected.
         QTest::newRow("renamed-out-of-filter") << QStringList{"report.txt"} << false << "txt"
                                                << "report.txt"
-                                               << "notes.doc" << QStringList{"notes.doc"} << "";
+                                               << "notes.doc" << QStringList{"notes.doc"} << "" << "";
         QTest::newRow("change-of-case") << QStringList{"report.txt"} << true << ""
                                         << "report"
-                                        << "Report" << QStringList{"Report.txt"} << "Report.txt";
+                                        << "Report" << QStringList{"Report.txt"} << "Report.txt" << "";
     }
 
     void singleFileRename()
@@ -223,6 +327,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QStringList, after);
         QFETCH(QString, selected);
+        QFETCH(QString, information);
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
@@ -239,7 +344,9 @@ private Q_SLOTS:
         QCOMPARE(sandbox.FilesOnDisk(), after);
         QCOMPARE(SelectedRow(ui.FileListBox), selected);
         QCOMPARE(ui.FileNameEdit->text(), typed);
-        QVERIFY(sandbox.boxes.records.empty());
+        const QStringList expectedBoxes = information.isEmpty() ? QStringList() : QStringList{information};
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Information), expectedBoxes);
+        QCOMPARE(sandbox.boxes.records.size(), size_t(expectedBoxes.size()));
     }
 
     void extensionOptionRewritesTheName()

@@ -510,9 +510,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("icon");
-        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical);
-        QTest::newRow("message") << int(BoxRecord::Message) << "Quillory 1.15" << int(QMessageBox::NoIcon);
-        QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information);
+        QTest::addColumn<bool>("plainText");
+        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical) << false;
+        QTest::newRow("message") << int(BoxRecord::Message) << "Quillory 1.15" << int(QMessageBox::NoIcon)
+                                 << false;
+        QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information) << false;
+        // It lists file names, which must never be read as markup («<b>a</b>.txt»).
+        QTest::newRow("information") << int(BoxRecord::Information) << "Quillory 1.15"
+                                     << int(QMessageBox::Information) << true;
     }
 
     void messageBoxesCarryTheirCaptions()
@@ -520,9 +525,11 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, caption);
         QFETCH(int, icon);
+        QFETCH(bool, plainText);
         QtDialogBoxes boxes;
         QString seenCaption, seenText;
         int seenIcon = -1;
+        Qt::TextFormat seenFormat = Qt::AutoText;
         QList<QMessageBox::StandardButton> seenButtons;
         QTimer poll;
         poll.setInterval(5);
@@ -533,6 +540,7 @@ private Q_SLOTS:
             seenCaption = box->windowTitle();
             seenText = box->text();
             seenIcon = box->icon();
+            seenFormat = box->textFormat();
             for (QAbstractButton* button : box->buttons())
                 seenButtons.append(box->standardButton(button));
             Click(box->button(QMessageBox::Ok));
@@ -549,12 +557,16 @@ private Q_SLOTS:
             boxes.ShowError(nullptr, text);
         else if (kind == BoxRecord::Message)
             boxes.ShowMessage(nullptr, text);
-        else
+        else if (kind == BoxRecord::Confirm)
             boxes.ShowConfirm(nullptr, text);
+        else
+            boxes.ShowInformation(nullptr, text);
 
         QCOMPARE(seenCaption, caption);
         QCOMPARE(seenText, text);
         QCOMPARE(seenIcon, icon);
+        if (plainText)
+            QCOMPARE(seenFormat, Qt::PlainText);
         QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     }
 };

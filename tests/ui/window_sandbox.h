@@ -30,7 +30,7 @@ namespace quillory::test {
 /// One message box that the window asked for.
 struct BoxRecord
 {
-    enum Kind { Error, Message, Confirm };
+    enum Kind { Error, Message, Confirm, Information };
     Kind kind;
     QString text;
     /// Whether the box's owner was on screen when the box was asked for.
@@ -49,6 +49,10 @@ public:
     void ShowConfirm(QWidget* owner, const QString& text) override
     {
         Record(BoxRecord::Confirm, owner, text);
+    }
+    void ShowInformation(QWidget* owner, const QString& text) override
+    {
+        Record(BoxRecord::Information, owner, text);
     }
 
     /// The texts of the boxes of one kind, in the order they were shown.

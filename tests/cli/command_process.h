@@ -1,0 +1,142 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// quillory-rename as a real process: its exit status, standard output and standard error.
+struct ProcessResult
+{
+    int status = -1; ///< the exit status, or 128 + N when signal N ended it
+    std::string out, err;
+};
+
+struct ProcessOptions
+{
+    std::string stdoutPath;               ///< where standard output goes ("" for a pipe)
+    std::vector<std::string> environment; ///< "NAME=value" entries set on top of the test's own
+    bool asNobody = false;                ///< drop to the user and group 65534 before the start
+};
+
+inline ProcessOptions StdoutTo(const std::string& path)
+{
+    ProcessOptions options;
+    options.stdoutPath = path;
+    return options;
+}
+
+inline ProcessOptions AsNobody()
+{
+    ProcessOptions options;
+    options.asNobody = true;
+    return options;
+}
+
+inline ProcessOptions WithEnvironment(const std::string& entry)
+{
+    ProcessOptions options;
+    options.environment.push_back(entry);
+    return options;
+}
+
+// Reads two pipes to their ends side by side, so that neither fills up while the other is read.
+inline void ReadBoth(int firstFd, std::string& first, int secondFd, std::string& second)
+{
+    pollfd fds[2] = {{firstFd, POLLIN, 0}, {secondFd, POLLIN, 0}};
+    std::string* texts[2] = {&first, &second};
+    char buffer[65536];
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                fds[i].fd = -1;
+        }
+    }
+}
+
+// Starts quillory-rename; the caller reads and waits through the returned pid and pipes.
+class CommandProcess
+{
+public:
+    CommandProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {})
+    {
+        int outPipe[2], errPipe[2];
+        if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int out = options.stdoutPath.empty()
+                                ? outPipe[1]
+                                : open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(errPipe[1], STDERR_FILENO);
+            for (const std::string& entry : options.environment)
+                putenv(const_cast<char*>(entry.c_str()));
+            if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(120);
+            std::vector<char*> argv{const_cast<char*>(QUILLORY_RENAME)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(QUILLORY_RENAME, argv.data());
+            _exit(127);
+        }
+        close(outPipe[1]);
+        close(errPipe[1]);
+        m_out = outPipe[0];
+        m_err = errPipe[0];
+    }
+    ~CommandProcess()
+    {
+        if (m_pid > 0 && !m_waited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_out);
+        close(m_err);
+    }
+    CommandProcess(const CommandProcess&) = delete;
+    CommandProcess& operator=(const CommandProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+
+    ProcessResult Wait()
+    {
+        ProcessResult result;
+        ReadBoth(m_out, result.out, m_err, result.err);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_waited = true;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return result;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1, m_err = -1;
+    bool m_waited = false;
+};
+
+inline ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {})
+{
+    return CommandProcess(arguments, options).Wait();
+}

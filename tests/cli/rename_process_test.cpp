@@ -1,0 +1,329 @@
+// quillory-rename as a user meets it: a real process on real folders, interrupted by signals,
+// writing into a full device, run by an ordinary user where permissions refuse moves.
+#include "../files/temp_folder.h"
+#include "command_process.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <random>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    if (dir)
+        closedir(dir);
+    return names;
+}
+
+void MakeEmptyFiles(const std::string& folder, int count)
+{
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/f%06d", i);
+        const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+off_t SizeOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// Sets or clears the immutable flag, which even root cannot move past.
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+struct SignalCase
+{
+    int signal;
+    const char* name;
+    int files;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class InterruptedBatch : public testing::TestWithParam<SignalCase>
+{
+};
+
+// The signal comes at a random moment after the first rename: every renamed file has its line,
+// every line is true, and no file is lost.
+TEST_P(InterruptedBatch, PrintsExactlyTheRenamesMade)
+{
+    const SignalCase& c = GetParam();
+    TempFolder folder;
+    folder.MakeFolder("files");
+    const std::string files = folder / "files";
+    MakeEmptyFiles(files, c.files);
+    const std::string outPath = folder / "out.txt";
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int delayMs = std::uniform_int_distribution<int>(0, 400)(*std::make_unique<std::mt19937>(seed));
+
+    CommandProcess process({files, "--mode", "add", "--add", "x_", "--at", "start"}, StdoutTo(outPath));
+    for (int waited = 0; SizeOf(outPath) == 0 && waited < 60000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(process.Pid(), c.signal);
+    const ProcessResult result = process.Wait();
+
+    const std::set<std::string> names = NamesIn(files);
+    ASSERT_EQ(names.size(), static_cast<size_t>(c.files));
+    const auto renamed = static_cast<size_t>(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("x_"); }));
+    const std::vector<std::string> lines = Lines(ReadWholeFile(outPath));
+    EXPECT_EQ(lines.size(), renamed);
+    for (const std::string& line : lines) {
+        const size_t arrow = line.find(" -> ");
+        ASSERT_NE(arrow, std::string::npos) << line;
+        const std::string oldName = line.substr(0, arrow), newName = line.substr(arrow + 4);
+        EXPECT_EQ(newName, "x_" + oldName);
+        EXPECT_FALSE(names.contains(oldName)) << line;
+        EXPECT_TRUE(names.contains(newName)) << line;
+    }
+    if (renamed < static_cast<size_t>(c.files)) {
+        EXPECT_EQ(result.status, 128 + c.signal);
+        EXPECT_EQ(result.err, "quillory-rename: " + std::to_string(renamed) + " renamed, 0 not renamed, " +
+                                  std::to_string(c.files - renamed) + " not reached: stopped by " + c.name +
+                                  "\n");
+    } else {
+        EXPECT_EQ(result.status, 0); // the batch ended before the signal came
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedBatch,
+                         testing::Values(SignalCase{SIGINT, "SIGINT", 100000},
+                                         SignalCase{SIGTERM, "SIGTERM", 20000},
+                                         SignalCase{SIGHUP, "SIGHUP", 20000}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(RenameProcess, FullOutputStopsTheBatchAndKeepsTheRecord)
+{
+    TempFolder folder;
+    folder.AddFiles({"a", "b", "c"});
+    const ProcessResult result =
+        RunProcess({folder.Path(), "--mode", "add", "--add", "x_", "--at", "start"}, StdoutTo("/dev/full"));
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"b", "c", "x_a"}));
+    EXPECT_EQ(result.err,
+              "quillory-rename: cannot write to standard output: No space left on device; the batch "
+              "stops here. Last rename: a -> x_a\n"
+              "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: standard output could not "
+              "be written\n");
+}
+
+// What an ordinary user meets in folders that refuse moves; the dry run foresees each outcome.
+struct PermissionCase
+{
+    const char* name;
+    mode_t folderMode;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const PermissionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedFolder : public testing::TestWithParam<PermissionCase>
+{
+};
+
+TEST_P(RefusedFolder, EveryRefusalIsToldAndTheDryRunForeseesIt)
+{
+    const PermissionCase& c = GetParam();
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    folder.MakeFolder("files");
+    const std::string files = folder / "files";
+    folder.AddFiles({"files/a.txt", "files/b.txt"});
+    ASSERT_EQ(chmod(files.c_str(), c.folderMode), 0);
+
+    const std::vector<std::string> arguments = {files, "--mode", "case", "--case", "upper"};
+    std::vector<std::string> dryArguments = arguments;
+    dryArguments.push_back("--dry-run");
+    const ProcessResult dry = RunProcess(dryArguments, AsNobody());
+    const ProcessResult real = RunProcess(arguments, AsNobody());
+    EXPECT_EQ(real.status, c.status);
+    EXPECT_EQ(real.out, "");
+    EXPECT_EQ(real.err, c.err);
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    chmod(files.c_str(), 0755);
+    EXPECT_EQ(NamesIn(files), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(ReadWholeFile(files + "/a.txt"), "files/a.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsAnOrdinaryUser, RefusedFolder,
+    testing::Values(PermissionCase{"ReadOnlyFolder", 0555, 3,
+                                   "quillory-rename: a.txt: not renamed: permission denied\n"
+                                   "quillory-rename: b.txt: not renamed: permission denied\n"
+                                   "quillory-rename: 0 renamed, 2 not renamed\n"},
+                    // Files of another user in a sticky folder, as in /tmp.
+                    PermissionCase{
+                        "StickyFolder", 01777, 3,
+                        "quillory-rename: a.txt: not renamed: operation not permitted: the file or its "
+                        "folder is protected\n"
+                        "quillory-rename: b.txt: not renamed: operation not permitted: the file or its "
+                        "folder is protected\n"
+                        "quillory-rename: 0 renamed, 2 not renamed\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(RenameProcess, FolderThatCannotBeListedIsAnError)
+{
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    folder.MakeFolder("files");
+    folder.AddFiles({"files/a.txt"});
+    ASSERT_EQ(chmod((folder / "files").c_str(), 0311), 0);
+    const ProcessResult result =
+        RunProcess({folder / "files", "--mode", "case", "--case", "upper"}, AsNobody());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "quillory-rename: " + (folder / "files") + ": the folder cannot be read: Permission denied\n");
+    chmod((folder / "files").c_str(), 0755);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"files"}));
+}
+
+TEST(RenameProcess, ImmutableFileIsToldAndForeseen)
+{
+    TempFolder folder;
+    folder.AddFiles({"a.txt", "b.txt"});
+    if (!SetImmutable(folder / "a.txt", true))
+        GTEST_SKIP() << "this file system has no immutable flag";
+    const ProcessResult dry = RunProcess({folder.Path(), "--mode", "case", "--case", "upper", "--dry-run"});
+    const ProcessResult real = RunProcess({folder.Path(), "--mode", "case", "--case", "upper"});
+    SetImmutable(folder / "a.txt", false);
+    EXPECT_EQ(real.status, 3);
+    EXPECT_EQ(real.out, "b.txt -> B.txt\n");
+    EXPECT_EQ(real.err,
+              "quillory-rename: a.txt: not renamed: operation not permitted: the file or its folder is "
+              "protected\nquillory-rename: 1 renamed, 1 not renamed\n");
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"B.txt", "a.txt"}));
+}
+
+TEST(RenameProcess, ReadOnlyMountIsToldAndForeseen)
+{
+    TempFolder folder;
+    folder.MakeFolder("mount");
+    const std::string mountPoint = folder / "mount";
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    folder.AddFiles({"mount/a.txt"});
+    ASSERT_EQ(mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const ProcessResult dry = RunProcess({mountPoint, "--mode", "case", "--case", "upper", "--dry-run"});
+    const ProcessResult real = RunProcess({mountPoint, "--mode", "case", "--case", "upper"});
+    EXPECT_EQ(NamesIn(mountPoint), (std::set<std::string>{"a.txt"}));
+    umount(mountPoint.c_str());
+    EXPECT_EQ(real.status, 3);
+    EXPECT_EQ(real.err, "quillory-rename: a.txt: not renamed: read-only file system\n"
+                        "quillory-rename: 0 renamed, 1 not renamed\n");
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.err, real.err);
+}
+
+// The stored punctuation set on the command line: never a guess, never a hang.
+TEST(RenameProcess, StoredPunctuationSetIsReadSafely)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& store)> make;
+        int status;
+        std::string errStart;
+    };
+    const std::string noChoice = "quillory-rename: no punctuation set is chosen yet";
+    const auto write = [](const std::string& contents) {
+        return [contents](const std::string& store) { std::ofstream(store) << contents; };
+    };
+    const Case cases[] = {
+        {"no store", [](const std::string&) {}, 2, noChoice},
+        {"no value",
+         write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n"), 2,
+         noChoice},
+        {"marker",
+         write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"?\"\n"),
+         2, noChoice},
+        {"fifo", [](const std::string& store) { mkfifo(store.c_str(), 0644); }, 2,
+         "quillory-rename: the stored punctuation set cannot be read: "},
+        {"device", [](const std::string& store) { std::filesystem::create_symlink("/dev/zero", store); }, 2,
+         "quillory-rename: the stored punctuation set cannot be read: "},
+        {"chosen",
+         write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\",\"\n"),
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.MakeFolder("config/quillory");
+        folder.MakeFolder("files");
+        folder.AddFiles({"files/a,b?.txt"});
+        const std::string store = folder / "config/quillory/user.reg";
+        c.make(store);
+        const ProcessResult result =
+            RunProcess({folder / "files", "--mode", "remove", "--remove", "punctuation"},
+                       WithEnvironment("XDG_CONFIG_HOME=" + (folder / "config")));
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_TRUE(result.err.starts_with(c.errStart)) << result.err;
+        if (c.status == 2) {
+            EXPECT_NE(result.err.find('\n'), std::string::npos);
+            EXPECT_EQ(NamesIn(folder / "files"), (std::set<std::string>{"a,b?.txt"}));
+        } else {
+            EXPECT_EQ(result.out, "a,b?.txt -> ab?.txt\n");
+        }
+        if (std::string(c.name) == "fifo" || std::string(c.name) == "device") {
+            EXPECT_NE(result.err.find(store), std::string::npos) << "the message names the store";
+        }
+    }
+}

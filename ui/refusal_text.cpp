@@ -1,0 +1,123 @@
+#include "ui/refusal_text.h"
+
+#include "ui/qt_text.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cerrno>
+
+namespace quillory {
+
+namespace {
+
+// The translation context of every text below, so that a translation pass finds them together.
+class RefusalWords
+{
+    Q_DECLARE_TR_FUNCTIONS(RefusalWords)
+};
+
+// The box lists this many files by name; the rest are counted.
+constexpr std::size_t ListedRefusals = 10;
+
+QString SystemErrorText(int error)
+{
+    return RefusalWords::tr("ошибка ввода-вывода %1").arg(error);
+}
+
+} // namespace
+
+QString RefusalText(const EntryResult& entry)
+{
+    const QString target = ToQString(entry.target);
+    switch (entry.reason) {
+    case RefusalReason::None:
+        return {};
+    case RefusalReason::NameTaken:
+        return RefusalWords::tr("имя «%1» уже занято").arg(target);
+    case RefusalReason::FolderBearsName:
+        return RefusalWords::tr("так называется папка «%1»").arg(target);
+    case RefusalReason::WouldBeHidden:
+        return RefusalWords::tr("файл стал бы скрытым: имя «%1» начинается с точки").arg(target);
+    case RefusalReason::InvalidName:
+        if (entry.target.empty())
+            return RefusalWords::tr("новое имя пустое");
+        return RefusalWords::tr("имя «%1» недопустимо").arg(target);
+    case RefusalReason::NameTooLong:
+        return RefusalWords::tr("имя слишком длинное для этой файловой системы");
+    case RefusalReason::PermissionDenied:
+        return RefusalWords::tr("нет прав на изменение папки");
+    case RefusalReason::Protected:
+        return RefusalWords::tr("файл или папка защищены от изменений");
+    case RefusalReason::ReadOnly:
+        return RefusalWords::tr("файловая система доступна только для чтения");
+    case RefusalReason::FileGone:
+        return RefusalWords::tr("файл не найден");
+    case RefusalReason::InUse:
+        return RefusalWords::tr("файл занят");
+    case RefusalReason::NoSpace:
+        return RefusalWords::tr("нет места на диске");
+    case RefusalReason::FileSystemRefuses:
+        return RefusalWords::tr("файловая система не может так переименовать файл");
+    case RefusalReason::OtherError:
+        return SystemErrorText(entry.error);
+    }
+    return SystemErrorText(entry.error);
+}
+
+QString FolderReadErrorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return RefusalWords::tr("нет прав на чтение папки");
+    case ENOENT:
+    case ENOTDIR:
+        return RefusalWords::tr("папка не найдена");
+    default:
+        return SystemErrorText(error);
+    }
+}
+
+QString BatchReportText(const BatchReport& report)
+{
+    const std::size_t notRenamed = report.NotRenamed();
+    if (notRenamed == 0 && report.readError == 0)
+        return {};
+
+    QStringList lines;
+    if (report.readError != 0)
+        lines.append(
+            RefusalWords::tr("Не удалось прочитать папку: %1.").arg(FolderReadErrorText(report.readError)));
+    lines.append(RefusalWords::tr("Переименовано файлов: %1. Не переименовано: %2.")
+                     .arg(report.Renamed())
+                     .arg(notRenamed));
+    if (notRenamed != 0)
+        lines.append(QString());
+
+    std::size_t listed = 0;
+    for (const EntryResult& entry : report.entries) {
+        if (!KeptItsName(entry))
+            continue;
+        if (listed == ListedRefusals)
+            break;
+        lines.append(RefusalWords::tr("«%1» — %2").arg(ToQString(entry.oldName), RefusalText(entry)));
+        ++listed;
+    }
+    if (notRenamed > listed)
+        lines.append(RefusalWords::tr("… и ещё %1").arg(notRenamed - listed));
+    return lines.join(u'\n');
+}
+
+QString SingleRenameText(const EntryResult& result)
+{
+    if (!KeptItsName(result))
+        return {};
+    if (result.target.empty())
+        return RefusalWords::tr("Файл «%1» не переименован: %2.")
+            .arg(ToQString(result.oldName), RefusalText(result));
+    return RefusalWords::tr("Файл «%1» не переименован в «%2»: %3.")
+        .arg(ToQString(result.oldName), ToQString(result.target), RefusalText(result));
+}
+
+} // namespace quillory
