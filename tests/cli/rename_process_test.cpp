@@ -327,3 +327,26 @@ TEST(RenameProcess, StoredPunctuationSetIsReadSafely)
         }
     }
 }
+
+// The walk works by names relative to the folder it entered, so a folder renamed away under it
+// does not stop it, and nothing read after the walk can turn a finished batch into a failure.
+TEST(RenameProcess, FolderRenamedAwayDuringTheBatch)
+{
+    TempFolder folder;
+    folder.MakeFolder("files");
+    MakeEmptyFiles(folder / "files", 20000);
+    const std::string outPath = folder / "out.txt";
+    CommandProcess process({folder / "files", "--mode", "add", "--add", "x_", "--at", "start"},
+                           StdoutTo(outPath));
+    for (int waited = 0; SizeOf(outPath) == 0 && waited < 60000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(rename((folder / "files").c_str(), (folder / "moved").c_str()), 0);
+    const ProcessResult result = process.Wait();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Lines(ReadWholeFile(outPath)).size(), 20000u);
+    const std::set<std::string> names = NamesIn(folder / "moved");
+    EXPECT_EQ(names.size(), 20000u);
+    EXPECT_TRUE(
+        std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("x_"); }));
+}

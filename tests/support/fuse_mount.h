@@ -58,8 +58,13 @@ public:
     /// The mount point: the empty root folder of the mounted file system.
     const std::string& Path() const { return m_path; }
     static const char* Name(MountKind kind);
+    /// Mounts the same NTFS image again as the other NTFS kind: a folder that ignores case shows
+    /// every name in lower case, and only a case-sensitive mount shows the spelling on disk.
+    bool RemountAs(MountKind kind);
 
 private:
+    static std::vector<std::string> NtfsDaemon(MountKind kind, const std::string& image,
+                                               const std::string& path);
     bool Run(const std::vector<std::string>& command, std::string* output = nullptr);
     bool MakeImage();
     bool StartDaemon(const std::vector<std::string>& command);
@@ -324,10 +329,7 @@ inline FuseMount::FuseMount(MountKind kind) : m_kind(kind)
         // -Q formats without zeroing the volume, so the image stays sparse.
         if (!MakeImage() || !Run({"mkntfs", "-Q", "-F", "-q", image}))
             return;
-        if (kind == MountKind::Ntfs)
-            daemon = {"ntfs-3g", "-o", "no_detach", image, m_path};
-        else
-            daemon = {"lowntfs-3g", "-o", "ignore_case,no_detach", image, m_path};
+        daemon = NtfsDaemon(kind, image, m_path);
         break;
     case MountKind::BindFs:
         std::filesystem::create_directory(m_folder + "/source");
@@ -350,6 +352,26 @@ inline FuseMount::~FuseMount()
     std::error_code ignored;
     if (!m_folder.empty() && !IsMountPoint(m_path))
         std::filesystem::remove_all(m_folder, ignored);
+}
+
+inline std::vector<std::string> FuseMount::NtfsDaemon(MountKind kind, const std::string& image,
+                                                      const std::string& path)
+{
+    if (kind == MountKind::Ntfs)
+        return {"ntfs-3g", "-o", "no_detach", image, path};
+    return {"lowntfs-3g", "-o", "ignore_case,no_detach", image, path};
+}
+
+inline bool FuseMount::RemountAs(MountKind kind)
+{
+    const bool ntfs = [](MountKind k) {
+        return k == MountKind::Ntfs || k == MountKind::NtfsIgnoreCase;
+    }(m_kind);
+    if (!ntfs || (kind != MountKind::Ntfs && kind != MountKind::NtfsIgnoreCase) || !StopDaemon())
+        return false;
+    m_kind = kind;
+    m_mounted = StartDaemon(NtfsDaemon(kind, m_folder + "/image", m_path)) && WaitForMount();
+    return m_mounted;
 }
 
 // Runs one step of the set-up; a failure becomes the reason the mount is missing.

@@ -1,0 +1,319 @@
+// quillory-rename on exFAT, NTFS (case-sensitive and ignoring case) and bindfs through FUSE, and on
+// the disk's own file system: every outcome, message and exit status, the dry run foreseeing the
+// real run, and every file's content kept.
+#include "../files/temp_folder.h"
+#include "../support/fuse_mount.h"
+#include "command_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+
+namespace {
+
+enum class Place { Disk, ExFat, Ntfs, NtfsIgnoreCase, BindFs };
+
+const char* PlaceName(Place place)
+{
+    const char* names[] = {"disk", "exfat", "ntfs", "ntfs_ignore_case", "bindfs"};
+    return names[static_cast<int>(place)];
+}
+
+// A folder to run in: a temporary folder on the disk, or an empty mounted file system.
+class Playground
+{
+public:
+    explicit Playground(Place place) : m_place(place)
+    {
+        if (place == Place::Disk) {
+            m_path = m_disk.Path();
+            return;
+        }
+        const MountKind kinds[] = {MountKind::ExFat, MountKind::Ntfs, MountKind::NtfsIgnoreCase,
+                                   MountKind::BindFs};
+        m_mount.emplace(kinds[static_cast<int>(place) - 1]);
+        m_path = m_mount->Path();
+    }
+    bool Ready() const { return !m_mount || m_mount->Mounted(); }
+    std::string Why() const { return m_mount ? m_mount->Why() : ""; }
+    const std::string& Path() const { return m_path; }
+
+    // Each file holds its own first name, so a lost or swapped file shows.
+    bool Create(const std::string& name) const
+    {
+        const int fd = open((m_path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = write(fd, name.data(), name.size()) == static_cast<ssize_t>(name.size());
+        return close(fd) == 0 && written;
+    }
+
+    // Name and content of every entry, as the folder lists them.
+    std::map<std::string, std::string> Contents() const
+    {
+        std::map<std::string, std::string> contents;
+        DIR* dir = opendir(m_path.c_str());
+        while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                contents[name] = ReadWholeFile(m_path + "/" + name);
+        }
+        if (dir)
+            closedir(dir);
+        return contents;
+    }
+
+    // Name and content of every entry as the disk holds them: a folder that ignores case shows
+    // every name in lower case, so its image is mounted again case-sensitively for this.
+    std::map<std::string, std::string> StoredContents()
+    {
+        if (m_place == Place::NtfsIgnoreCase) {
+            EXPECT_TRUE(m_mount->RemountAs(MountKind::Ntfs)) << m_mount->Why();
+        }
+        return Contents();
+    }
+
+private:
+    Place m_place;
+    TempFolder m_disk;
+    std::optional<FuseMount> m_mount;
+    std::string m_path;
+};
+
+std::multiset<std::string> Values(const std::map<std::string, std::string>& contents)
+{
+    std::multiset<std::string> values;
+    for (const auto& [name, content] : contents)
+        values.insert(content);
+    return values;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+struct Case
+{
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> arguments; // after the folder
+    int status;
+    std::string out, err;
+    std::vector<std::string> after; // the names on disk afterwards, in byte order
+};
+
+const std::string LongText(250, 'x');
+
+const Case Cases[] = {
+    // On a folder that ignores case, the new spelling must really reach the disk.
+    {"UpperCase",
+     {"abc.txt", "mixed name.txt", "x"},
+     {"--mode", "case", "--case", "upper", "--change-extension"},
+     0,
+     "abc.txt -> ABC.TXT\nmixed name.txt -> MIXED NAME.TXT\nx -> X\n",
+     "",
+     {"ABC.TXT", "MIXED NAME.TXT", "X"}},
+    {"FirstLetterCapital",
+     {"report.txt"},
+     {"--mode", "case"},
+     0,
+     "report.txt -> Report.txt\n",
+     "",
+     {"Report.txt"}},
+    {"AddAtStart",
+     {"a.txt", "b.txt"},
+     {"--mode", "add", "--add", "x_", "--at", "start"},
+     0,
+     "a.txt -> x_a.txt\nb.txt -> x_b.txt\n",
+     "",
+     {"x_a.txt", "x_b.txt"}},
+    {"CollisionNumbers",
+     {"1a.txt", "2a.txt", "a.txt"},
+     {"--mode", "remove", "--remove", "digits"},
+     0,
+     "1a.txt -> a (1).txt\n2a.txt -> a (2).txt\n",
+     "",
+     {"a (1).txt", "a (2).txt", "a.txt"}},
+    {"NameTakenWithoutNumbers",
+     {"1a.txt", "a.txt"},
+     {"--mode", "remove", "--remove", "digits", "--no-numbering"},
+     3,
+     "",
+     "quillory-rename: 1a.txt: not renamed: name taken (a.txt)\nquillory-rename: 0 renamed, 1 not renamed\n",
+     {"1a.txt", "a.txt"}},
+    {"WouldBeHidden",
+     {"123.txt", "4b.txt"},
+     {"--mode", "remove", "--remove", "digits"},
+     3,
+     "4b.txt -> b.txt\n",
+     "quillory-rename: 123.txt: not renamed: would become a hidden file (.txt)\n"
+     "quillory-rename: 1 renamed, 1 not renamed\n",
+     {"123.txt", "b.txt"}},
+    {"NameTooLong",
+     {"abcdef.txt"},
+     {"--mode", "add", "--add", LongText, "--at", "end"},
+     3,
+     "",
+     "quillory-rename: abcdef.txt: not renamed: name too long for this file system (260 bytes)\n"
+     "quillory-rename: 0 renamed, 1 not renamed\n",
+     {"abcdef.txt"}},
+    {"ShiftWhileOldNameStands",
+     {"a1.txt", "a2.txt"},
+     {"--mode", "shift"},
+     0,
+     "a1.txt -> a2 (1).txt\na2.txt -> a3.txt\n",
+     "",
+     {"a2 (1).txt", "a3.txt"}},
+};
+
+struct PlaceCase
+{
+    Place place;
+    Case c;
+};
+
+void PrintTo(const PlaceCase& pc, std::ostream* os)
+{
+    *os << PlaceName(pc.place) << "/" << pc.c.name;
+}
+
+std::vector<PlaceCase> AllPlaceCases()
+{
+    std::vector<PlaceCase> all;
+    for (const Place place : {Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase, Place::BindFs})
+        for (const Case& c : Cases)
+            all.push_back({place, c});
+    return all;
+}
+
+// Runs the dry run and then the real run of one command on a playground.
+std::pair<ProcessResult, ProcessResult> DryThenReal(const std::string& folder,
+                                                    std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), folder);
+    std::vector<std::string> dry = arguments;
+    dry.push_back("--dry-run");
+    ProcessResult dryResult = RunProcess(dry);
+    return {dryResult, RunProcess(arguments)};
+}
+
+} // namespace
+
+class FileSystemTable : public testing::TestWithParam<PlaceCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().place != Place::Disk) {
+            if (const auto reason = FuseUnavailableReason())
+                GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+        }
+    }
+};
+
+TEST_P(FileSystemTable, TellsTheTruthAndLosesNothing)
+{
+    const Case& c = GetParam().c;
+    Playground playground(GetParam().place);
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    for (const std::string& file : c.files)
+        ASSERT_TRUE(playground.Create(file)) << file;
+    const auto before = playground.Contents();
+    ASSERT_EQ(before.size(), c.files.size());
+
+    const auto [dry, real] = DryThenReal(playground.Path(), c.arguments);
+    EXPECT_EQ(real.status, c.status);
+    EXPECT_EQ(real.out, c.out);
+    EXPECT_EQ(real.err, c.err);
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+
+    const auto after = playground.StoredContents();
+    std::vector<std::string> names;
+    for (const auto& [name, content] : after)
+        names.push_back(name);
+    EXPECT_EQ(names, c.after);
+    EXPECT_EQ(Values(after), Values(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, FileSystemTable, testing::ValuesIn(AllPlaceCases()),
+                         [](const auto& param) {
+                             return std::string(PlaceName(param.param.place)) + "_" + param.param.c.name;
+                         });
+
+class DryRunProperty : public testing::TestWithParam<Place>
+{
+};
+
+// Random names and random rules: the dry run's every line and status equal the real run's, the
+// real run's lines are the moves that happened, and no file is lost.
+TEST_P(DryRunProperty, ForeseesTheRealRun)
+{
+    if (GetParam() != Place::Disk) {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+    }
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::vector<std::string> pieces = {"a", "B", "c", "1",        "2",   "09",  " ",   "  ", ".",
+                                             "-", ",", "x", "\xD1\x8F", "txt", "TXT", "(1)", "'"};
+    const std::vector<std::vector<std::string>> rules = {
+        {"--mode", "case", "--case", "upper"},
+        {"--mode", "case", "--case", "lower", "--change-extension"},
+        {"--mode", "case", "--case", "each-word"},
+        {"--mode", "remove", "--remove", "digits"},
+        {"--mode", "remove", "--remove", "spaces", "--no-numbering"},
+        {"--mode", "remove", "--remove", "edges"},
+        {"--mode", "remove", "--remove", "punctuation", "--punctuation", ",.-", "--change-extension"},
+        {"--mode", "replace", "--search", "a", "--replace", "B", "--ignore-case"},
+        {"--mode", "add", "--add", "1", "--at", "2"},
+        {"--mode", "shift", "--shift", "down"},
+        {"--mode", "shift", "--no-numbering"},
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Playground playground(GetParam());
+        ASSERT_TRUE(playground.Ready()) << playground.Why();
+        const int files = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int i = 0; i < files; ++i) {
+            std::string name;
+            const int length = std::uniform_int_distribution<int>(1, 5)(random);
+            for (int j = 0; j < length; ++j)
+                name += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+            // A folder that ignores case shows names in lower case: created so, they read back as made.
+            if (GetParam() == Place::NtfsIgnoreCase)
+                name = AsciiLower(name);
+            if (!name.starts_with('.') && !name.ends_with(' ') && !name.ends_with('.'))
+                playground.Create(name); // a name the file system already bears in another spelling fails
+        }
+        const auto before = playground.Contents();
+        const auto& rule = rules[std::uniform_int_distribution<size_t>(0, rules.size() - 1)(random)];
+        SCOPED_TRACE(testing::PrintToString(rule));
+        const auto [dry, real] = DryThenReal(playground.Path(), rule);
+        EXPECT_EQ(dry.status, real.status);
+        EXPECT_EQ(dry.out, real.out);
+        EXPECT_EQ(dry.err, real.err);
+
+        // The lines are the truth: applied to the names before, they give the names after.
+        std::map<std::string, std::string> expected = before;
+        std::istringstream lines(real.out);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t arrow = line.find(" -> ");
+            ASSERT_NE(arrow, std::string::npos);
+            const auto node = expected.extract(line.substr(0, arrow));
+            ASSERT_FALSE(node.empty()) << line;
+            ASSERT_TRUE(expected.emplace(line.substr(arrow + 4), node.mapped()).second) << line;
+        }
+        EXPECT_EQ(playground.StoredContents(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, DryRunProperty,
+                         testing::Values(Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase,
+                                         Place::BindFs),
+                         [](const auto& param) { return std::string(PlaceName(param.param)); });
