@@ -1,5 +1,6 @@
 #include "files/file_system.h"
 #include "files/io_error.h"
+#include "files/no_replace_move.h"
 #include "files/wildcard.h"
 #include "rules/case_mapping.h"
 #include "temp_folder.h"
@@ -265,4 +266,31 @@ TEST(Wildcard, CallerFoldsCaseWithLowerAnsi)
 {
     EXPECT_TRUE(MatchesWildcard(LowerAnsi(T("ОТЧЁТ.ДОК")), LowerAnsi(T("*.Док"))));
     EXPECT_TRUE(MatchesWildcard(LowerAnsi(T("Report.TXT")), LowerAnsi(T("*.txt*"))));
+}
+
+// The detour of a case-only change on a folder that ignores case, tried where the second step
+// meets a taken name: the file goes back to its own name and no temporary name stays.
+TEST_F(LinuxFileSystemTest, MoveThroughTemporaryNameGoesBackWhenTheSecondStepFails)
+{
+    struct Case
+    {
+        const char* name;
+        bool targetTaken;
+        int error;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"free", false, 0, {"b.txt"}},
+        {"taken", true, EEXIST, {"a.txt", "b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        here.AddFile("a.txt");
+        if (c.targetTaken)
+            here.AddFile("b.txt", "other");
+        EXPECT_EQ(MoveThroughTemporaryName(here / "a.txt", here / "b.txt"), c.error);
+        EXPECT_EQ(here.Names(), c.after);
+        EXPECT_EQ(ReadWholeFile(c.targetTaken ? here / "a.txt" : here / "b.txt"), "a.txt");
+    }
 }

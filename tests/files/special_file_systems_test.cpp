@@ -1,4 +1,5 @@
 #include "../support/fuse_mount.h"
+#include "files/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -174,3 +175,41 @@ TEST_P(SpecialFileSystemTest, AnswersTheMoveCallsAsTheTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileSystemTest, testing::ValuesIn(FileSystemCases), KindName);
+
+// The program's own move on each file system: every step of the no-replace chain ends with the
+// file under its new name, a symbolic link moves itself, a taken name is refused with the file
+// untouched, and no placeholder or temporary name is left behind.
+TEST_P(SpecialFileSystemTest, ProgramMovesNeverReplaceAndLeaveNothingBehind)
+{
+    FuseMount mount(GetParam().kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    const std::string& root = mount.Path();
+    Write(root + "/a.txt", "a");
+    Write(root + "/taken.txt", "taken");
+    const bool links = symlink("a.txt", (root + "/link").c_str()) == 0;
+    {
+        quillory::LinuxFileSystem fileSystem;
+        const std::filesystem::path saved = std::filesystem::current_path();
+        fileSystem.ChangeFolder(root);
+        EXPECT_EQ(fileSystem.Move("a.txt", "b.txt"), 0);
+        EXPECT_EQ(fileSystem.Move("b.txt", "taken.txt"), EEXIST);
+        EXPECT_EQ(fileSystem.Move("b.txt", "B.TXT"), 0); // a case-only change
+        if (links) {
+            EXPECT_EQ(fileSystem.Move("link", "moved-link"), 0);
+        }
+        std::filesystem::current_path(saved);
+    }
+    std::set<std::string> expected = {"B.TXT", "taken.txt"};
+    if (links) {
+        expected.insert("moved-link");
+        EXPECT_TRUE(std::filesystem::is_symlink(root + "/moved-link"));
+        EXPECT_EQ(std::filesystem::read_symlink(root + "/moved-link"), "a.txt");
+    }
+    // A folder that ignores case may show every name in lower case: the spelling on disk is
+    // checked through the command-line table, which mounts such an image again case-sensitively.
+    if (GetParam().otherCase != OtherCase::SameInodeNumber) {
+        EXPECT_EQ(Names(root), expected);
+    }
+    EXPECT_EQ(Read(root + "/B.TXT"), "a");
+    EXPECT_EQ(Read(root + "/taken.txt"), "taken");
+}
