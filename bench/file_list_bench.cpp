@@ -125,7 +125,7 @@ int MeasureMemory(const std::string& folder)
     fileSystem.ChangeFolder(folder);
     FileList list(fileSystem);
     const long before = ResidentKiB();
-    list.SetWindowCreated();
+    list.StartReading();
     const long peak = PeakResidentKiB();
     const long held = ResidentKiB();
     const double entries = static_cast<double>(list.Count());
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     fileSystem.ChangeFolder(folder);
     const double firstStart = Now();
     FileList list(fileSystem);
-    list.SetWindowCreated();
+    list.StartReading();
     const double first = Now() - firstStart;
     // The sort gets the names in the order the folder gives them, as a rescan does.
     const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();

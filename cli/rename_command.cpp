@@ -91,7 +91,7 @@ const char* SignalName(int signal)
 
 // Writes each outcome as the walk reaches it: a rename to out, flushed at once so that an
 // interruption loses no record; a file that keeps its name to err.
-class OutcomePrinter : public WalkObserver
+class OutcomePrinter : public BatchEvents
 {
 public:
     OutcomePrinter(std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopSignal)
@@ -119,6 +119,12 @@ public:
     }
 
     bool StopRequested() override { return m_outputError != 0 || Signal() != 0; }
+
+    void ShowForbiddenName(const EntryResult& entry) override
+    {
+        m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
+              << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
+    }
 
     int Signal() const { return m_stopSignal ? static_cast<int>(*m_stopSignal) : 0; }
     bool OutputFailed() const { return m_outputError != 0; }
@@ -233,22 +239,20 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         // The mask before the first reading, which is then the only one before the walk.
         if (request.filterText)
             list.SetMask(MaskForFilterText(*request.filterText));
-        list.SetWindowCreated();
+        list.StartReading();
         if (list.ReadError() != 0) {
             err << Program << PrintableName(request.folder)
                 << ": the folder cannot be read: " << std::strerror(list.ReadError()) << '\n';
             return ExitUsage;
         }
         // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
-        report = request.dryRun ? DryRunWalk(request.options, list, fileSystem, &printer)
-                                : RunWalk(request.options, list, fileSystem, &printer);
+        const BatchSteps steps{request.dryRun ? BatchKind::DryRun : BatchKind::Run, false, false};
+        report = RunBatch(request.options, list, fileSystem, printer, steps);
     } catch (const IoError& error) {
         err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }
 
-    if (report.StoppedAtForbiddenName())
-        err << ForbiddenNameMessage << '\n';
     if (report.notANumber)
         err << ErrorBoxText("'" + *report.notANumber + "' is not a valid integer value") << '\n';
     PrintSummary(err, report, printer);

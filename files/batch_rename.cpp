@@ -54,8 +54,7 @@ public:
         if (m_lowest.empty())
             return;
         const Text text = DecodeName(name);
-        const Text extension = FileExtension(text);
-        const std::u32string_view base = std::u32string_view(text).substr(0, text.size() - extension.size());
+        const auto [base, extension] = SplitAtExtension(text);
         if (!base.ends_with(U')'))
             return;
         const size_t open = base.rfind(U" (");
@@ -125,9 +124,8 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
 EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, FolderState& folder,
                                CollisionNumbers& numbers, std::size_t nameMax)
 {
-    const Text extensionText = FileExtension(newName);
-    const std::string stem =
-        EncodeName(std::u32string_view(newName).substr(0, newName.size() - extensionText.size()));
+    const auto [stemText, extensionText] = SplitAtExtension(newName);
+    const std::string stem = EncodeName(stemText);
     const std::string extension = EncodeName(extensionText);
     const std::string key = CollisionNumbers::Key(stem, extension);
 
@@ -165,7 +163,7 @@ std::size_t BatchReport::NotRenamed() const
 }
 
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
-                      FolderState& folder, WalkObserver* observer)
+                      FolderState& folder, BatchEvents* events)
 {
     BatchReport report;
     report.listed = names.size();
@@ -173,14 +171,16 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
     const NameBuilder builder(NormalisedOptions(options));
     const std::size_t nameMax = folder.NameMax();
     CollisionNumbers numbers;
+    if (events)
+        events->WalkStarted(names.size());
     const auto record = [&](EntryResult result) {
-        if (observer)
-            observer->EntryDone(result);
+        if (events)
+            events->EntryDone(result);
         report.entries.push_back(std::move(result));
     };
 
     for (const std::string& oldName : names) {
-        if (observer && observer->StopRequested()) {
+        if (events && events->StopRequested()) {
             report.completed = false;
             report.stopped = true;
             return report;
@@ -286,13 +286,13 @@ namespace {
 class WaitCursor
 {
 public:
-    explicit WaitCursor(BatchView& view) : m_view(view) { m_view.SetWaitCursor(true); }
-    ~WaitCursor() { m_view.SetWaitCursor(false); }
+    explicit WaitCursor(BatchEvents& events) : m_events(events) { m_events.SetWaitCursor(true); }
+    ~WaitCursor() { m_events.SetWaitCursor(false); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-    BatchView& m_view;
+    BatchEvents& m_events;
 };
 
 std::vector<std::string> ListedNames(const FileList& list)
@@ -304,71 +304,70 @@ std::vector<std::string> ListedNames(const FileList& list)
     return names;
 }
 
-// The batch from the walk on: the list as it was last read is walked, then re-read.
-BatchReport WalkListAndReread(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
-                              BatchView& view)
+// The edits of the position and the threshold show the texts the run uses; with an empty list
+// the run uses none of them and they stay as typed.
+void NormaliseEdits(const RenameOptions& options, BatchEvents& events)
 {
-    fileSystem.ChangeFolder(list.ListedFolder());
+    const RenameOptions normalised = NormalisedOptions(options);
+    if (NeedsTrimmedPosition(options))
+        events.SetPositionText(normalised.AddPositionText);
+    if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
+        events.SetShiftFromText(normalised.ShiftFromText);
+}
 
-    // The list is not re-read during the walk: each entry is the name its file had before the run.
-    if (list.Count() != 0) {
-        const RenameOptions normalised = NormalisedOptions(options);
-        if (NeedsTrimmedPosition(options))
-            view.SetPositionText(normalised.AddPositionText);
-        if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
-            view.SetShiftFromText(normalised.ShiftFromText);
-    }
-
-    BatchReport report = WalkBatch(ListedNames(list), options, fileSystem);
-    report.readError = list.ReadError();
-    if (report.StoppedAtForbiddenName())
-        view.ShowForbiddenName();
-    list.RescanFiles();
-    return report;
+FolderPicture PictureOf(FileSystem& fileSystem)
+{
+    const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
+    return FolderPicture(items, fileSystem.CurrentFolderFacts(items),
+                         [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
 }
 
 } // namespace
 
-BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                     BatchEvents& events, BatchSteps steps)
 {
-    WaitCursor cursor(view);
-    list.RescanFiles();
-    return WalkListAndReread(options, list, fileSystem, view);
+    WaitCursor cursor(events);
+    if (steps.readFirst)
+        list.RescanFiles();
+    fileSystem.ChangeFolder(list.ListedFolder());
+
+    // The list is not re-read during the walk: each entry is the name its file had before the run.
+    const std::vector<std::string> names = ListedNames(list);
+    BatchReport report;
+    if (steps.kind == BatchKind::DryRun) {
+        FolderPicture picture = PictureOf(fileSystem);
+        report = WalkBatch(names, options, picture, &events);
+    } else {
+        if (!names.empty())
+            NormaliseEdits(options, events);
+        report = WalkBatch(names, options, fileSystem, &events);
+    }
+    report.readError = list.ReadError();
+    if (report.StoppedAtForbiddenName())
+        events.ShowForbiddenName(report.entries.back());
+    if (steps.kind == BatchKind::Run && steps.readAfter)
+        list.RescanFiles();
+    return report;
 }
 
-void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view)
+void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchEvents& events)
 {
-    const BatchReport report = RunBatch(options, list, fileSystem, view);
+    const BatchReport report = RunBatch(options, list, fileSystem, events);
     if (report.NotRenamed() != 0 || report.readError != 0)
-        view.ShowKeptNames(report);
+        events.ShowKeptNames(report);
     if (report.notANumber)
         throw ConversionError(*report.notANumber);
 }
 
-BatchReport DryRunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem)
+BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
+                              const RenameOptions& options, BatchEvents* events)
 {
-    list.RescanFiles();
-    fileSystem.ChangeFolder(list.ListedFolder());
-    return DryRunWalk(options, list, fileSystem);
-}
-
-BatchReport DryRunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
-                       WalkObserver* observer)
-{
-    const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
-    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items),
-                          [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
-    BatchReport report = WalkBatch(ListedNames(list), options, picture, observer);
-    report.readError = list.ReadError();
-    return report;
-}
-
-BatchReport RunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
-                    WalkObserver* observer)
-{
-    fileSystem.ChangeFolder(list.ListedFolder());
-    BatchReport report = WalkBatch(ListedNames(list), options, fileSystem, observer);
-    report.readError = list.ReadError();
+    FolderSnapshot snapshot = ReadFolderSnapshot(folder);
+    FolderPicture picture(snapshot.items, snapshot.facts,
+                          [&folder](const std::string& name) { return MoveRefusalInFolder(folder, name); });
+    BatchReport report = WalkBatch(names, options, picture, events);
+    report.readError = snapshot.readError;
     return report;
 }
 

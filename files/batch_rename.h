@@ -13,27 +13,33 @@
 
 namespace quillory {
 
-/// The text of the box that stops a batch at a forbidden new name.
-inline constexpr const char* ForbiddenNameMessage = "Введены недопустимые символы: \\ / : * ? \" < > |";
-
 struct BatchReport;
+struct EntryResult;
 
-/// What a batch needs of the window: the hourglass, the two edits whose texts it normalises, the
-/// box that stops the walk at a forbidden name, and the box that tells which files kept their names.
-class BatchView
+/// What a batch tells and asks as it goes. Every method does nothing by default: the window, the
+/// command line, the preview and the tests implement only what they need.
+class BatchEvents
 {
 public:
-    virtual ~BatchView() = default;
-    virtual void SetWaitCursor(bool on) = 0;
-    /// Receives the trimmed position text (the edit of the character number).
-    virtual void SetPositionText(const std::string& text) = 0;
-    /// Receives "0" when the shift's threshold edit was empty.
-    virtual void SetShiftFromText(const std::string& text) = 0;
-    /// Shows ForbiddenNameMessage and returns when the user has closed it.
-    virtual void ShowForbiddenName() = 0;
+    virtual ~BatchEvents() = default;
+    /// The batch is under way (true) or over (false), however it ended: the hourglass.
+    virtual void SetWaitCursor(bool /*on*/) {}
+    /// A real run receives the trimmed position text (the edit of the character number).
+    virtual void SetPositionText(const std::string& /*text*/) {}
+    /// A real run receives "0" when the shift's threshold edit was empty.
+    virtual void SetShiftFromText(const std::string& /*text*/) {}
+    /// The walk starts over `total` entries.
+    virtual void WalkStarted(std::size_t /*total*/) {}
+    /// One entry's outcome, as soon as it is known: for a real run, right after its move.
+    virtual void EntryDone(const EntryResult& /*entry*/) {}
+    /// Asked before each entry: true ends the walk there, with nothing more moved.
+    virtual bool StopRequested() { return false; }
+    /// The walk stopped at `entry`, whose new name holds a forbidden character; returns when the
+    /// user has seen it.
+    virtual void ShowForbiddenName(const EntryResult& /*entry*/) {}
     /// Tells which files kept their names and why, or that the folder could not be read whole;
-    /// called only when something of the kind happened.
-    virtual void ShowKeptNames(const BatchReport& report) = 0;
+    /// called by RunBatchRename only when something of the kind happened.
+    virtual void ShowKeptNames(const BatchReport& /*report*/) {}
 };
 
 /// What the walk did, or would do, with one entry.
@@ -85,24 +91,13 @@ struct BatchReport
     std::size_t NotReached() const { return listed - entries.size() + (completed || stopped ? 0 : 1); }
 };
 
-/// Follows a walk as it goes: each outcome as soon as it is known (for a real run, right after the
-/// move), and a chance to stop before each entry.
-class WalkObserver
-{
-public:
-    virtual ~WalkObserver() = default;
-    virtual void EntryDone(const EntryResult& entry) = 0;
-    /// Asked before each entry: true ends the walk there, with nothing more moved.
-    virtual bool StopRequested() { return false; }
-};
-
 /// The walk over the names of a list, against a folder: the real one for a run, an in-memory
 /// picture for a dry run, so that both are the same code. It stops at a forbidden name and at a
 /// conversion error, and reports both instead of throwing. A new name that no file system takes
 /// (empty, "." or ".."), that would hide the file (it begins with "."), or that is longer than
 /// the folder's limit is refused before any move is tried.
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
-                      FolderState& folder, WalkObserver* observer = nullptr);
+                      FolderState& folder, BatchEvents* events = nullptr);
 
 /// A folder held in memory: the names and kinds of its entries, and moves that behave as the real
 /// ones do: never replacing, refusing what the facts of the real folder refuse (a read-only or
@@ -126,28 +121,39 @@ private:
     EntryRefusal m_entryRefusal;
 };
 
-/// A whole batch: re-reads the list, walks its entries in list order building each new name,
-/// moves every file to its new name (or a free numbered variant of it when numbering is on), shows
-/// the forbidden-name box where the walk stops at one, and re-reads the list. Throws IoError when
-/// the folder cannot be entered (nothing touched then). The cursor is restored however it ends.
-BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view);
+/// Whether a batch moves files or only foresees what a run would do.
+enum class BatchKind { Run, DryRun };
+
+/// The steps of a batch around its walk.
+struct BatchSteps
+{
+    BatchKind kind = BatchKind::Run;
+    /// Re-read the list before the walk (the window); otherwise the list as last read is walked.
+    bool readFirst = true;
+    /// Re-read the list after a real run, so that it shows the new names (the window). The command
+    /// line reads nothing after its walk: what the walk told is the whole truth.
+    bool readAfter = true;
+};
+
+/// A batch over the list's folder: reads the list (readFirst), walks its entries in list order
+/// building each new name, and moves every file to its new name or a free numbered variant of it
+/// (Run), or foresees each move against a picture of the folder that knows what the real folder
+/// refuses (DryRun, which changes nothing on disk or in the window's edits). A real run writes the
+/// normalised position and threshold texts back; a walk that stops at a forbidden name tells it;
+/// then the list is re-read (Run with readAfter). Throws IoError when the folder cannot be entered
+/// (nothing touched then). SetWaitCursor(false) comes however it ends.
+BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                     BatchEvents& events, BatchSteps steps = {});
 
 /// The rename button's batch: RunBatch; then the files that kept their names are shown, if any
 /// did, and the ConversionError that stopped the walk, if one did, is thrown for the error box.
-void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchView& view);
+void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                    BatchEvents& events);
 
-/// What RunBatchRename would do on the list's folder as it is now, changing nothing. The list is
-/// re-read first, as the run does; a conversion error ends the report instead of being thrown.
-BatchReport DryRunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem);
-
-/// The walk of a dry run over the list as it was last read, in the current folder, against a
-/// picture of that folder with the facts the real run would meet. Nothing is read afterwards.
-BatchReport DryRunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
-                       WalkObserver* observer = nullptr);
-
-/// The walk of a real run over the list as it was last read, in the listed folder, without the
-/// re-reading afterwards (the command line needs none): the edits are not touched and no box is shown.
-BatchReport RunWalk(const RenameOptions& options, const FileList& list, FileSystem& fileSystem,
-                    WalkObserver* observer = nullptr);
+/// The walk of a dry run over `names` in `folder` (an absolute path), against a picture of that
+/// folder read through its path alone: it neither uses nor changes the process's current folder,
+/// so it may run on another thread while the window works on.
+BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
+                              const RenameOptions& options, BatchEvents* events = nullptr);
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "files/file_list.h"
 
+#include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/wildcard.h"
 #include "rules/case_mapping.h"
@@ -82,9 +83,9 @@ FileList::FileList(FileSystem& fileSystem, FileListObserver* observer)
 {
 }
 
-void FileList::SetWindowCreated()
+void FileList::StartReading()
 {
-    m_hasWindow = true;
+    m_readingStarted = true;
     RescanFiles();
 }
 
@@ -115,7 +116,7 @@ void FileList::SetMask(const std::string& mask)
 
 void FileList::RescanFiles()
 {
-    if (!m_hasWindow)
+    if (!m_readingStarted)
         return;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
@@ -162,7 +163,7 @@ std::string FileList::SelectedFilePath() const
     if (m_selected < 0)
         return {};
     const std::string& name = m_entries[static_cast<size_t>(m_selected)].name;
-    return m_listedFolder.ends_with('/') ? m_listedFolder + name : m_listedFolder + "/" + name;
+    return JoinPath(m_listedFolder, name);
 }
 
 int FileList::FindEntry(std::string_view name) const

@@ -38,12 +38,13 @@ class FileList
 {
 public:
     /// The list starts on the process's current folder with the mask "*.*" and no entries; it reads
-    /// them once its window exists (SetWindowCreated).
+    /// none until StartReading (the window calls it once the list is on screen).
     explicit FileList(FileSystem& fileSystem, FileListObserver* observer = nullptr);
 
-    /// The list's window now exists: from here on readings happen, starting with one now.
-    void SetWindowCreated();
-    bool HasWindow() const { return m_hasWindow; }
+    /// From here on readings happen, starting with one now; before, a change of folder or mask
+    /// reads nothing.
+    void StartReading();
+    bool ReadingStarted() const { return m_readingStarted; }
 
     const std::string& ListedFolder() const { return m_listedFolder; }
     /// Makes path (absolute, or relative to the listed folder) the listed folder and re-reads.
@@ -88,7 +89,7 @@ private:
     std::vector<FileEntry> m_entries;
     int m_selected = -1;
     int m_readError = 0;
-    bool m_hasWindow = false;
+    bool m_readingStarted = false;
 };
 
 /// The glyph of a file name: executable for .exe, .com, .bat and .pif in any case.

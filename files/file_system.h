@@ -103,4 +103,19 @@ private:
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
 };
 
+/// A folder as read through its path alone, without entering it: its entries, what a dry run
+/// must know of it, and the errno of a failed reading (0 when it was read whole).
+struct FolderSnapshot
+{
+    std::vector<FolderItem> items;
+    FolderFacts facts;
+    int readError = 0;
+};
+
+/// Reads `folder` (an absolute path) for a dry run; safe on any thread.
+FolderSnapshot ReadFolderSnapshot(const std::string& folder);
+
+/// LinuxFileSystem::MoveRefusalOf for the entry `name` of `folder` (an absolute path).
+int MoveRefusalInFolder(const std::string& folder, const std::string& name);
+
 } // namespace quillory

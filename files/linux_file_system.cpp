@@ -18,28 +18,82 @@ namespace quillory {
 
 namespace {
 
-EntryKind KindOfLinkTarget(const char* name)
+// Every look at a folder goes through a descriptor of it: AT_FDCWD for the current folder, or a
+// folder opened by its path, so that a dry run may look at a folder without entering it.
+
+EntryKind KindOfLinkTarget(int folder, const char* name)
 {
     struct stat target
     {
     };
-    return (stat(name, &target) == 0 && S_ISDIR(target.st_mode)) ? EntryKind::Folder : EntryKind::Link;
+    return (fstatat(folder, name, &target, 0) == 0 && S_ISDIR(target.st_mode)) ? EntryKind::Folder
+                                                                               : EntryKind::Link;
 }
 
-std::optional<EntryKind> KindOf(const char* name)
+std::optional<EntryKind> KindOf(int folder, const char* name)
 {
     struct stat info
     {
     };
-    if (fstatat(AT_FDCWD, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     if (S_ISREG(info.st_mode))
         return EntryKind::File;
     if (S_ISDIR(info.st_mode))
         return EntryKind::Folder;
     if (S_ISLNK(info.st_mode))
-        return KindOfLinkTarget(name);
+        return KindOfLinkTarget(folder, name);
     return EntryKind::Special;
+}
+
+// The entries of the folder, "." and ".." left out; `error` gets the errno of a failed reading.
+std::vector<FolderItem> ReadItems(int folder, int& error)
+{
+    std::vector<FolderItem> items;
+    error = 0;
+    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto close = [](DIR* d) { closedir(d); };
+    std::unique_ptr<DIR, decltype(close)> listing(own >= 0 ? fdopendir(own) : nullptr, close);
+    if (!listing) {
+        error = errno;
+        if (own >= 0)
+            ::close(own);
+        return items;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing.get());
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        EntryKind kind = EntryKind::Special;
+        switch (entry->d_type) {
+        case DT_REG:
+            kind = EntryKind::File;
+            break;
+        case DT_DIR:
+            kind = EntryKind::Folder;
+            break;
+        case DT_LNK:
+            kind = KindOfLinkTarget(folder, entry->d_name);
+            break;
+        case DT_UNKNOWN: {
+            const auto found = KindOf(folder, entry->d_name);
+            if (!found)
+                continue; // gone since the read
+            kind = *found;
+            break;
+        }
+        default:
+            break;
+        }
+        items.push_back({std::string(name), kind});
+    }
+    return items;
 }
 
 bool FolderHoldsExactly(const std::string& path)
@@ -72,12 +126,12 @@ std::string FolderOf(const std::string& path)
 
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
 // of a folder that bears them.
-bool IsProtected(const char* path)
+bool IsProtected(int folder, const char* name)
 {
     struct statx info
     {
     };
-    if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0)
+    if (statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0)
         return false;
     const uint64_t flags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
     return (info.stx_attributes_mask & flags) != 0 && (info.stx_attributes & flags) != 0;
@@ -93,6 +147,86 @@ std::optional<std::string> OtherSpelling(const std::string& name)
         return std::nullopt;
     return EncodeName(upper != text ? upper : lower);
 }
+
+std::size_t NameMaxOf(int folder)
+{
+    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const long limit = own >= 0 ? fpathconf(own, _PC_NAME_MAX) : -1;
+    if (own >= 0)
+        close(own);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
+{
+    FolderFacts facts;
+    facts.nameMax = NameMaxOf(folder);
+    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct statvfs volume
+    {
+    };
+    if (own >= 0 && fstatvfs(own, &volume) == 0 && (volume.f_flag & ST_RDONLY))
+        facts.writeError = EROFS;
+    else if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        facts.writeError = errno == EROFS ? EROFS : EACCES;
+    else if (IsProtected(folder, "."))
+        facts.writeError = EPERM;
+    if (own >= 0)
+        close(own);
+
+    // A few listed names are looked up in their other spelling: found, and not in the folder under
+    // that spelling, means the file system ignores letter case.
+    std::set<std::string_view> names;
+    for (const FolderItem& item : items)
+        names.insert(item.name);
+    int tries = 0;
+    for (const FolderItem& item : items) {
+        const auto other = OtherSpelling(item.name);
+        if (!other || names.contains(*other))
+            continue;
+        facts.caseInsensitive = KindOf(folder, other->c_str()).has_value();
+        if (++tries == 3 || facts.caseInsensitive)
+            break;
+    }
+    return facts;
+}
+
+int RefusalOf(int folder, const std::string& name)
+{
+    if (IsProtected(folder, name.c_str()))
+        return EPERM;
+    // In a sticky folder (such as /tmp) only the owner of an entry or of the folder renames it.
+    struct stat folderInfo
+    {
+    }, entry{};
+    const uid_t user = geteuid();
+    if (user != 0 && fstatat(folder, ".", &folderInfo, 0) == 0 && (folderInfo.st_mode & S_ISVTX) &&
+        fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != user &&
+        folderInfo.st_uid != user)
+        return EPERM;
+    return 0;
+}
+
+// A folder opened by its path for a look, closed again at the end of the scope.
+class OpenFolder
+{
+public:
+    explicit OpenFolder(const std::string& path)
+        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -112,48 +246,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 {
-    std::vector<FolderItem> items;
-    m_readError = 0;
-    const auto close = [](DIR* d) { closedir(d); };
-    std::unique_ptr<DIR, decltype(close)> folder(opendir("."), close);
-    if (!folder) {
-        m_readError = errno;
-        return items;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(folder.get());
-        if (!entry) {
-            m_readError = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        EntryKind kind = EntryKind::Special;
-        switch (entry->d_type) {
-        case DT_REG:
-            kind = EntryKind::File;
-            break;
-        case DT_DIR:
-            kind = EntryKind::Folder;
-            break;
-        case DT_LNK:
-            kind = KindOfLinkTarget(entry->d_name);
-            break;
-        case DT_UNKNOWN: {
-            const auto found = KindOf(entry->d_name);
-            if (!found)
-                continue; // gone since the read
-            kind = *found;
-            break;
-        }
-        default:
-            break;
-        }
-        items.push_back({std::string(name), kind});
-    }
-    return items;
+    return ReadItems(AT_FDCWD, m_readError);
 }
 
 bool LinuxFileSystem::IsFolder(const std::string& path)
@@ -166,7 +259,7 @@ bool LinuxFileSystem::IsFolder(const std::string& path)
 
 std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
 {
-    return KindOf(name.c_str());
+    return KindOf(AT_FDCWD, name.c_str());
 }
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
@@ -199,55 +292,36 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
 
 std::size_t LinuxFileSystem::NameMax()
 {
-    const long limit = pathconf(".", _PC_NAME_MAX);
-    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    return NameMaxOf(AT_FDCWD);
 }
 
 FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& items)
 {
-    FolderFacts facts;
-    facts.nameMax = NameMax();
-    struct statvfs volume
-    {
-    };
-    if (statvfs(".", &volume) == 0 && (volume.f_flag & ST_RDONLY))
-        facts.writeError = EROFS;
-    else if (faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        facts.writeError = errno == EROFS ? EROFS : EACCES;
-    else if (IsProtected("."))
-        facts.writeError = EPERM;
-
-    // A few listed names are looked up in their other spelling: found, and not in the folder under
-    // that spelling, means the file system ignores letter case.
-    std::set<std::string_view> names;
-    for (const FolderItem& item : items)
-        names.insert(item.name);
-    int tries = 0;
-    for (const FolderItem& item : items) {
-        const auto other = OtherSpelling(item.name);
-        if (!other || names.contains(*other))
-            continue;
-        facts.caseInsensitive = KindOf(other->c_str()).has_value();
-        if (++tries == 3 || facts.caseInsensitive)
-            break;
-    }
-    return facts;
+    return FactsOf(AT_FDCWD, items);
 }
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
-    if (IsProtected(name.c_str()))
-        return EPERM;
-    // In a sticky folder (such as /tmp) only the owner of an entry or of the folder renames it.
-    struct stat folder
-    {
-    }, entry{};
-    const uid_t user = geteuid();
-    if (user != 0 && stat(FolderOf(name).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-        fstatat(AT_FDCWD, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != user &&
-        folder.st_uid != user)
-        return EPERM;
-    return 0;
+    return RefusalOf(AT_FDCWD, name);
+}
+
+FolderSnapshot ReadFolderSnapshot(const std::string& folder)
+{
+    FolderSnapshot snapshot;
+    const OpenFolder open(folder);
+    if (open.Fd() < 0) {
+        snapshot.readError = errno;
+        return snapshot;
+    }
+    snapshot.items = ReadItems(open.Fd(), snapshot.readError);
+    snapshot.facts = FactsOf(open.Fd(), snapshot.items);
+    return snapshot;
+}
+
+int MoveRefusalInFolder(const std::string& folder, const std::string& name)
+{
+    const OpenFolder open(folder);
+    return open.Fd() < 0 ? errno : RefusalOf(open.Fd(), name);
 }
 
 } // namespace quillory

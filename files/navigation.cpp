@@ -1,5 +1,6 @@
 #include "files/navigation.h"
 
+#include "files/folder_path.h"
 #include "files/io_error.h"
 
 #include <filesystem>
@@ -9,11 +10,6 @@
 namespace quillory {
 
 namespace {
-
-std::string JoinPath(const std::string& folder, std::string_view name)
-{
-    return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
-}
 
 bool IsShownSubFolder(const FolderItem& item)
 {
@@ -142,7 +138,7 @@ void FolderNavigator::RescanTree()
     m_fileList.SetListedFolder(m_currentFolder);
 }
 
-void FolderNavigator::RefreshButtonClick()
+void FolderNavigator::Refresh()
 {
     RescanTree();
     m_fileList.RescanFiles();
@@ -156,7 +152,7 @@ void FolderNavigator::OpenStartFolder(const std::string& argument)
     OpenFolder(target);
 }
 
-void FolderNavigator::FileListBoxDblClick(Shell& shell) const
+void FolderNavigator::OpenListedFolder(Shell& shell) const
 {
     shell.OpenFolder(m_fileList.ListedFolder());
 }

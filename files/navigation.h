@@ -83,17 +83,17 @@ public:
     /// hands CurrentFolder to the file list, which re-reads only when its folder differs.
     void RescanTree();
 
-    /// The refresh button: the tree is rebuilt, then the file list re-read (which may throw IoError;
+    /// The tree is rebuilt, then the file list re-read (the refresh button) (which may throw IoError;
     /// the list keeps its entries then).
-    void RefreshButtonClick();
+    void Refresh();
 
     /// Points the chain at the start folder. Without an argument: the working folder's volume is
     /// selected and the working folder opened. With one: the volume of that path is selected, then
     /// the path opened; an error in the first step ends it there.
     void OpenStartFolder(const std::string& argument);
 
-    /// The double click on the file list: the shell opens the listed folder.
-    void FileListBoxDblClick(Shell& shell) const;
+    /// The shell opens the listed folder (the window does so on a double click on the file list).
+    void OpenListedFolder(Shell& shell) const;
 
 private:
     std::string Absolute(const std::string& path) const;

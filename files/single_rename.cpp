@@ -1,5 +1,6 @@
 #include "files/single_rename.h"
 
+#include "files/folder_path.h"
 #include "rules/file_extension.h"
 
 #include <cerrno>
@@ -10,18 +11,12 @@ namespace {
 
 std::string NameWithoutExtension(const std::string& name)
 {
-    const Text text = DecodeName(name);
-    return EncodeName(std::u32string_view(text).substr(0, text.size() - FileExtension(text).size()));
+    return EncodeName(SplitAtExtension(DecodeName(name)).stem);
 }
 
 std::string ExtensionOf(const std::string& name)
 {
     return EncodeName(FileExtension(DecodeName(name)));
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name)
-{
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "files/volumes.h"
 
+#include "rules/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -43,25 +45,14 @@ std::string DecodeOctalEscapes(std::string_view field)
     return decoded;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // udev names a label link with "\x20" for a space, "\x2f" for a slash and so on.
 std::string DecodeHexEscapes(std::string_view name)
 {
     std::string decoded;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexValue(name[i + 2]) >= 0 &&
-            HexValue(name[i + 3]) >= 0) {
-            decoded += static_cast<char>(HexValue(name[i + 2]) * 16 + HexValue(name[i + 3]));
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexDigitValue(name[i + 2]) >= 0 &&
+            HexDigitValue(name[i + 3]) >= 0) {
+            decoded += static_cast<char>(HexDigitValue(name[i + 2]) * 16 + HexDigitValue(name[i + 3]));
             i += 3;
         } else {
             decoded += name[i];

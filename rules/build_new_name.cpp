@@ -20,8 +20,8 @@ NameBuilder::NameBuilder(const RenameOptions& options)
 
 Text NameBuilder::BuildText(std::u32string_view name, bool& accepted) const
 {
-    const Text extension = m_options.KeepExtension ? FileExtension(name) : Text();
-    const std::u32string_view stem = name.substr(0, name.size() - extension.size());
+    const auto [stem, extension] =
+        m_options.KeepExtension ? SplitAtExtension(name) : StemAndExtension{name, {}};
 
     Text result;
     switch (m_options.Mode) {

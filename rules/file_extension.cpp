@@ -10,4 +10,10 @@ Text FileExtension(std::u32string_view name)
     return Text(name.substr(at));
 }
 
+StemAndExtension SplitAtExtension(std::u32string_view name)
+{
+    const std::size_t stemLength = name.size() - FileExtension(name).size();
+    return {name.substr(0, stemLength), name.substr(stemLength)};
+}
+
 } // namespace quillory

@@ -74,6 +74,18 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+bool IsValidUtf8(std::string_view bytes)
+{
+    char32_t ignored = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = ValidSequenceLength(bytes, i, ignored);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 Text DecodeName(std::string_view bytes)
 {
     // Never more code points than bytes: written in place, then cut to size.

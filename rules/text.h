@@ -15,13 +15,35 @@ Text DecodeName(std::string_view bytes);
 /// Encodes a text as UTF-8; opaque code points turn back into the bytes they stand for.
 std::string EncodeName(std::u32string_view text);
 
+/// True when every byte sequence of `bytes` is valid UTF-8 (no over-long forms, no surrogates,
+/// nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+/// The value of a hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 /// Appends the UTF-8 form of one code point (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t c);
 
 /// True for the ASCII digits '0' to '9'; other digit characters are not digits for the rules.
-constexpr bool IsAsciiDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+constexpr bool IsAsciiDigit(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
 
 /// True for the code points that stand for one undecodable byte.
-constexpr bool IsOpaqueByte(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+constexpr bool IsOpaqueByte(char32_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
 
 } // namespace quillory

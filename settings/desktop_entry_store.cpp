@@ -1,5 +1,7 @@
 #include "settings/desktop_entry_store.h"
 
+#include "rules/text.h"
+
 #include "settings/desktop_entry.h"
 #include "settings/key_store_error.h"
 #include "settings/store_syntax_error.h"
@@ -33,33 +35,6 @@ EntryKey KeyOf(std::string_view path)
     if (SameAscii(path, "Directory\\shell\\Quillory\\command"))
         return EntryKey::Command;
     return EntryKey::None;
-}
-
-// Desktop entry files are UTF-8 throughout; file managers skip a file that is not.
-bool IsUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80           ? 1
-                                   : (lead >> 5) == 0x6  ? 2
-                                   : (lead >> 4) == 0xE  ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 struct LoadedEntry
@@ -164,7 +139,9 @@ bool DesktopEntryStore::WriteString(const std::string& path, const std::string& 
                                     const std::string& value)
 {
     const EntryKey key = KeyOf(path);
-    if (key == EntryKey::None || !name.empty() || value.find('\0') != std::string::npos || !IsUtf8(value))
+    // Desktop entry files are UTF-8 throughout; file managers skip a file that is not.
+    if (key == EntryKey::None || !name.empty() || value.find('\0') != std::string::npos ||
+        !IsValidUtf8(value))
         return false;
     LoadedEntry loaded = LoadEntry(EntryFile());
     if (!loaded.readable || (key == EntryKey::Command && !loaded.entry.exec) || !MayRewriteFile(EntryFile()))

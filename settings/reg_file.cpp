@@ -1,5 +1,7 @@
 #include "settings/reg_file.h"
 
+#include "rules/text.h"
+
 #include <algorithm>
 
 namespace quillory {
@@ -42,16 +44,6 @@ std::string_view TrimLeft(std::string_view s)
     return s;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = AsciiLower(c);
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Reads a quoted string at the start of `s` (which begins with '"'); advances `s` past it.
 std::string ReadQuoted(std::string_view& s, std::size_t lineNumber)
 {
@@ -86,12 +78,12 @@ std::string ParseHexBytes(std::string_view text, std::size_t lineNumber)
         const std::size_t comma = text.find(',', start);
         const std::string_view token = TrimLeft(
             TrimRight(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start)));
-        if (token.empty() || token.size() > 2 || HexDigit(token[0]) < 0 ||
-            (token.size() == 2 && HexDigit(token[1]) < 0))
+        if (token.empty() || token.size() > 2 || HexDigitValue(token[0]) < 0 ||
+            (token.size() == 2 && HexDigitValue(token[1]) < 0))
             throw StoreSyntaxError(lineNumber, "a bad hex byte '" + std::string(token) + "'");
-        int byte = HexDigit(token[0]);
+        int byte = HexDigitValue(token[0]);
         if (token.size() == 2)
-            byte = byte * 16 + HexDigit(token[1]);
+            byte = byte * 16 + HexDigitValue(token[1]);
         bytes += static_cast<char>(byte);
         if (comma == std::string_view::npos)
             break;
@@ -118,11 +110,11 @@ std::optional<StoredValue> ParseData(std::string_view data, std::size_t lineNumb
     if (lower.starts_with("dword:")) {
         const std::string_view digits = data.substr(6);
         if (digits.empty() || digits.size() > 8 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; }))
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigitValue(c) >= 0; }))
             throw StoreSyntaxError(lineNumber, "a dword needs one to eight hex digits");
         std::uint32_t number = 0;
         for (char c : digits)
-            number = number * 16 + static_cast<std::uint32_t>(HexDigit(c));
+            number = number * 16 + static_cast<std::uint32_t>(HexDigitValue(c));
         std::string bytes;
         for (int i = 0; i < 4; ++i)
             bytes += static_cast<char>((number >> (8 * i)) & 0xFF);
@@ -135,10 +127,10 @@ std::optional<StoredValue> ParseData(std::string_view data, std::size_t lineNumb
         std::uint32_t type = 0;
         const std::string_view digits = close == data.npos ? std::string_view() : data.substr(4, close - 4);
         if (digits.empty() || digits.size() > 8 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; }))
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigitValue(c) >= 0; }))
             throw StoreSyntaxError(lineNumber, "a value type must be written as hex(N):");
         for (char c : digits)
-            type = type * 16 + static_cast<std::uint32_t>(HexDigit(c));
+            type = type * 16 + static_cast<std::uint32_t>(HexDigitValue(c));
         return StoredValue{type, ParseHexBytes(data.substr(close + 2), lineNumber), false};
     }
     throw StoreSyntaxError(lineNumber, "a value must be a \"string\", hex:, hex(N): or dword:");

@@ -165,7 +165,7 @@ void TForm1::showEvent(QShowEvent* event)
              std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
     }
     // The file list reads its entries once its window exists.
-    Guard([this] { m_files.SetWindowCreated(); });
+    Guard([this] { m_files.StartReading(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -323,7 +323,7 @@ void TForm1::RenameOneFileButtonClick()
 
 void TForm1::FileListBoxDblClick()
 {
-    m_navigator->FileListBoxDblClick(m_services.shell);
+    m_navigator->OpenListedFolder(m_services.shell);
 }
 
 void TForm1::ExtCheckBoxClick()
@@ -333,7 +333,7 @@ void TForm1::ExtCheckBoxClick()
 
 void TForm1::RefreshButtonClick()
 {
-    m_navigator->RefreshButtonClick();
+    m_navigator->Refresh();
 }
 
 void TForm1::Edit5Change(const QString& text)
@@ -408,7 +408,7 @@ void TForm1::SetShiftFromText(const std::string& text)
     m_ui.Edit6->setText(ToQString(text));
 }
 
-void TForm1::ShowForbiddenName()
+void TForm1::ShowForbiddenName(const EntryResult& /*entry*/)
 {
     m_services.boxes.ShowMessage(this, QString::fromUtf8(ForbiddenNameMessage));
 }

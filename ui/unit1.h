@@ -22,7 +22,7 @@ class TForm2;
 
 /// The main window: the folder and file controls, the renaming modes with their options, and the
 /// handlers that bind them to the engine.
-class TForm1 : public QWidget, private FileListObserver, private NavigatorObserver, private BatchView
+class TForm1 : public QWidget, private FileListObserver, private NavigatorObserver, private BatchEvents
 {
     Q_OBJECT
 
@@ -114,11 +114,11 @@ private:
     // NavigatorObserver
     void TreeChanged() override;
     void DriveChanged() override;
-    // BatchView
+    // BatchEvents
     void SetWaitCursor(bool on) override;
     void SetPositionText(const std::string& text) override;
     void SetShiftFromText(const std::string& text) override;
-    void ShowForbiddenName() override;
+    void ShowForbiddenName(const EntryResult& entry) override;
     void ShowKeptNames(const BatchReport& report) override;
 
     Ui::TForm1 m_ui;
@@ -134,6 +134,9 @@ private:
     bool m_listCursorSet = false;
     bool m_shown = false;
 };
+
+/// The text of the box that stops a batch at a forbidden new name.
+inline constexpr const char* ForbiddenNameMessage = "Введены недопустимые символы: \\ / : * ? \" < > |";
 
 /// The developer's web site that the credit line opens.
 inline constexpr const char* DeveloperWebAddress = "https://github.com/orrinvale/quillory";

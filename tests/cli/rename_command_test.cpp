@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "replace", "--search", "=", "--replace", ":"},
                     1,
                     "",
-                    "Введены недопустимые символы: \\ / : * ? \" < > |\n"
+                    "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
+                    ": * ? \" < > "
+                    "|): the batch stops here\n"
                     "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped at a forbidden name\n",
                     {"a-1", "b=2", "c-3"}},
         CommandCase{"HugeNumberIsTheConversionError",

@@ -121,11 +121,19 @@ TEST(BatchPlan, DryRunForeseesTheRealRunOnGeneratedFolders)
         ASSERT_EQ(chdir(folder.Path().c_str()), 0);
         LinuxFileSystem fileSystem;
         FileList list(fileSystem);
-        list.SetWindowCreated();
-        const BatchReport plan = DryRunBatchRename(options, list, fileSystem);
-        EXPECT_EQ(folder.ContentSet(), contentsBefore); // the dry run changes nothing
-
+        list.StartReading();
         SilentView view;
+        const BatchReport plan = RunBatch(options, list, fileSystem, view, {BatchKind::DryRun});
+        EXPECT_EQ(folder.ContentSet(), contentsBefore); // the dry run changes nothing
+        // The same plan, read through the folder's path alone, as the preview reads it.
+        std::vector<std::string> names;
+        for (const FileEntry& entry : list.Entries())
+            names.push_back(entry.name);
+        const BatchReport planByPath = PlanBatchInFolder(folder.Path(), names, options);
+        ASSERT_EQ(planByPath.entries.size(), plan.entries.size());
+        for (size_t i = 0; i < plan.entries.size(); ++i)
+            EXPECT_EQ(planByPath.entries[i].target, plan.entries[i].target);
+
         const BatchReport outcome = RunBatch(options, list, fileSystem, view);
         ASSERT_EQ(plan.entries.size(), outcome.entries.size());
         for (size_t i = 0; i < plan.entries.size(); ++i) {

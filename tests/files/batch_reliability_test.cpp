@@ -51,7 +51,7 @@ BatchReport RunIn(const TempFolder& folder, const RenameOptions& options, FileSy
 {
     EXPECT_EQ(chdir(folder.Path().c_str()), 0);
     FileList list(fileSystem);
-    list.SetWindowCreated();
+    list.StartReading();
     SilentView view;
     BatchReport report = RunBatch(options, list, fileSystem, view);
     EXPECT_EQ(chdir("/"), 0);
@@ -115,7 +115,7 @@ TEST(BatchReliability, FolderDeletedDuringTheRunLosesNothing)
     };
     ASSERT_EQ(chdir(work.c_str()), 0);
     FileList list(fileSystem);
-    list.SetWindowCreated();
+    list.StartReading();
     SilentView view;
     // The re-read after the walk cannot enter the folder any more.
     EXPECT_THROW(RunBatch(Upper(), list, fileSystem, view), IoError);

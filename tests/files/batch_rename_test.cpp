@@ -15,13 +15,13 @@ using namespace quillory;
 
 namespace {
 
-class RecordingView : public BatchView
+class RecordingView : public BatchEvents
 {
 public:
     void SetWaitCursor(bool on) override { cursor.push_back(on); }
     void SetPositionText(const std::string& text) override { positionText = text; }
     void SetShiftFromText(const std::string& text) override { shiftFromText = text; }
-    void ShowForbiddenName() override { ++forbiddenBoxes; }
+    void ShowForbiddenName(const EntryResult&) override { ++forbiddenBoxes; }
     void ShowKeptNames(const BatchReport& report) override { keptNames.push_back(report.NotRenamed()); }
 
     std::vector<bool> cursor;
@@ -35,7 +35,7 @@ struct FolderSession
 {
     explicit FolderSession(const TempFolder& folder) : list((EnterFolder(folder), fileSystem))
     {
-        list.SetWindowCreated();
+        list.StartReading();
     }
     static void EnterFolder(const TempFolder& folder) { EXPECT_EQ(chdir(folder.Path().c_str()), 0); }
 
@@ -242,19 +242,19 @@ TEST(BatchRename, WalkOfTheListAsReadReadsNothingAfter)
         o.AddText = "new ";
     });
     for (const bool walkOnly : {false, true}) {
-        SCOPED_TRACE(walkOnly ? "RunWalk" : "RunBatch");
+        SCOPED_TRACE(walkOnly ? "walk only" : "read first and after");
         TempFolder folder;
         folder.AddFiles({"a.txt", "b.txt"});
         FolderSession run(folder);
         folder.AddFile("c.txt"); // after the list was read
-        const BatchReport report = walkOnly ? RunWalk(prefix, run.list, run.fileSystem)
-                                            : RunBatch(prefix, run.list, run.fileSystem, run.view);
+        const BatchReport report =
+            RunBatch(prefix, run.list, run.fileSystem, run.view, {BatchKind::Run, !walkOnly, !walkOnly});
         EXPECT_EQ(report.entries.size(), walkOnly ? 2u : 3u);
         EXPECT_EQ(folder.Names(), walkOnly
                                       ? (std::vector<std::string>{"c.txt", "new a.txt", "new b.txt"})
                                       : (std::vector<std::string>{"new a.txt", "new b.txt", "new c.txt"}));
         ASSERT_EQ(run.list.Count(), walkOnly ? 2u : 3u);
         EXPECT_EQ(run.list.Name(1), walkOnly ? "b.txt" : "new b.txt");
-        EXPECT_EQ(run.view.cursor, walkOnly ? std::vector<bool>{} : (std::vector<bool>{true, false}));
+        EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
     }
 }

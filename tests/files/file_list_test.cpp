@@ -50,7 +50,7 @@ protected:
     FileList& Open()
     {
         list = std::make_unique<FileList>(fs, &observer);
-        list->SetWindowCreated();
+        list->StartReading();
         return *list;
     }
 
@@ -246,7 +246,7 @@ TEST_F(FileListTest, NothingIsReadBeforeTheWindowExists)
     EXPECT_EQ(early.Count(), 0u);
     EXPECT_EQ(early.ListedFolder(), folder / "sub");
 
-    early.SetWindowCreated();
+    early.StartReading();
     EXPECT_EQ(fs.Reads(), 1);
     EXPECT_EQ(Names(early), std::vector<std::string>{"b.txt"});
 }
@@ -283,7 +283,7 @@ TEST(FileListAtRoot, SelectedFilePathHasASingleSlash)
 {
     RootFileSystem fs;
     FileList list(fs);
-    list.SetWindowCreated();
+    list.StartReading();
     list.SelectEntry(0);
     EXPECT_EQ(list.SelectedFilePath(), "/swapfile");
 }
@@ -388,7 +388,7 @@ TEST_P(FileListCursorTest, ShowsTheHourglassPastOneHundredEntries)
         folder.MakeFile("file" + std::to_string(i));
     list = std::make_unique<FileList>(fs, &observer);
     list->SetMask(GetParam().mask);
-    list->SetWindowCreated();
+    list->StartReading();
     EXPECT_EQ(observer.waits, GetParam().waits);
     EXPECT_EQ(observer.restores, 1);
 }

@@ -57,7 +57,7 @@ protected:
         volumes[kGoneVolume] = {root / "gone", "ext4", "/dev/sdc1", "", VolumeKind::Fixed};
         source = std::make_unique<FixedVolumeSource>(volumes);
         list = std::make_unique<FileList>(fs);
-        list->SetWindowCreated();
+        list->StartReading();
         navigator = std::make_unique<FolderNavigator>(fs, *list, *source, &observer);
         observer = {};
     }
@@ -407,7 +407,7 @@ TEST_F(NavigationTest, RefreshAfterTheFolderWasDeletedShowsThePathAndKeepsTheLis
     std::filesystem::remove_all(root / "home/work/alpha");
 
     try {
-        navigator->RefreshButtonClick();
+        navigator->Refresh();
         FAIL() << "no error";
     } catch (const IoError& error) {
         EXPECT_STREQ(error.what(), "File not found");
@@ -426,7 +426,7 @@ TEST_F(NavigationTest, RefreshShowsNewSubFoldersAndFiles)
     Start();
     root.MakeFolder("home/work/Zeta");
     root.MakeFile("home/work/new.txt");
-    navigator->RefreshButtonClick();
+    navigator->Refresh();
     EXPECT_EQ(navigator->TreeEntries().back().name, "Zeta");
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt", "new.txt"}));
 }
@@ -436,6 +436,6 @@ TEST_F(NavigationTest, DoubleClickOnTheFileListOpensTheListedFolderInTheShell)
     Start();
     navigator->OpenFolder(root / "vol/docs");
     RecordingShell shell;
-    navigator->FileListBoxDblClick(shell);
+    navigator->OpenListedFolder(shell);
     EXPECT_EQ(shell.Opened(), std::vector<std::string>{root / "vol/docs"});
 }
