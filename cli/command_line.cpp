@@ -38,6 +38,7 @@ std::string CharacterNumber(const std::string& text)
 std::string UsageText()
 {
     return R"USAGE(Usage: quillory-rename FOLDER --mode MODE [options]
+       quillory-rename --undo LOG
 
 Renames every file of FOLDER by one rule. Hidden files, sub-folders and special files are left
 alone; an existing file is never replaced.
@@ -57,7 +58,19 @@ Options for every mode:
                        (default: add " (N)" before the extension)
   --ext TEXT           only files whose name holds "." followed by TEXT (as the filter box)
   --dry-run            print what would be done, change nothing
+  --undo-log LOG       record the batch in LOG, a new file (never an existing one): the plan,
+                       flushed to the disk before the first move, then each move as it happens
   --help, --version
+
+  --undo LOG           move every file that the batch recorded in LOG renamed back to its old
+                       name, the last first, never replacing a file; also after a batch that was
+                       killed or crashed. A file back already is passed over, so it is safe to
+                       run twice. Prints "new -> old" for each file that goes back.
+
+The undo log is a text file of lines: "quillory-rename undo log 1", "folder PATH", then
+"plan OLD NEW" for each rename the dry run foresees, then for each move "try FROM TO INODE"
+before it and "done" or "fail" after it. In every name and the folder, '%', space, control
+characters, bidirectional controls and bytes that are not UTF-8 are written as %XX.
 
 Prints one line "old -> new" for every file that changes name, in list order, each as soon as
 the file has moved. A file that keeps its name gets a line on standard error,
@@ -73,7 +86,12 @@ Exit status:
        that cannot be read or was never chosen
   3    the batch ran to its end, but some files kept their names (see standard error)
   4    standard output could not be written: the batch stopped there
+  5    the undo log could not be written: the batch stopped before the first move it could not
+       record (nothing was renamed when the plan could not be written)
   128+N  stopped by signal N
+With --undo: 0 every file is back, or was already; 2 a log that cannot be read or is not an
+undo log (nothing moved), or a folder that cannot be entered; 3 some files could not go back
+(see standard error); 4 and 128+N as above.
 )USAGE";
 }
 
@@ -84,6 +102,7 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
     bool modeGiven = false;
     bool searchGiven = false;
     bool addGiven = false;
+    std::optional<std::string> besideUndo; // the first argument that is not --undo FILE
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -92,6 +111,14 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
                 throw UsageError(argument + " needs a value");
             return arguments[++i];
         };
+        const auto fileName = [&]() -> const std::string& {
+            const std::string& name = value();
+            if (name.empty())
+                throw UsageError(argument + " needs a file name");
+            return name;
+        };
+        if (argument != "--undo" && !besideUndo)
+            besideUndo = argument;
 
         if (argument == "--help" || argument == "-h") {
             request.help = true;
@@ -158,6 +185,10 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             request.filterText = value();
         } else if (argument == "--dry-run") {
             request.dryRun = true;
+        } else if (argument == "--undo-log") {
+            request.undoLog = fileName();
+        } else if (argument == "--undo") {
+            request.undoFrom = fileName();
         } else if (argument == "--") {
             for (++i; i < arguments.size(); ++i) {
                 if (!request.folder.empty())
@@ -175,10 +206,18 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
 
     if (request.help || request.version)
         return request;
+    if (request.undoFrom) {
+        if (besideUndo)
+            throw UsageError("--undo takes its log alone, without a folder or other options (not '" +
+                             *besideUndo + "')");
+        return request;
+    }
     if (request.folder.empty())
         throw UsageError("no folder given");
     if (!modeGiven)
         throw UsageError("no --mode given");
+    if (request.undoLog && request.dryRun)
+        throw UsageError("--undo-log records the moves of a real run: it does not go with --dry-run");
     // A rule that could change nothing is a mistake on the command line, told before anything moves.
     if (searchGiven && options.SearchText.empty())
         throw UsageError("--search needs a text that is not empty");

@@ -16,7 +16,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// What one call of quillory-rename asks for.
+/// What one call of quillory-rename asks for: a batch, or the undo of one (undoFrom).
 struct BatchRequest
 {
     std::string folder;
@@ -24,6 +24,8 @@ struct BatchRequest
     std::optional<std::string> filterText; ///< the extension filter's text, as typed into the filter box
     bool punctuationGiven = false;         ///< --punctuation was given (else the stored set applies)
     bool dryRun = false;
+    std::optional<std::string> undoLog;  ///< --undo-log FILE: the new file that records the batch's moves
+    std::optional<std::string> undoFrom; ///< --undo FILE: put back the moves that this log records
     bool help = false;
     bool version = false;
 };

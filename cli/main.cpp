@@ -15,8 +15,8 @@ void RequestStop(int signal)
 }
 
 // SIGINT, SIGTERM and SIGHUP stop the batch between two files, so the move in hand completes and
-// every rename made is printed. A closed output pipe is a write error the batch reports, not a
-// silent death.
+// every rename made is printed. A closed output pipe, and an undo log over the file size limit,
+// are write errors the batch reports, not a silent death.
 void InstallSignalHandlers()
 {
     struct sigaction action
@@ -28,6 +28,7 @@ void InstallSignalHandlers()
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "cli/rename_command.h"
 
 #include "cli/command_line.h"
+#include "cli/undo_log.h"
 #include "files/batch_rename.h"
 #include "files/io_error.h"
+#include "files/undo.h"
 #include "rules/error_text.h"
 #include "rules/text.h"
 
@@ -10,6 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillory {
 
@@ -29,14 +34,6 @@ std::string CodePoint(char32_t c)
     char text[12];
     std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
     return text;
-}
-
-// Characters that a terminal would act on rather than show: C1 controls, and the controls that
-// reorder text (embeddings, overrides, isolates and the directional marks).
-bool IsInvisibleControl(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
 std::string ReasonText(const EntryResult& entry)
@@ -99,6 +96,13 @@ public:
     {
     }
 
+    // From here on, a failure of the undo log stops the walk and is told.
+    void WatchLog(const LoggedFileSystem* log, const std::string& logName)
+    {
+        m_log = log;
+        m_logName = logName;
+    }
+
     void EntryDone(const EntryResult& entry) override
     {
         if (entry.outcome == EntryOutcome::Renamed) {
@@ -113,12 +117,28 @@ public:
                       << "; the batch stops here. Last rename: " << line << std::flush;
             }
         } else if (KeptItsName(entry)) {
-            m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << ReasonText(entry) << '\n'
+            const std::string reason = m_log && m_log->RefusedAMove()
+                                           ? "its move could not be recorded in the undo log"
+                                           : ReasonText(entry);
+            m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << reason << '\n'
                   << std::flush;
         }
+        TellLogFailure("; the batch stops here");
     }
 
-    bool StopRequested() override { return m_outputError != 0 || Signal() != 0; }
+    bool StopRequested() override { return m_outputError != 0 || LogFailed() || Signal() != 0; }
+
+    // Once, on the first failure to write the undo log.
+    void TellLogFailure(const char* consequence)
+    {
+        if (!LogFailed() || m_logFailureTold)
+            return;
+        m_logFailureTold = true;
+        m_err << Program << PrintableName(m_logName)
+              << ": the undo log cannot be written: " << std::strerror(m_log->LogError()) << consequence
+              << '\n'
+              << std::flush;
+    }
 
     void ShowForbiddenName(const EntryResult& entry) override
     {
@@ -128,12 +148,16 @@ public:
 
     int Signal() const { return m_stopSignal ? static_cast<int>(*m_stopSignal) : 0; }
     bool OutputFailed() const { return m_outputError != 0; }
+    bool LogFailed() const { return m_log && m_log->LogError() != 0; }
 
 private:
     std::ostream& m_out;
     std::ostream& m_err;
     const volatile std::sig_atomic_t* m_stopSignal;
     int m_outputError = 0;
+    const LoggedFileSystem* m_log = nullptr;
+    std::string m_logName;
+    bool m_logFailureTold = false;
 };
 
 void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
@@ -145,6 +169,8 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
         err << ", " << report.NotReached() << " not reached: ";
         if (printer.OutputFailed())
             err << "standard output could not be written";
+        else if (printer.LogFailed())
+            err << "the undo log could not be written";
         else if (report.stopped)
             err << "stopped by " << SignalName(printer.Signal());
         else if (report.notANumber)
@@ -155,10 +181,78 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
     err << '\n';
 }
 
+// A descriptor, closed at the end of its scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Creates the undo log and writes the plan into it, flushed to the disk, before anything moves.
+// Returns 0, or the exit status of a failure, which is told on err.
+int StartUndoLog(UndoLogWriter& log, int startFolder, const std::string& path, const RenameOptions& options,
+                 FileList& list, FileSystem& fileSystem, std::ostream& err)
+{
+    if (const int error = log.Create(startFolder, path); error != 0) {
+        err << Program << PrintableName(path) << ": "
+            << (error == EEXIST ? std::string("exists already: the undo log must be a new file")
+                                : "the undo log cannot be created: " + std::string(std::strerror(error)))
+            << "; nothing was renamed\n";
+        return ExitUsage;
+    }
+    // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
+    BatchEvents quiet;
+    const BatchReport plan = RunBatch(options, list, fileSystem, quiet, {BatchKind::DryRun, false, false});
+    if (!log.Start(list.ListedFolder(), MovesOf(plan))) {
+        err << Program << PrintableName(path)
+            << ": the undo log cannot be written: " << std::strerror(log.Error())
+            << "; nothing was renamed\n";
+        return ExitLogFailed;
+    }
+    return 0;
+}
+
+// The whole text of the log, or why it cannot be read. A FIFO or a device is refused before it is
+// read, so that nothing waits on it.
+std::optional<std::string> ReadLogFile(const std::string& path, std::string& text)
+{
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info
+    {
+    };
+    if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(file.Get(), buffer, sizeof buffer);
+        if (n == 0)
+            return std::nullopt;
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            return std::strerror(errno);
+    }
+}
+
 int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
 {
     if (printer.OutputFailed())
         return ExitOutputFailed;
+    if (printer.LogFailed())
+        return ExitLogFailed;
     if (report.stopped)
         return 128 + printer.Signal();
     if (!report.completed)
@@ -167,6 +261,12 @@ int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
 }
 
 } // namespace
+
+bool IsInvisibleControl(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0x200E || c == 0x200F || c == 0x061C;
+}
 
 std::string PrintableName(const std::string& name)
 {
@@ -193,6 +293,44 @@ std::string PrintableName(const std::string& name)
     return printable;
 }
 
+namespace {
+
+// Takes back the moves that the log records, with the lines, summary and statuses of a batch.
+int RunUndo(const std::string& logPath, std::ostream& out, std::ostream& err,
+            const volatile std::sig_atomic_t* stopSignal)
+{
+    std::string text;
+    if (const std::optional<std::string> problem = ReadLogFile(logPath, text)) {
+        err << Program << PrintableName(logPath) << ": the undo log cannot be read: " << *problem << '\n';
+        return ExitUsage;
+    }
+    UndoLog log;
+    try {
+        log = ReadUndoLog(text);
+    } catch (const UndoLogError& error) {
+        err << Program << PrintableName(logPath) << ": " << error.what() << "; nothing was moved\n";
+        return ExitUsage;
+    }
+    // A log cut short before its first move asks for nothing, not even its folder.
+    if (!log.folder || (log.moves.empty() && !log.unfinished))
+        return 0;
+
+    LinuxFileSystem fileSystem;
+    try {
+        fileSystem.ChangeFolder(*log.folder);
+    } catch (const IoError& error) {
+        err << Program << PrintableName(*log.folder) << ": " << ErrorBoxText(error.what()) << '\n';
+        return ExitUsage;
+    }
+    OutcomePrinter printer(out, err, stopSignal);
+    const BatchReport report = UndoMoves(MovesToUndo(log, InodeInCurrentFolder), fileSystem, &printer);
+    PrintSummary(err, report, printer);
+    err.flush();
+    return ExitStatusOf(report, printer);
+}
+
+} // namespace
+
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal)
 {
@@ -211,6 +349,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         out << "quillory-rename 1.15.0.0\n";
         return out.flush() ? 0 : ExitOutputFailed;
     }
+    if (request.undoFrom)
+        return RunUndo(*request.undoFrom, out, err, stopSignal);
     const bool usesPunctuation =
         request.options.Mode == RenameMode::Removal && request.options.RemovalKind == ChosenPunctuation;
     if (usesPunctuation && !request.punctuationGiven) {
@@ -230,7 +370,11 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         request.options.Punctuation = *stored;
     }
 
+    // The log's name is relative to the folder the command started in, which the batch leaves.
+    const Descriptor startFolder(request.undoLog ? open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     LinuxFileSystem fileSystem;
+    UndoLogWriter log;
+    std::optional<LoggedFileSystem> loggedFileSystem;
     OutcomePrinter printer(out, err, stopSignal);
     BatchReport report;
     try {
@@ -245,13 +389,25 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 << ": the folder cannot be read: " << std::strerror(list.ReadError()) << '\n';
             return ExitUsage;
         }
+        // The log is created after the list is read, so that a log in the folder is not renamed.
+        if (request.undoLog) {
+            if (const int status = StartUndoLog(log, startFolder.Get(), *request.undoLog, request.options,
+                                                list, fileSystem, err))
+                return status;
+            loggedFileSystem.emplace(fileSystem, log);
+            printer.WatchLog(&*loggedFileSystem, *request.undoLog);
+        }
+        FileSystem& walked = loggedFileSystem ? static_cast<FileSystem&>(*loggedFileSystem) : fileSystem;
         // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
         const BatchSteps steps{request.dryRun ? BatchKind::DryRun : BatchKind::Run, false, false};
-        report = RunBatch(request.options, list, fileSystem, printer, steps);
+        report = RunBatch(request.options, list, walked, printer, steps);
     } catch (const IoError& error) {
         err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }
+    // The lines written since the plan reach the disk too, however the walk ended.
+    if (loggedFileSystem && !log.Sync())
+        printer.TellLogFailure("");
 
     if (report.notANumber)
         err << ErrorBoxText("'" + *report.notANumber + "' is not a valid integer value") << '\n';

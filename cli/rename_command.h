@@ -21,6 +21,7 @@ enum ExitStatus {
     ExitUsage = 2,   ///< a usage error, a folder that cannot be entered or read, a store that cannot be read
     ExitNotRenamed = 3,   ///< the walk ran to its end, but some files kept their names
     ExitOutputFailed = 4, ///< standard output could not be written: the walk stopped there
+    ExitLogFailed = 5,    ///< the undo log could not be written: the walk stopped before an unrecorded move
 };
 
 /// Runs quillory-rename with the arguments (without the program name). Each rename is written to
@@ -28,6 +29,8 @@ enum ExitStatus {
 /// gets a line "quillory-rename: NAME: not renamed: REASON" on err, and a summary follows when any
 /// did. `stopSignal`, when given, is polled before each file: once it holds a signal number the
 /// walk stops there (the move in hand completes) and the status is 128 + that number.
+/// With --undo-log, the moves are recorded in the log as they happen; with --undo, the moves that
+/// a log records are taken back, with the same lines, summary and statuses as a batch.
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation,
                      const volatile std::sig_atomic_t* stopSignal = nullptr);
@@ -36,5 +39,9 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
 /// \xNN, and the C1 controls and the bidirectional controls as \uNNNN, so every name stays on its
 /// line, reads in its true order and can be told apart.
 std::string PrintableName(const std::string& name);
+
+/// Characters that a terminal acts on rather than shows: the C1 controls, and the controls that
+/// reorder text (embeddings, overrides, isolates and the directional marks).
+bool IsInvisibleControl(char32_t c);
 
 } // namespace quillory

@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <poll.h>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,4 +146,54 @@ private:
 inline ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {})
 {
     return CommandProcess(arguments, options).Wait();
+}
+
+inline std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.insert(name);
+    }
+    if (dir)
+        closedir(dir);
+    return names;
+}
+
+// Empty files f000000, f000001, ...: many files, made fast.
+inline void MakeEmptyFiles(const std::string& folder, int count)
+{
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/f%06d", i);
+        const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+inline off_t SizeOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// Waits (at most a minute) until the process has written its first output into the file.
+inline void WaitForOutput(const std::string& path)
+{
+    for (int waited = 0; SizeOf(path) == 0 && waited < 60000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -226,6 +226,21 @@ TEST(RenameCommand, UsageAndFolderErrors)
          2,
          "quillory-rename: --from takes a whole number"},
         {{"/tmp", "--mode", "shift", "--from", ""}, 2, "quillory-rename: --from takes a whole number"},
+        {{"/tmp", "--mode", "case", "--undo-log", "/tmp/no-such-log", "--dry-run"},
+         2,
+         "quillory-rename: --undo-log records the moves of a real run: it does not go with --dry-run"},
+        {{"/tmp", "--mode", "case", "--undo-log", ""}, 2, "quillory-rename: --undo-log needs a file name"},
+        {{"/tmp", "--mode", "case", "--undo-log"}, 2, "quillory-rename: --undo-log needs a value"},
+        {{"--undo", ""}, 2, "quillory-rename: --undo needs a file name"},
+        {{"--undo", "/tmp/no-such-log", "/tmp"},
+         2,
+         "quillory-rename: --undo takes its log alone, without a folder or other options (not '/tmp')"},
+        {{"--mode", "case", "--undo", "/tmp/no-such-log"},
+         2,
+         "quillory-rename: --undo takes its log alone, without a folder or other options (not '--mode')"},
+        {{"--undo", "/tmp/no-such-log", "--undo-log", "/tmp/no-such-log-2"},
+         2,
+         "quillory-rename: --undo takes its log alone, without a folder or other options (not '--undo-log')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -4,59 +4,15 @@
 #include "command_process.h"
 
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <random>
-#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
-
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.insert(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
-}
-
-void MakeEmptyFiles(const std::string& folder, int count)
-{
-    char name[32];
-    for (int i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof name, "/f%06d", i);
-        const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
-        close(fd);
-    }
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-off_t SizeOf(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
-}
 
 // Sets or clears the immutable flag, which even root cannot move past.
 bool SetImmutable(const std::string& path, bool on)
@@ -106,8 +62,7 @@ TEST_P(InterruptedBatch, PrintsExactlyTheRenamesMade)
     const int delayMs = std::uniform_int_distribution<int>(0, 400)(*std::make_unique<std::mt19937>(seed));
 
     CommandProcess process({files, "--mode", "add", "--add", "x_", "--at", "start"}, StdoutTo(outPath));
-    for (int waited = 0; SizeOf(outPath) == 0 && waited < 60000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForOutput(outPath);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     kill(process.Pid(), c.signal);
     const ProcessResult result = process.Wait();
@@ -338,8 +293,7 @@ TEST(RenameProcess, FolderRenamedAwayDuringTheBatch)
     const std::string outPath = folder / "out.txt";
     CommandProcess process({folder / "files", "--mode", "add", "--add", "x_", "--at", "start"},
                            StdoutTo(outPath));
-    for (int waited = 0; SizeOf(outPath) == 0 && waited < 60000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForOutput(outPath);
     ASSERT_EQ(rename((folder / "files").c_str(), (folder / "moved").c_str()), 0);
     const ProcessResult result = process.Wait();
     EXPECT_EQ(result.status, 0);

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "files/file_system.h"
+#include "files/undo.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+/// The first line of every undo log; its last word is the version of the format.
+inline constexpr std::string_view UndoLogHeader = "quillory-rename undo log 1";
+
+/// A name or a folder as one field of an undo log line. Valid UTF-8 stays as it is; '%', space,
+/// the control characters (C0, DEL, C1), the bidirectional controls, the line and paragraph
+/// separators and every byte that is not part of valid UTF-8 become %XX, one per byte, so that a
+/// field holds no space, never breaks its line, and gives back its exact bytes.
+std::string EscapeLogField(std::string_view bytes);
+
+/// The bytes a field stands for; nothing when it cannot be one (empty, a raw space or control
+/// character, invalid UTF-8, a '%' without two hexadecimal digits after it).
+std::optional<std::string> UnescapeLogField(std::string_view field);
+
+/// One move tried in a batch: the file with inode number `inode` from `move.from` to `move.to`.
+struct LoggedMove
+{
+    MoveRecord move;
+    std::uint64_t inode = 0;
+    friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
+};
+
+/// What an undo log holds.
+struct UndoLog
+{
+    std::optional<std::string> folder;    ///< the batch's folder; nothing when the log ends before it
+    std::vector<MoveRecord> plan;         ///< the renames the dry run foresaw (for the reader)
+    std::vector<LoggedMove> moves;        ///< every move that happened, in order
+    std::optional<LoggedMove> unfinished; ///< the last move tried, when the log ends before its outcome
+};
+
+/// A text that is not an undo log, or a whole line of one that is not well formed; the message
+/// names the line.
+class UndoLogError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads the text of an undo log. Only whole lines count: a last line without its line end (a log
+/// cut short by a crash) is left out, so every prefix of a log reads as the moves it holds and
+/// never as others. Names are single entries of the folder (no "/", never "." or ".."), the folder
+/// an absolute path. Throws UndoLogError.
+UndoLog ReadUndoLog(std::string_view text);
+
+/// The inode number of an entry of the current folder (a link's own), or nothing when no entry
+/// bears the name.
+std::optional<std::uint64_t> InodeInCurrentFolder(const std::string& name);
+
+using InodeLookup = std::function<std::optional<std::uint64_t>(const std::string& name)>;
+
+/// The moves to take back, in the order they happened, as the folder now stands (`inodeOf` looks
+/// in it): every move that happened, except those whose file bears its old name again and not the
+/// new one (undone already: so a second undo, even of moves that reused a name another move
+/// freed, finds nothing to do), and the unfinished move when its file bears the new name and not
+/// the old one (the batch ended between the move and its record).
+std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf);
+
+/// Writes an undo log, line by line, each with one write(2) as the batch goes, so that whatever
+/// was written survives the end of the process, even by SIGKILL. After the first failure nothing
+/// more is written, so the log stays a prefix of a well-formed log.
+class UndoLogWriter
+{
+public:
+    UndoLogWriter() = default;
+    ~UndoLogWriter();
+    UndoLogWriter(const UndoLogWriter&) = delete;
+    UndoLogWriter& operator=(const UndoLogWriter&) = delete;
+
+    /// Creates the log file `path` (relative to the folder `baseFolder`, a descriptor), never over
+    /// an existing file, folder or link. Returns 0, or the errno (EEXIST when the name is taken).
+    int Create(int baseFolder, const std::string& path);
+    /// The header, the folder and the plan, then flushed to the disk (the file and, where the file
+    /// system allows, its folder entry). False when that failed.
+    bool Start(const std::string& folder, const std::vector<MoveRecord>& plan);
+    /// "try FROM TO INODE": written before the move is attempted.
+    bool Try(const std::string& from, const std::string& to, std::uint64_t inode);
+    /// "done" after the move tried last happened, "fail" after it was refused.
+    bool Outcome(bool done);
+    /// Flushes the log to the disk.
+    bool Sync();
+    /// The errno of the first failure, 0 while every line was written.
+    int Error() const { return m_error; }
+
+private:
+    bool Write(std::string_view bytes);
+
+    int m_fd = -1;
+    int m_folderFd = -1;
+    int m_error = 0;
+};
+
+/// The file system of a real batch whose every move is recorded in an undo log: "try" before the
+/// move, "done" or "fail" after it. Once the log cannot be written, no move is tried any more (each
+/// is refused with ECANCELED), so that no file moves without its record. Moves are relative to the
+/// current folder, as LinuxFileSystem's are; everything but Move is the wrapped file system's.
+class LoggedFileSystem : public FileSystem
+{
+public:
+    LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log) : m_fileSystem(fileSystem), m_log(log) {}
+
+    int Move(const std::string& from, const std::string& to) override;
+    /// True once a move was refused because the log could not be written.
+    bool RefusedAMove() const { return m_refusedAMove; }
+    int LogError() const { return m_log.Error(); }
+
+    std::string CurrentFolder() override { return m_fileSystem.CurrentFolder(); }
+    void ChangeFolder(const std::string& path) override { m_fileSystem.ChangeFolder(path); }
+    std::vector<FolderItem> ReadCurrentFolder() override { return m_fileSystem.ReadCurrentFolder(); }
+    int ReadError() const override { return m_fileSystem.ReadError(); }
+    FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override
+    {
+        return m_fileSystem.CurrentFolderFacts(items);
+    }
+    int MoveRefusalOf(const std::string& name) override { return m_fileSystem.MoveRefusalOf(name); }
+    bool IsFolder(const std::string& path) override { return m_fileSystem.IsFolder(path); }
+    std::optional<EntryKind> Lookup(const std::string& name) override { return m_fileSystem.Lookup(name); }
+    std::size_t NameMax() override { return m_fileSystem.NameMax(); }
+
+private:
+    FileSystem& m_fileSystem;
+    UndoLogWriter& m_log;
+    bool m_refusedAMove = false;
+};
+
+} // namespace quillory

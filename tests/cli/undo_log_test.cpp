@@ -1,0 +1,394 @@
+// The undo log: its fields, its reading (whole lines only, every prefix of a log a prefix of its
+// moves, anything else refused), and --undo-log and --undo in the process of the test.
+#include "../files/temp_folder.h"
+#include "cli/rename_command.h"
+#include "cli/undo_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace quillory;
+
+namespace {
+
+struct CommandResult
+{
+    int status;
+    std::string out, err;
+};
+
+CommandResult RunCommand(const std::vector<std::string>& arguments,
+                         const volatile std::sig_atomic_t* stopSignal = nullptr)
+{
+    std::ostringstream out, err;
+    const int status = RunRenameCommand(
+        arguments, out, err, [] { return std::optional<std::string>(); }, stopSignal);
+    return {status, out.str(), err.str()};
+}
+
+std::uint64_t InodeOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+std::string LogStart(const std::string& folder)
+{
+    return std::string(UndoLogHeader) + "\nfolder " + EscapeLogField(folder) + "\n";
+}
+
+} // namespace
+
+TEST(UndoLogField, EscapesOnlyWhatCouldBreakALineOrMislead)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"two words", "two%20words"},
+        {"100%", "100%25"},
+        {"%41", "%2541"}, // an escape-like text stays that text
+        {"new\nline\r", "new%0Aline%0D"},
+        {"tab\tdel\x7F", "tab%09del%7F"},
+        {"done", "done"},
+        {"\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt"},
+        {"bad\xFF\xD0", "bad%FF%D0"},  // a byte that starts nothing, a cut sequence
+        {"\xED\xA0\x80", "%ED%A0%80"}, // an encoded surrogate
+        {"c1\xC2\x85", "c1%C2%85"},    // NEXT LINE
+        {"txt.\xE2\x80\xAE"
+         "exe",
+         "txt.%E2%80%AEexe"},                                       // RIGHT-TO-LEFT OVERRIDE
+        {"ls\xE2\x80\xA8ps\xE2\x80\xA9", "ls%E2%80%A8ps%E2%80%A9"}, // line and paragraph separators
+        {"/home/user/My Files", "/home/user/My%20Files"},
+    };
+    for (const auto& [bytes, field] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(EscapeLogField(bytes), field);
+        EXPECT_EQ(UnescapeLogField(field), bytes);
+    }
+}
+
+TEST(UndoLogField, AnyBytesComeBackFromOneSpaceFreeField)
+{
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> length(1, 40), byte(0, 255);
+    for (int i = 0; i < 5000; ++i) {
+        std::string bytes(static_cast<size_t>(length(random)), '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(byte(random));
+        const std::string field = EscapeLogField(bytes);
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(std::none_of(field.begin(), field.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }));
+        EXPECT_EQ(UnescapeLogField(field), bytes);
+    }
+}
+
+TEST(UndoLogField, RefusesWhatNoLogHolds)
+{
+    for (const std::string field :
+         {"", "a b", "a\tb", "a\x7F", "%", "%4", "a%4", "%G1", "%1g", "\xFF", "\xD0"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(UnescapeLogField(field), std::nullopt);
+    }
+    EXPECT_EQ(UnescapeLogField("%e2%80%ae"), "\xE2\x80\xAE"); // lower-case digits are digits too
+}
+
+// A log written as a batch writes it, cut after every one of its bytes: each cut reads as the
+// moves whose "done" it holds whole, and the move whose "try" it holds without its outcome, never
+// as anything else.
+TEST(UndoLogRead, EveryPrefixReadsAsThePrefixOfTheMoves)
+{
+    struct Attempt
+    {
+        LoggedMove logged;
+        bool done;
+    };
+    const std::vector<Attempt> attempts = {
+        {{{"a b", "x y"}, 11}, true},
+        {{{"new\nline", "done"}, 12}, false},
+        {{{"new\nline", "done (1)"}, 12}, true},
+        {{{"\xFF%", "try"}, 1844674407370955161}, true},
+        {{{"fail", "plan"}, 7}, false},
+    };
+    const std::vector<MoveRecord> plan = {{"a b", "x y"}, {"new\nline", "done (1)"}, {"\xFF%", "try"}};
+    TempFolder folder;
+    const std::string path = folder / "undo.log";
+    std::vector<std::pair<off_t, off_t>> ends; // where each attempt's "try" line and its outcome end
+    {
+        UndoLogWriter writer;
+        ASSERT_EQ(writer.Create(AT_FDCWD, path), 0);
+        ASSERT_TRUE(writer.Start("/a folder/\n", plan));
+        for (const Attempt& attempt : attempts) {
+            ASSERT_TRUE(writer.Try(attempt.logged.move.from, attempt.logged.move.to, attempt.logged.inode));
+            const off_t tried = std::filesystem::file_size(path);
+            ASSERT_TRUE(writer.Outcome(attempt.done));
+            ends.push_back({tried, std::filesystem::file_size(path)});
+        }
+    }
+    const std::string text = ReadWholeFile(path);
+    const size_t folderEnd = text.find('\n', UndoLogHeader.size() + 1) + 1;
+    ASSERT_EQ(ends.back().second, static_cast<off_t>(text.size()));
+
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        UndoLog log;
+        ASSERT_NO_THROW(log = ReadUndoLog(std::string_view(text).substr(0, cut)));
+        EXPECT_EQ(log.folder.has_value(), cut >= folderEnd);
+        if (log.folder) {
+            EXPECT_EQ(*log.folder, "/a folder/\n");
+        }
+        EXPECT_LE(log.plan.size(), plan.size());
+        EXPECT_TRUE(std::equal(log.plan.begin(), log.plan.end(), plan.begin()));
+
+        std::vector<LoggedMove> moves;
+        std::optional<LoggedMove> unfinished;
+        for (size_t i = 0; i < attempts.size(); ++i) {
+            const auto off = static_cast<off_t>(cut);
+            if (attempts[i].done && ends[i].second <= off)
+                moves.push_back(attempts[i].logged);
+            if (ends[i].first <= off && off < ends[i].second)
+                unfinished = attempts[i].logged;
+        }
+        EXPECT_EQ(log.moves, moves);
+        EXPECT_EQ(log.unfinished, unfinished);
+    }
+    EXPECT_EQ(ReadUndoLog(text).plan, plan);
+}
+
+// A log that is not one, or has a whole line that is not well formed, moves nothing at all, not
+// even the moves of the good lines before it.
+TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text; // "F" stands for the folder line
+        int line;
+        std::string reason;
+    };
+    const std::string good = "try b a 1\ndone\n";
+    const Case cases[] = {
+        {"another file", "hello\nworld\n", 1, "not a quillory-rename undo log"},
+        {"another file without a line end",
+         "\x7F"
+         "ELF\x02\x01",
+         1, "not a quillory-rename undo log"},
+        {"a later version", "quillory-rename undo log 2\n" + good, 1, "not a quillory-rename undo log"},
+        {"no folder line", std::string(UndoLogHeader) + "\n" + good, 2,
+         "the second line must be \"folder PATH\", with an absolute PATH"},
+        {"relative folder", std::string(UndoLogHeader) + "\nfolder tmp\n" + good, 2,
+         "the second line must be \"folder PATH\", with an absolute PATH"},
+        {"done without try", "Fdone\n", 3, "\"done\" without a \"try\" line before it"},
+        {"fail after done", "F" + good + "fail\n", 5, "\"fail\" without a \"try\" line before it"},
+        {"try before the outcome", "Ftry b a 1\ntry c d 2\n", 4,
+         "a \"try\" line before the outcome of the move before it"},
+        {"plan after the moves", "F" + good + "plan c d\n", 5, "a \"plan\" line after the first move"},
+        {"plan with one name", "Fplan c\n" + good, 3, "a \"plan\" line needs two names"},
+        {"path outside the folder", "F" + good + "try ..%2Fx y 1\n", 5,
+         "a \"try\" line needs two names and an inode number"},
+        {"raw slash", "F" + good + "try a/b c 1\n", 5, "a \"try\" line needs two names and an inode number"},
+        {"dot dot", "F" + good + "try .. c 1\n", 5, "a \"try\" line needs two names and an inode number"},
+        {"zero byte", "F" + good + "try a%00b c 1\n", 5,
+         "a \"try\" line needs two names and an inode number"},
+        {"no inode", "F" + good + "try c d\n", 5, "a \"try\" line needs two names and an inode number"},
+        {"inode not a number", "F" + good + "try c d 1x\n", 5,
+         "a \"try\" line needs two names and an inode number"},
+        {"inode too large", "F" + good + "try c d 18446744073709551616\n", 5,
+         "a \"try\" line needs two names and an inode number"},
+        {"cut escape", "F" + good + "try c%4 d 1\n", 5, "a \"try\" line needs two names and an inode number"},
+        {"two spaces", "F" + good + "try c  d 1\n", 5, "a \"try\" line needs two names and an inode number"},
+        {"carriage return", "Ftry b a 1\ndone\r\n", 4, "not a line of an undo log"},
+        {"words after done", "Ftry b a 1\ndone now\n", 4, "\"done\" stands alone on its line"},
+        {"empty line", "F" + good + "\n", 5, "not a line of an undo log"},
+        {"unknown line", "F" + good + "undo everything\n", 5, "not a line of an undo log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFile("a"); // what "try b a" moved: a misread would move it back to b
+        TempFolder logs;
+        std::string text = c.text;
+        if (text.starts_with('F'))
+            text = LogStart(folder.Path()) + text.substr(1);
+        logs.MakeFile("undo.log", text);
+
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillory-rename: " + (logs / "undo.log") + ": line " + std::to_string(c.line) +
+                                  ": " + c.reason + "; nothing was moved\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a"}));
+    }
+}
+
+// A log cut short before its first move holds nothing to undo: it is no error.
+TEST(UndoCommand, LogCutBeforeItsFirstMoveUndoesNothing)
+{
+    TempFolder logs;
+    const std::string full = LogStart("/no/such/folder") + "plan a b\ntry a b 5\ndone\n";
+    for (const size_t cut :
+         {size_t{0}, size_t{10}, UndoLogHeader.size() + 1, UndoLogHeader.size() + 9, full.find("try")}) {
+        SCOPED_TRACE(full.substr(0, cut));
+        logs.MakeFile("undo.log", full.substr(0, cut));
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+    }
+    // With its move, the same log must enter its folder, and cannot.
+    logs.MakeFile("undo.log", full);
+    const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "quillory-rename: /no/such/folder: File not found.\n");
+}
+
+TEST(UndoCommand, LogThatCannotBeReadIsAnError)
+{
+    TempFolder logs;
+    logs.MakeFolder("folder");
+    ASSERT_EQ(mkfifo((logs / "fifo").c_str(), 0644), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing", "No such file or directory"},
+        {"folder", "not a regular file"},
+        {"fifo", "not a regular file"}, // and no wait for a writer
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        const CommandResult result = RunCommand({"--undo", logs / name});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "quillory-rename: " + (logs / name) + ": the undo log cannot be read: " + reason + "\n");
+    }
+}
+
+// The batch ended between a move and its record: the disk tells whether the move happened, by
+// the file's inode and not by its names alone.
+TEST(UndoCommand, MoveWithoutItsOutcomeIsTakenBackOnlyWhenItHappened)
+{
+    struct Case
+    {
+        const char* name;
+        std::string fileAt;  // where the tried file is now: "b" before the move, "a" after it, "c" elsewhere
+        std::string otherAt; // another program's file, or ""
+        std::string tail;    // after the "try" line
+        int status;
+        std::string out;
+        std::map<std::string, std::string> after;
+    };
+    const Case cases[] = {
+        {"moved", "a", "", "", 0, "a -> b\n", {{"b", "ours"}}},
+        {"moved, outcome cut short", "a", "", "do", 0, "a -> b\n", {{"b", "ours"}}},
+        {"not moved", "b", "", "", 0, "", {{"b", "ours"}}},
+        {"refused", "a", "", "fail\n", 0, "", {{"a", "ours"}}},
+        {"not moved, the new name taken", "b", "a", "", 0, "", {{"a", "other"}, {"b", "ours"}}},
+        {"refused, the file gone, the new name another file's",
+         "c",
+         "a",
+         "",
+         0,
+         "",
+         {{"a", "other"}, {"c", "ours"}}},
+        {"moved, the old name taken since", "a", "b", "", 3, "", {{"a", "ours"}, {"b", "other"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFile("b", "ours");
+        const std::uint64_t inode = InodeOf(folder / "b");
+        if (c.fileAt != "b")
+            std::filesystem::rename(folder / "b", folder / c.fileAt);
+        if (!c.otherAt.empty())
+            folder.AddFile(c.otherAt, "other");
+        TempFolder logs;
+        logs.MakeFile("undo.log",
+                      LogStart(folder.Path()) + "plan b a\ntry b a " + std::to_string(inode) + "\n" + c.tail);
+
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(folder.Contents(), c.after);
+    }
+}
+
+// The log of a batch as it is on disk, line for line; then the undo, and the undo again.
+TEST(UndoCommand, RecordsEveryMoveTriedAndTakesBackThoseMade)
+{
+    TempFolder root;
+    root.MakeFolder("files");
+    root.AddFiles({"files/a1", "files/a2"});
+    ASSERT_EQ(chdir(root.Path().c_str()), 0);
+    // The log's name is relative to the folder the command starts in, not to the batch's folder.
+    const CommandResult batch = RunCommand({"files", "--mode", "shift", "--undo-log", "undo.log"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "a1 -> a2 (1)\na2 -> a3\n");
+    const std::string first = std::to_string(InodeOf(root / "files/a2 (1)"));
+    const std::string second = std::to_string(InodeOf(root / "files/a3"));
+    EXPECT_EQ(ReadWholeFile(root / "undo.log"), "quillory-rename undo log 1\n"
+                                                "folder " +
+                                                    EscapeLogField(root / "files") +
+                                                    "\n"
+                                                    "plan a1 a2%20(1)\n"
+                                                    "plan a2 a3\n"
+                                                    "try a1 a2 " +
+                                                    first +
+                                                    "\n"
+                                                    "fail\n"
+                                                    "try a1 a2%20(1) " +
+                                                    first +
+                                                    "\n"
+                                                    "done\n"
+                                                    "try a2 a3 " +
+                                                    second +
+                                                    "\n"
+                                                    "done\n");
+
+    const CommandResult undo = RunCommand({"--undo", root / "undo.log"});
+    EXPECT_EQ(undo.status, 0);
+    EXPECT_EQ(undo.out, "a3 -> a2\na2 (1) -> a1\n");
+    EXPECT_EQ(undo.err, "");
+    EXPECT_EQ(root.Names(), (std::vector<std::string>{"files", "undo.log"}));
+    EXPECT_EQ(ReadWholeFile(root / "files/a1"), "files/a1");
+    EXPECT_EQ(ReadWholeFile(root / "files/a2"), "files/a2");
+    EXPECT_FALSE(std::filesystem::exists(root / "files/a3"));
+    EXPECT_FALSE(std::filesystem::exists(root / "files/a2 (1)"));
+
+    const CommandResult again = RunCommand({"--undo", root / "undo.log"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+}
+
+// A log written into the batch's own folder is not one of the files the batch renames.
+TEST(UndoCommand, LogInTheBatchFolderIsNotRenamed)
+{
+    TempFolder folder;
+    folder.AddFiles({"a.txt", "b.txt"});
+    const CommandResult batch =
+        RunCommand({folder.Path(), "--mode", "case", "--case", "upper", "--undo-log", folder / "undo.log"});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, "a.txt -> A.txt\nb.txt -> B.txt\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"A.txt", "B.txt", "undo.log"}));
+    EXPECT_EQ(RunCommand({"--undo", folder / "undo.log"}).out, "B.txt -> b.txt\nA.txt -> a.txt\n");
+}
+
+TEST(UndoCommand, SignalStopsTheUndoBetweenFiles)
+{
+    TempFolder folder;
+    folder.AddFiles({"a", "b"});
+    TempFolder logs;
+    ASSERT_EQ(
+        RunCommand({folder.Path(), "--mode", "add", "--add", "x", "--undo-log", logs / "undo.log"}).status,
+        0);
+    volatile std::sig_atomic_t signal = SIGINT;
+    const CommandResult undo = RunCommand({"--undo", logs / "undo.log"}, &signal);
+    EXPECT_EQ(undo.status, 128 + SIGINT);
+    EXPECT_EQ(undo.out, "");
+    EXPECT_EQ(undo.err, "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped by SIGINT\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"xa", "xb"}));
+}
