@@ -25,6 +25,27 @@ QString SystemErrorText(int error)
     return RefusalWords::tr("ошибка ввода-вывода %1").arg(error);
 }
 
+// The files that kept their names, after a blank line: the first few with their reasons, the
+// rest counted.
+void AppendKeptNames(QStringList& lines, const BatchReport& report)
+{
+    const std::size_t notRenamed = report.NotRenamed();
+    if (notRenamed == 0)
+        return;
+    lines.append(QString());
+    std::size_t listed = 0;
+    for (const EntryResult& entry : report.entries) {
+        if (!KeptItsName(entry))
+            continue;
+        if (listed == ListedRefusals)
+            break;
+        lines.append(RefusalWords::tr("«%1» — %2").arg(ToQString(entry.oldName), RefusalText(entry)));
+        ++listed;
+    }
+    if (notRenamed > listed)
+        lines.append(RefusalWords::tr("… и ещё %1").arg(notRenamed - listed));
+}
+
 } // namespace
 
 QString RefusalText(const EntryResult& entry)
@@ -92,20 +113,36 @@ QString BatchReportText(const BatchReport& report)
     lines.append(RefusalWords::tr("Переименовано файлов: %1. Не переименовано: %2.")
                      .arg(report.Renamed())
                      .arg(notRenamed));
-    if (notRenamed != 0)
-        lines.append(QString());
+    AppendKeptNames(lines, report);
+    return lines.join(u'\n');
+}
 
-    std::size_t listed = 0;
-    for (const EntryResult& entry : report.entries) {
-        if (!KeptItsName(entry))
-            continue;
-        if (listed == ListedRefusals)
-            break;
-        lines.append(RefusalWords::tr("«%1» — %2").arg(ToQString(entry.oldName), RefusalText(entry)));
-        ++listed;
-    }
-    if (notRenamed > listed)
-        lines.append(RefusalWords::tr("… и ещё %1").arg(notRenamed - listed));
+QString StoppedBatchText(std::size_t renamed, std::size_t listed)
+{
+    return RefusalWords::tr("Переименование остановлено: переименовано %1 из %2.").arg(renamed).arg(listed);
+}
+
+QString UndoReportText(const BatchReport& report)
+{
+    const std::size_t notReturned = report.NotRenamed();
+    if (notReturned == 0 && !report.stopped)
+        return {};
+
+    QStringList lines;
+    if (!report.stopped)
+        lines.append(RefusalWords::tr("Возвращено файлов: %1. Не возвращено: %2.")
+                         .arg(report.Renamed())
+                         .arg(notReturned));
+    else if (notReturned == 0)
+        lines.append(RefusalWords::tr("Возврат имён остановлен: возвращено %1 из %2.")
+                         .arg(report.Renamed())
+                         .arg(report.listed));
+    else
+        lines.append(RefusalWords::tr("Возврат имён остановлен: возвращено %1 из %2. Не возвращено: %3.")
+                         .arg(report.Renamed())
+                         .arg(report.listed)
+                         .arg(notReturned));
+    AppendKeptNames(lines, report);
     return lines.join(u'\n');
 }
 

@@ -18,6 +18,15 @@ QString FolderReadErrorText(int error);
 /// file reached went as asked and the folder was read whole, so that no box is shown.
 QString BatchReportText(const BatchReport& report);
 
+/// The line that opens the information box after a batch that was cancelled: how many files of
+/// the listed ones were renamed before the stop.
+QString StoppedBatchText(std::size_t renamed, std::size_t listed);
+
+/// The information box after an undo: how many files went back to their old names and how many
+/// could not, the first few of those with their reasons, and that the undo was cancelled if it
+/// was. Empty when every file went back (or was back already), so that no box is shown.
+QString UndoReportText(const BatchReport& report);
+
 /// The information box after a single-file rename that was refused: the file, the new name and
 /// the reason. Empty for a renamed or unchanged file.
 QString SingleRenameText(const EntryResult& result);

@@ -4,7 +4,10 @@
 #include "rules/error_text.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
+#include "ui/batch_progress.h"
 #include "ui/jpeg_picture.h"
+#include "ui/preview_dialog.h"
+#include "ui/preview_glyph.h"
 #include "ui/qt_text.h"
 #include "ui/refusal_text.h"
 #include "ui/unit2.h"
@@ -13,7 +16,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 
 // The pictures and glyphs live in a static library, whose resources must be registered by hand.
 static void RegisterResources()
@@ -55,6 +60,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     setFixedSize(657, 537); // every size change is refused; moves are allowed
     m_ui.Splitter1->setSizes({163, 232});
     m_ui.Image->setPixmap(QPixmap::fromImage(BackgroundPicture()));
+    m_ui.PreviewButton->setIcon(PreviewGlyph());
     SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128));
 
     // The chain: drive box, folder tree and file list, read when the window is created.
@@ -93,6 +99,12 @@ void TForm1::ConnectHandlers()
             [this] { Guard([&] { RenameOneFileButtonClick(); }); });
     connect(m_ui.RefreshButton, &QPushButton::clicked, this,
             [this] { Guard([&] { RefreshButtonClick(); }); });
+    connect(m_ui.UndoButton, &QPushButton::clicked, this, [this] { Guard([&] { UndoButtonClick(); }); });
+    // Anywhere in the window; a line edit with the focus takes Ctrl+Z for its own typing first.
+    auto* undoShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    connect(undoShortcut, &QShortcut::activated, this, [this] { Guard([&] { UndoButtonClick(); }); });
+    connect(m_ui.PreviewButton, &QPushButton::clicked, this,
+            [this] { Guard([&] { PreviewButtonClick(); }); });
     // A check box's handler runs on every change of its state, from the user or from code.
     connect(m_ui.ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
     connect(m_ui.AutorunCheckBox, &QCheckBox::toggled, this,
@@ -303,7 +315,19 @@ RenameOptions TForm1::OptionsFromControls() const
 
 void TForm1::RenameButtonClick()
 {
-    RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, *this);
+    if (m_walking)
+        return;
+    const QScopedValueRollback walking(m_walking, true);
+    BatchProgress progress(*this, *this, BatchProgress::Kind::Rename);
+    try {
+        RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, progress);
+    } catch (...) {
+        RememberBatch(progress); // files moved before the error can be taken back too
+        throw;
+    }
+    RememberBatch(progress);
+    if (progress.Stopped())
+        ShowStoppedBatch(progress);
 }
 
 void TForm1::FileListBoxClick()
@@ -317,6 +341,7 @@ void TForm1::RenameOneFileButtonClick()
     const std::optional<EntryResult> result =
         RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
                       FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked());
+    RememberSingleRename(result);
     if (result && KeptItsName(*result))
         m_services.boxes.ShowInformation(this, SingleRenameText(*result));
 }
@@ -334,6 +359,15 @@ void TForm1::ExtCheckBoxClick()
 void TForm1::RefreshButtonClick()
 {
     m_navigator->Refresh();
+}
+
+void TForm1::PreviewButtonClick()
+{
+    if (!m_preview)
+        m_preview = std::make_unique<PreviewDialog>(*this);
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 void TForm1::Edit5Change(const QString& text)
@@ -416,6 +450,52 @@ void TForm1::ShowForbiddenName(const EntryResult& /*entry*/)
 void TForm1::ShowKeptNames(const BatchReport& report)
 {
     m_services.boxes.ShowInformation(this, BatchReportText(report));
+}
+
+void TForm1::UndoButtonClick()
+{
+    if (m_undo.Empty() || m_walking)
+        return;
+    const QScopedValueRollback walking(m_walking, true);
+    BatchProgress progress(*this, *this, BatchProgress::Kind::Undo);
+    BatchReport report;
+    try {
+        report = m_undo.UndoLast(m_services.fileSystem, m_files, progress);
+    } catch (...) {
+        UpdateUndoButton(); // the step may be gone although the list could not be read again
+        throw;
+    }
+    UpdateUndoButton();
+    const QString text = UndoReportText(report);
+    if (!text.isEmpty())
+        m_services.boxes.ShowInformation(this, text);
+}
+
+void TForm1::RememberBatch(BatchProgress& progress)
+{
+    m_undo.Push({m_files.ListedFolder(), progress.TakeMoves()});
+    UpdateUndoButton();
+}
+
+void TForm1::RememberSingleRename(const std::optional<EntryResult>& result)
+{
+    if (!result || result->outcome != EntryOutcome::Renamed)
+        return;
+    m_undo.Push({m_files.ListedFolder(), {{result->oldName, result->target}}});
+    UpdateUndoButton();
+}
+
+void TForm1::UpdateUndoButton()
+{
+    m_ui.UndoButton->setEnabled(!m_undo.Empty());
+}
+
+void TForm1::ShowStoppedBatch(const BatchProgress& progress)
+{
+    QString text = StoppedBatchText(progress.Renamed(), progress.Listed());
+    if (progress.HeldKeptNames())
+        text += u'\n' + BatchReportText(*progress.HeldKeptNames());
+    m_services.boxes.ShowInformation(this, text);
 }
 
 } // namespace quillory

@@ -8,6 +8,7 @@
 #include "settings/context_menu_entry.h"
 #include "settings/message_boxes.h"
 #include "ui/services.h"
+#include "ui/undo_stack.h"
 #include "ui_Unit1.h"
 
 #include <QWidget>
@@ -18,6 +19,8 @@
 
 namespace quillory {
 
+class BatchProgress;
+class PreviewDialog;
 class TForm2;
 
 /// The main window: the folder and file controls, the renaming modes with their options, and the
@@ -84,6 +87,17 @@ private:
     void SelectButtonClick();
     void ShowPunctuationDialog();
 
+    // Undo: each batch and single-file rename that moved files is a step; the undo button and
+    // Ctrl+Z take back the last one.
+    void UndoButtonClick();
+    void RememberBatch(BatchProgress& progress);
+    void RememberSingleRename(const std::optional<EntryResult>& result);
+    void UpdateUndoButton();
+    void ShowStoppedBatch(const BatchProgress& progress);
+
+    // The preview window, made at its first opening; it follows the controls by itself.
+    void PreviewButtonClick();
+
     // The context-menu check box as the settings logic sees it: a change made from code runs the
     // box's handler directly, so that its errors leave through the code that made the change.
     class AutorunBox : public CheckBox
@@ -133,6 +147,10 @@ private:
     std::string m_punctuationSet = "?";
     bool m_listCursorSet = false;
     bool m_shown = false;
+    UndoStack m_undo;
+    bool m_walking = false; // a batch or an undo is under way: neither starts again inside it
+    // Declared last, so destroyed first: the preview watches the controls and the list.
+    std::unique_ptr<PreviewDialog> m_preview;
 };
 
 /// The text of the box that stops a batch at a forbidden new name.

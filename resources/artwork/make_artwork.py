@@ -89,6 +89,16 @@ def refresh_svg():
     return svg(18, 18, body)
 
 
+def undo_svg():
+    """The refresh glyph's arrow, alone and turned back: a half turn to the left over the top."""
+    arc, head = clockwise_arrow(9, 10, 5.8, 190, -40, 3.6)
+    body = (f'<path d="{arc}" fill="none" stroke="#15651b" stroke-width="3.2" stroke-linecap="butt"/>'
+            f'<path d="{head}" fill="#3cbf3a" stroke="#15651b" stroke-width="1" stroke-linejoin="round"/>'
+            f'<path d="{arc}" fill="none" stroke="#3cbf3a" stroke-width="1.4" stroke-linecap="butt"/>')
+    # Mirrored, the clockwise arrow turns anticlockwise.
+    return svg(18, 18, f'<g transform="matrix(-1 0 0 1 18 0)">{body}</g>')
+
+
 def tick_svg():
     points = "3.2,9.6 7.2,13.4 14.8,4.4"
     return svg(18, 18,
@@ -230,6 +240,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         glyphs = {
             "refresh.png": (refresh_svg(), 18, 18),
+            "undo.png": (undo_svg(), 18, 18),
             "tick.png": (tick_svg(), 18, 18),
             "file_executable.png": (file_executable_svg(), 16, 15),
             "file_unknown.png": (file_unknown_svg(), 16, 15),
@@ -246,7 +257,7 @@ def main():
         os.makedirs(glyph_dir, exist_ok=True)
         for name, (text, width, height) in glyphs.items():
             render(text, os.path.join(glyph_dir, name), width, height, work)
-        for name in ("refresh", "tick"):
+        for name in ("refresh", "undo", "tick"):
             greyed(os.path.join(glyph_dir, f"{name}.png"), os.path.join(glyph_dir, f"{name}_disabled.png"))
 
         background(os.path.join(RESOURCES, "background.jpg"), work)

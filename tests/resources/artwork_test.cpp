@@ -195,6 +195,8 @@ std::vector<GlyphCase> GlyphCases()
     std::vector<GlyphCase> cases = {
         {"refresh", "glyphs/refresh.png", 18, 18},
         {"refresh_disabled", "glyphs/refresh_disabled.png", 18, 18},
+        {"undo", "glyphs/undo.png", 18, 18},
+        {"undo_disabled", "glyphs/undo_disabled.png", 18, 18},
         {"tick", "glyphs/tick.png", 18, 18},
         {"tick_disabled", "glyphs/tick_disabled.png", 18, 18},
         {"file_executable", "glyphs/file_executable.png", 16, 15},
@@ -236,10 +238,10 @@ TEST(ResourceList, NamesOnlyExistingFilesUnderTheirShortNames)
     }
     // The window code loads these by name.
     for (const char* wanted :
-         {"background.jpg", "refresh.png", "refresh_disabled.png", "tick.png", "tick_disabled.png",
-          "file_executable.png", "file_unknown.png", "folder_open.png", "folder_current.png",
-          "folder_closed.png", "drive_removable.png", "drive_fixed.png", "drive_network.png", "drive_cd.png",
-          "drive_ram.png", "quillory.svg"}) {
+         {"background.jpg", "refresh.png", "refresh_disabled.png", "undo.png", "undo_disabled.png",
+          "tick.png", "tick_disabled.png", "file_executable.png", "file_unknown.png", "folder_open.png",
+          "folder_current.png", "folder_closed.png", "drive_removable.png", "drive_fixed.png",
+          "drive_network.png", "drive_cd.png", "drive_ram.png", "quillory.svg"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
     }
 }

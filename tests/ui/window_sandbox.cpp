@@ -33,6 +33,14 @@ void RecordingDialogBoxes::Record(BoxRecord::Kind kind, QWidget* owner, const QS
     records.push_back({kind, text, owner != nullptr && owner->isVisible()});
 }
 
+int HookedFileSystem::Move(const std::string& from, const std::string& to)
+{
+    const int error = LinuxFileSystem::Move(from, to);
+    if (afterMove)
+        afterMove();
+    return error;
+}
+
 Sandbox::Sandbox() : volumes{{"/", "ext4", "/dev/sda1", "", VolumeKind::Fixed}}
 {
     if (!m_root.isValid())

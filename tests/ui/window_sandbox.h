@@ -88,6 +88,15 @@ public:
     std::string path = "/opt/Quillory Test/quillory";
 };
 
+/// The machine's file system with a hook that runs after every move: a test's gesture in the
+/// middle of a batch, at a point that no clock decides.
+class HookedFileSystem : public LinuxFileSystem
+{
+public:
+    int Move(const std::string& from, const std::string& to) override;
+    std::function<void()> afterMove;
+};
+
 /// A temporary world for one window: a start folder `Work()` with the files of the test, a home
 /// folder that is the process's working folder, the user's store file and the applications folder
 /// of the folder menu entry, each inside one temporary folder that is removed at the end. The
@@ -132,12 +141,14 @@ public:
     RecordingDesktopShell shell;
     FakeAdminCheck admin;
     FakeProgramLocation program;
+    /// Runs after every move the window makes; empty by default.
+    std::function<void()>& AfterEachMove() { return m_fileSystem.afterMove; }
 
 private:
     QTemporaryDir m_root;
     std::string m_rootPath;
     std::filesystem::path m_savedWorkingFolder;
-    LinuxFileSystem m_fileSystem;
+    HookedFileSystem m_fileSystem;
     std::unique_ptr<FixedVolumeSource> m_volumeSource;
     std::unique_ptr<SystemKeyStores> m_keyStores;
     std::unique_ptr<Services> m_services;

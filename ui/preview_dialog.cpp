@@ -1,0 +1,221 @@
+#include "ui/preview_dialog.h"
+
+#include "ui/preview_model.h"
+#include "ui/qt_text.h"
+#include "ui/refusal_text.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <exception>
+
+namespace quillory {
+
+namespace {
+
+// Changes that come while a plan is being made (a word typed into a big folder's preview) are
+// planned once, this long after the last of them.
+constexpr int SettleMilliseconds = 30;
+
+// The outcome column is cut at its end: its words begin with what matters. Names are cut in
+// their middle, which keeps their extensions in sight.
+class ElideAtEndDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
+
+} // namespace
+
+PreviewDialog::PreviewDialog(TForm1& mainWindow)
+    : QDialog(&mainWindow), m_mainWindow(mainWindow), m_model(new PreviewModel(this))
+{
+    m_ui.setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setModal(false);
+
+    QTableView* table = m_ui.PreviewTable;
+    table->setModel(m_model);
+    // Rows of one height, never measured one by one: a reset of 100,000 rows stays cheap.
+    table->ensurePolished();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setColumnWidth(PreviewModel::OldNameColumn, 230);
+    table->setColumnWidth(PreviewModel::NewNameColumn, 230);
+    table->setItemDelegateForColumn(PreviewModel::OutcomeColumn, new ElideAtEndDelegate(table));
+    m_model->SetPalette(palette());
+
+    m_settle.setSingleShot(true);
+    // Two workers: a new plan need not wait while an abandoned one finishes reading a big folder.
+    m_workers.setMaxThreadCount(2);
+
+    connect(&m_settle, &QTimer::timeout, this, &PreviewDialog::StartPlan);
+    connect(m_ui.FilterComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &PreviewDialog::FilterChanged);
+    connect(m_ui.PreviewRenameButton, &QPushButton::clicked, this, &PreviewDialog::PreviewRenameButtonClick);
+    connect(m_ui.CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    FollowMainWindow();
+    MatchRenameButton();
+}
+
+PreviewDialog::~PreviewDialog()
+{
+    ++m_generation; // plans underway end at their next file
+    m_workers.waitForDone();
+}
+
+void PreviewDialog::FollowMainWindow()
+{
+    Ui::TForm1& ui = m_mainWindow.Controls();
+    for (QRadioButton* button :
+         {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
+        connect(button, &QAbstractButton::toggled, this, &PreviewDialog::ChangeSeen);
+    for (QCheckBox* box : {ui.ExtCheckBox, ui.CaseCheckBox, ui.NumbersCheckBox})
+        connect(box, &QAbstractButton::toggled, this, &PreviewDialog::ChangeSeen);
+    for (QComboBox* combo : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4})
+        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &PreviewDialog::ChangeSeen);
+    for (QLineEdit* edit : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6})
+        connect(edit, &QLineEdit::textChanged, this, &PreviewDialog::ChangeSeen);
+    // The list was read anew: another folder or filter, a batch, a single rename, a refresh.
+    connect(ui.FileListBox->model(), &QAbstractItemModel::modelReset, this, &PreviewDialog::ChangeSeen);
+    // The punctuation picker may have stored another set.
+    connect(&m_mainWindow.Form2(), &QDialog::finished, this, &PreviewDialog::ChangeSeen);
+    ui.RenameButton->installEventFilter(this);
+}
+
+bool PreviewDialog::UpToDate() const
+{
+    return isVisible() && !m_settle.isActive() && m_plansUnderway == 0;
+}
+
+void PreviewDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    MatchRenameButton();
+    StartPlan();
+}
+
+void PreviewDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // A hidden preview follows nothing; it plans afresh when shown again.
+    m_settle.stop();
+    ++m_generation;
+}
+
+void PreviewDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_model->SetPalette(palette());
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mainWindow.Controls().RenameButton && event->type() == QEvent::EnabledChange)
+        MatchRenameButton();
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreviewDialog::ChangeSeen()
+{
+    if (!isVisible())
+        return;
+    // A change that finds the preview idle is planned as soon as the event that made it is over,
+    // with every other change of that event; one that finds a plan underway waits for a pause.
+    const bool idle = !m_settle.isActive() && m_plansUnderway == 0;
+    ++m_generation; // a plan underway is abandoned at its next file
+    if (!m_settle.isActive() || m_settle.interval() != 0)
+        m_settle.start(idle ? 0 : SettleMilliseconds);
+}
+
+void PreviewDialog::StartPlan()
+{
+    m_settle.stop();
+    const quint64 generation = ++m_generation;
+    const FileList& files = m_mainWindow.Files();
+    PlanRequest request{files.ListedFolder(), {}, m_mainWindow.OptionsFromControls()};
+    request.names.reserve(files.Count());
+    for (const FileEntry& entry : files.Entries())
+        request.names.push_back(entry.name);
+
+    ++m_plansUnderway;
+    m_workers.start([this, generation, request = std::move(request), hook = m_planMadeHook] {
+        const auto abandoned = [this, generation] { return m_generation.load() != generation; };
+        PlanResult result{nullptr, {}, request.folder};
+        // A plan queued behind a newer change is not even begun.
+        if (!abandoned()) {
+            try {
+                if (std::optional<PreviewPlan> plan =
+                        MakePreviewPlan(request.folder, request.names, request.options, abandoned))
+                    result.plan = std::make_shared<const PreviewPlan>(std::move(*plan));
+            } catch (const std::exception& error) {
+                result.error = QString::fromUtf8(error.what());
+            }
+        }
+        if (hook)
+            hook();
+        QMetaObject::invokeMethod(
+            this, [this, generation, result] { PlanArrived(generation, result); }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewDialog::PlanArrived(quint64 generation, const PlanResult& result)
+{
+    --m_plansUnderway;
+    // Only the plan of the latest change is shown; a late one for older settings is dropped.
+    if (generation != m_generation.load() || !isVisible())
+        return;
+    if (!result.error.isEmpty())
+        ShowProblem(tr("Предпросмотр не удался: %1").arg(result.error));
+    else if (result.plan && result.plan->readError != 0)
+        ShowProblem(tr("Папку «%1» не удаётся прочитать: %2.")
+                        .arg(ToQString(result.folder), FolderReadErrorText(result.plan->readError)));
+    else if (result.plan)
+        ShowPlan(result.plan);
+}
+
+void PreviewDialog::ShowPlan(std::shared_ptr<const PreviewPlan> plan)
+{
+    m_ui.CountsLabel->setText(PreviewCountsText(*plan));
+    m_model->SetPlan(std::move(plan));
+    m_ui.Pages->setCurrentWidget(m_ui.RowsPage);
+}
+
+void PreviewDialog::ShowProblem(const QString& text)
+{
+    m_model->SetPlan(nullptr);
+    m_ui.CountsLabel->clear();
+    m_ui.ProblemLabel->setText(text);
+    m_ui.Pages->setCurrentWidget(m_ui.ProblemPage);
+}
+
+void PreviewDialog::FilterChanged(int index)
+{
+    m_model->SetFilter(static_cast<PreviewFilter>(index));
+}
+
+void PreviewDialog::PreviewRenameButtonClick()
+{
+    // The main window's own button: the same batch, its boxes, its errors. The list it re-reads
+    // afterwards brings the preview up to date.
+    m_mainWindow.Controls().RenameButton->click();
+}
+
+void PreviewDialog::MatchRenameButton()
+{
+    m_ui.PreviewRenameButton->setEnabled(m_mainWindow.Controls().RenameButton->isEnabled());
+}
+
+} // namespace quillory

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "files/batch_rename.h"
+#include "files/file_list.h"
+#include "files/file_system.h"
+#include "files/undo.h"
+
+#include <string>
+#include <vector>
+
+namespace quillory {
+
+/// What one press of the undo button takes back: the moves of one batch or single-file rename,
+/// and the folder (an absolute path) they were made in.
+struct UndoStep
+{
+    std::string folder;
+    std::vector<MoveRecord> moves;
+};
+
+/// The renames of this session that can still be taken back, the last one on top. It lives in
+/// memory only: the program writes no files of its own.
+class UndoStack
+{
+public:
+    /// Keeps a step on top; a step without moves is not kept.
+    void Push(UndoStep step);
+    bool Empty() const { return m_steps.empty(); }
+    std::size_t Size() const { return m_steps.size(); }
+
+    /// Takes the top step back: enters its folder, moves its files back (UndoMoves, last move
+    /// first, never replacing), then enters the list's folder again and re-reads the list, so that
+    /// the listed folder is the current folder afterwards. The step leaves the stack; when the walk
+    /// was stopped, the moves it did not reach stay on top as the step. Throws IoError when the
+    /// step's folder cannot be entered (nothing is touched and the step stays), and from the
+    /// re-reading. SetWaitCursor(false) comes however it ends. Nothing happens on an empty stack.
+    BatchReport UndoLast(FileSystem& fileSystem, FileList& list, BatchEvents& events);
+
+private:
+    std::vector<UndoStep> m_steps;
+};
+
+} // namespace quillory
