@@ -138,13 +138,17 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
         const int error = folder.Move(oldName, candidate);
         if (error == 0) {
             numbers.SetLowestPossiblyFree(key, n + 1);
-            return {oldName, candidate, EntryOutcome::Renamed};
+            EntryResult renamed{oldName, candidate, EntryOutcome::Renamed};
+            renamed.number = n;
+            return renamed;
         }
         // Another program took the name between the test and the move: the next number is tried.
         if (error == EEXIST && HoldsFile(folder, candidate))
             continue;
         numbers.SetLowestPossiblyFree(key, n);
-        return FailedMove(oldName, candidate, error, folder);
+        EntryResult failed = FailedMove(oldName, candidate, error, folder);
+        failed.number = n;
+        return failed;
     }
 }
 
@@ -234,6 +238,7 @@ FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts f
                              EntryRefusal entryRefusal)
     : m_facts(facts), m_entryRefusal(std::move(entryRefusal))
 {
+    m_entries.reserve(items.size() + 2);
     for (const FolderItem& item : items)
         m_entries.emplace(Key(item.name), item.kind);
     m_entries.emplace(".", EntryKind::Folder);
@@ -363,9 +368,10 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events)
 {
-    FolderSnapshot snapshot = ReadFolderSnapshot(folder);
+    const FolderLook look(folder);
+    const FolderSnapshot snapshot = look.Snapshot();
     FolderPicture picture(snapshot.items, snapshot.facts,
-                          [&folder](const std::string& name) { return MoveRefusalInFolder(folder, name); });
+                          [&look](const std::string& name) { return look.MoveRefusalOf(name); });
     BatchReport report = WalkBatch(names, options, picture, events);
     report.readError = snapshot.readError;
     return report;

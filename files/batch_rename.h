@@ -5,8 +5,9 @@
 #include "files/refusal_reason.h"
 #include "rules/rename_options.h"
 
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ struct EntryResult
     EntryOutcome outcome;
     int error = 0; ///< errno of a refused move, 0 when the walk refused it before trying
     RefusalReason reason = RefusalReason::None; ///< why a Taken or Refused file kept its name
+    /// N when `target` is the numbered variant «stem (N).ext» of a taken new name, else 0.
+    std::uint64_t number = 0;
 };
 
 /// True for the outcomes of a file that was to be renamed and kept its name.
@@ -116,7 +119,7 @@ public:
 private:
     std::string Key(const std::string& name) const;
 
-    std::map<std::string, EntryKind> m_entries;
+    std::unordered_map<std::string, EntryKind> m_entries;
     FolderFacts m_facts;
     EntryRefusal m_entryRefusal;
 };

@@ -112,10 +112,25 @@ struct FolderSnapshot
     int readError = 0;
 };
 
-/// Reads `folder` (an absolute path) for a dry run; safe on any thread.
-FolderSnapshot ReadFolderSnapshot(const std::string& folder);
+/// A folder looked at through its path alone, without entering it, for a dry run: one descriptor
+/// for the whole look, so it is safe on any thread and costs one open.
+class FolderLook
+{
+public:
+    explicit FolderLook(const std::string& folder);
+    ~FolderLook();
+    FolderLook(const FolderLook&) = delete;
+    FolderLook& operator=(const FolderLook&) = delete;
 
-/// LinuxFileSystem::MoveRefusalOf for the entry `name` of `folder` (an absolute path).
-int MoveRefusalInFolder(const std::string& folder, const std::string& name);
+    /// The folder's entries and facts, or the errno of a failed reading.
+    FolderSnapshot Snapshot() const;
+    /// LinuxFileSystem::MoveRefusalOf for the entry `name` of the folder.
+    int MoveRefusalOf(const std::string& name) const;
+
+private:
+    int m_fd;
+    int m_openError;
+    unsigned m_user; ///< the effective user id, asked once
+};
 
 } // namespace quillory

@@ -191,15 +191,12 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     return facts;
 }
 
-int RefusalOf(int folder, const std::string& name)
+int RefusalOf(int folder, const std::string& name, uid_t user)
 {
     if (IsProtected(folder, name.c_str()))
         return EPERM;
     // In a sticky folder (such as /tmp) only the owner of an entry or of the folder renames it.
-    struct stat folderInfo
-    {
-    }, entry{};
-    const uid_t user = geteuid();
+    struct stat folderInfo {}, entry {};
     if (user != 0 && fstatat(folder, ".", &folderInfo, 0) == 0 && (folderInfo.st_mode & S_ISVTX) &&
         fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != user &&
         folderInfo.st_uid != user)
@@ -207,26 +204,6 @@ int RefusalOf(int folder, const std::string& name)
     return 0;
 }
 
-// A folder opened by its path for a look, closed again at the end of the scope.
-class OpenFolder
-{
-public:
-    explicit OpenFolder(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~OpenFolder()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -302,26 +279,36 @@ FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& i
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
-    return RefusalOf(AT_FDCWD, name);
+    return RefusalOf(AT_FDCWD, name, geteuid());
 }
 
-FolderSnapshot ReadFolderSnapshot(const std::string& folder)
+FolderLook::FolderLook(const std::string& folder)
+    : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_fd < 0 ? errno : 0),
+      m_user(geteuid())
+{
+}
+
+FolderLook::~FolderLook()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+FolderSnapshot FolderLook::Snapshot() const
 {
     FolderSnapshot snapshot;
-    const OpenFolder open(folder);
-    if (open.Fd() < 0) {
-        snapshot.readError = errno;
+    if (m_fd < 0) {
+        snapshot.readError = m_openError;
         return snapshot;
     }
-    snapshot.items = ReadItems(open.Fd(), snapshot.readError);
-    snapshot.facts = FactsOf(open.Fd(), snapshot.items);
+    snapshot.items = ReadItems(m_fd, snapshot.readError);
+    snapshot.facts = FactsOf(m_fd, snapshot.items);
     return snapshot;
 }
 
-int MoveRefusalInFolder(const std::string& folder, const std::string& name)
+int FolderLook::MoveRefusalOf(const std::string& name) const
 {
-    const OpenFolder open(folder);
-    return open.Fd() < 0 ? errno : RefusalOf(open.Fd(), name);
+    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_user);
 }
 
 } // namespace quillory
