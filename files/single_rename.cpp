@@ -36,7 +36,8 @@ std::string SingleFileNewName(const std::string& oldName, const std::string& typ
 
 std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
                                          const std::string& currentFolder, const std::string& typedText,
-                                         bool keepExtension)
+                                         bool keepExtension,
+                                         const std::function<void(const EntryResult&)>& moveDone)
 {
     const std::string oldPath = list.SelectedFilePath();
     if (oldPath.empty())
@@ -62,6 +63,8 @@ std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
             result.reason = RefusalReason::FolderBearsName;
     }
 
+    if (moveDone)
+        moveDone(result);
     list.RescanFiles();
     const int found = list.FindEntry(newName);
     if (found >= 0)

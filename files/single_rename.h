@@ -4,6 +4,7 @@
 #include "files/file_list.h"
 #include "files/file_system.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,9 +26,10 @@ std::string SingleFileNewName(const std::string& oldName, const std::string& typ
 /// refused as an invalid name, so the file never leaves its folder; an empty text with the
 /// extension kept, which would leave a visible file only its extension as a hidden name, is
 /// refused too. Throws IoError from the
-/// re-read when the folder has gone.
-std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
-                                         const std::string& currentFolder, const std::string& typedText,
-                                         bool keepExtension);
+/// re-read when the folder has gone; `moveDone` hears the outcome before that re-read, so that a
+/// move that happened is known even when the re-read fails.
+std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem, const std::string& currentFolder,
+                                         const std::string& typedText, bool keepExtension,
+                                         const std::function<void(const EntryResult&)>& moveDone = {});
 
 } // namespace quillory

@@ -338,10 +338,11 @@ void TForm1::FileListBoxClick()
 
 void TForm1::RenameOneFileButtonClick()
 {
+    // The step for undo is kept as soon as the file has moved, even when the re-reading fails.
     const std::optional<EntryResult> result =
         RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
-                      FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked());
-    RememberSingleRename(result);
+                      FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked(),
+                      [this](const EntryResult& moved) { RememberSingleRename(moved); });
     if (result && KeptItsName(*result))
         m_services.boxes.ShowInformation(this, SingleRenameText(*result));
 }

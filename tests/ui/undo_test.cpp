@@ -230,6 +230,31 @@ private Q_SLOTS:
         QVERIFY(sandbox.boxes.records.empty());
     }
 
+    // A folder renamed away between the move and the re-reading: the error box shows, and the
+    // move that happened can still be taken back.
+    void singleFileRenameIsKeptWhenTheRereadingFails()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"sub/"});
+        sandbox.Create({"report.txt"}, sandbox.Work() + "/sub");
+        auto window = sandbox.Open();
+        Ui::TForm1& ui = window->Controls();
+        QVERIFY(DoubleClickRow(ui.DirectoryListBox, "sub"));
+        QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
+        ui.FileNameEdit->selectAll();
+        QTest::keyClicks(ui.FileNameEdit, "summary");
+        const std::string sub = sandbox.Work() + "/sub", moved = sandbox.Work() + "/moved";
+        sandbox.AfterEachMove() = [&] { std::filesystem::rename(sub, moved); };
+        QTest::keyClick(ui.FileNameEdit, Qt::Key_Return);
+        sandbox.AfterEachMove() = nullptr;
+
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Error).size(), qsizetype(1));
+        QVERIFY(ui.UndoButton->isEnabled());
+        std::filesystem::rename(moved, sub);
+        ClickWidget(ui.UndoButton);
+        QCOMPARE(sandbox.FilesOnDisk(sub), QStringList{"report.txt"});
+    }
+
     // Ctrl+Z in a line edit takes back the typing there, never a rename; elsewhere in the window
     // it takes back the rename.
     void ctrlZInALineEditUndoesTheTyping()
