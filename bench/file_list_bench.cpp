@@ -16,6 +16,7 @@
 // prints the resident memory before the reading, at its peak, and held by the finished list.
 // The folders are removed at the end.
 
+#include "bench/bench_support.h"
 #include "bench/name_generator.h"
 #include "files/file_list.h"
 #include "files/file_system.h"
@@ -44,27 +45,11 @@ using namespace quillory;
 
 namespace {
 
+[[noreturn]] void Fail(const std::string& what) { bench::Fail("file_list_bench", what); }
+using bench::Median;
+using bench::Now;
+
 constexpr std::uint64_t Seed = 20240612;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "file_list_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-double Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 void MakeFolder(const std::string& folder, size_t count)
 {

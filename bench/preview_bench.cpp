@@ -13,6 +13,7 @@
 //   total   the three together: the update after the 30 ms pause that gathers a burst of changes
 // It prints each step's median in milliseconds. The folders are removed at the end.
 
+#include "bench/bench_support.h"
 #include "bench/name_generator.h"
 #include "files/file_list.h"
 #include "files/file_system.h"
@@ -41,27 +42,11 @@ using namespace quillory;
 
 namespace {
 
+[[noreturn]] void Fail(const std::string& what) { bench::Fail("preview_bench", what); }
+using bench::Median;
+using bench::Now;
+
 constexpr std::uint64_t Seed = 20240612;
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "preview_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-double Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 size_t ParseCount(const std::string& text)
 {

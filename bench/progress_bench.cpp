@@ -7,6 +7,7 @@
 //
 // Prints the median time of each and the cost of the window's events in per cent.
 
+#include "bench/bench_support.h"
 #include "files/batch_rename.h"
 #include "files/file_list.h"
 #include "files/file_system.h"
@@ -29,24 +30,9 @@ using namespace quillory;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "progress_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-double Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+[[noreturn]] void Fail(const std::string& what) { bench::Fail("progress_bench", what); }
+using bench::Median;
+using bench::Now;
 
 std::string MakeFolder(const std::string& base, int files)
 {

@@ -287,19 +287,6 @@ int FolderPicture::Move(const std::string& from, const std::string& to)
 
 namespace {
 
-// Gives the window its default cursor back however the run ends.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(BatchEvents& events) : m_events(events) { m_events.SetWaitCursor(true); }
-    ~WaitCursor() { m_events.SetWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    BatchEvents& m_events;
-};
-
 std::vector<std::string> ListedNames(const FileList& list)
 {
     std::vector<std::string> names;

@@ -43,6 +43,19 @@ public:
     virtual void ShowKeptNames(const BatchReport& /*report*/) {}
 };
 
+/// SetWaitCursor(true) for the life of a scope, and SetWaitCursor(false) however it ends.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(BatchEvents& events) : m_events(events) { m_events.SetWaitCursor(true); }
+    ~WaitCursor() { m_events.SetWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    BatchEvents& m_events;
+};
+
 /// What the walk did, or would do, with one entry.
 enum class EntryOutcome {
     Renamed,   ///< moved to `target` (the new name, or a numbered variant of it)

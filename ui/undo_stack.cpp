@@ -2,23 +2,6 @@
 
 namespace quillory {
 
-namespace {
-
-// Gives the window its default cursor back however the undo ends.
-class WaitCursor
-{
-public:
-    explicit WaitCursor(BatchEvents& events) : m_events(events) { m_events.SetWaitCursor(true); }
-    ~WaitCursor() { m_events.SetWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    BatchEvents& m_events;
-};
-
-} // namespace
-
 void UndoStack::Push(UndoStep step)
 {
     if (!step.moves.empty())

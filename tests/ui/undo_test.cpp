@@ -45,8 +45,14 @@ QStringList SortedIgnoringCase(QStringList names)
     return names;
 }
 
+// The shortcut works in the active window only: the window of `focus` is made active first, as it
+// is when the user presses the keys, whatever window an earlier test left active.
 void PressCtrlZ(QWidget* focus)
 {
+    QWidget* window = focus->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
 }
