@@ -15,6 +15,7 @@
 // The new names come from the program's own name pipeline (NameBuilder); the benchmark checks
 // that the other tools arrive at the same set of names.
 
+#include "bench/bench_support.h"
 #include "bench/name_generator.h"
 #include "rules/build_new_name.h"
 
@@ -37,20 +38,6 @@ namespace {
 {
     std::fprintf(stderr, "bench_folder: %s\n", what.c_str());
     std::exit(1);
-}
-
-void CreateEmptyFiles(const char* folderPath, const std::vector<std::string>& names)
-{
-    const int folder = open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        Fail(std::string(folderPath) + ": " + std::strerror(errno));
-    for (const std::string& name : names) {
-        const int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (file < 0)
-            Fail(name + ": " + std::strerror(errno));
-        close(file);
-    }
-    close(folder);
 }
 
 std::vector<std::string> ListFiles(const char* folderPath)
@@ -81,15 +68,6 @@ std::string UpperKey(const std::string& name)
     options.CaseStyle = AllUpper;
     static const NameBuilder builder(options);
     return builder.Build(name).NewName;
-}
-
-std::size_t ParseCount(const char* text)
-{
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end == text || *end != '\0')
-        Fail(std::string("not a number: ") + text);
-    return static_cast<std::size_t>(value);
 }
 
 int Pairs(const char* folder, int argc, char** argv)
@@ -138,14 +116,16 @@ int main(int argc, char** argv)
     }
     const std::string command = argv[1];
     if (command == "make") {
-        const std::uint64_t seed = argc > 4 ? ParseCount(argv[4]) : 20240612;
-        CreateEmptyFiles(argv[2], bench::GenerateNames(ParseCount(argv[3]), seed, UpperKey));
+        const std::uint64_t seed = argc > 4 ? bench::ParseCount("bench_folder", argv[4]) : 20240612;
+        bench::CreateEmptyFiles(
+            "bench_folder", argv[2],
+            bench::GenerateNames(bench::ParseCount("bench_folder", argv[3]), seed, UpperKey));
     } else if (command == "make-same") {
         std::vector<std::string> names;
-        const std::size_t count = ParseCount(argv[3]);
+        const std::size_t count = bench::ParseCount("bench_folder", argv[3]);
         for (std::size_t i = 1; i <= count; ++i)
             names.push_back(std::to_string(i) + "x.txt");
-        CreateEmptyFiles(argv[2], names);
+        bench::CreateEmptyFiles("bench_folder", argv[2], names);
     } else if (command == "pairs") {
         return Pairs(argv[2], argc - 3, argv + 3);
     } else {

@@ -3,6 +3,10 @@
 // What every benchmark program needs: ending with a message, a clock, and the median of rounds.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +36,31 @@ inline double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// A whole decimal number from a command-line argument; anything else ends the benchmark.
+inline std::size_t ParseCount(const char* program, const char* text)
+{
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0')
+        Fail(program, std::string("not a number: ") + text);
+    return static_cast<std::size_t>(value);
+}
+
+/// Creates an empty file of each name in the folder, which must exist; a failure ends the benchmark.
+inline void CreateEmptyFiles(const char* program, const std::string& folder, const std::vector<std::string>& names)
+{
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        Fail(program, folder + ": " + std::strerror(errno));
+    for (const std::string& name : names) {
+        const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (file < 0)
+            Fail(program, name + ": " + std::strerror(errno));
+        close(file);
+    }
+    close(dir);
 }
 
 } // namespace quillory::bench

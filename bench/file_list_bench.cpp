@@ -54,16 +54,7 @@ constexpr std::uint64_t Seed = 20240612;
 void MakeFolder(const std::string& folder, size_t count)
 {
     std::filesystem::create_directory(folder);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        Fail(folder + ": " + std::strerror(errno));
-    for (const std::string& name : bench::GenerateNames(count, Seed)) {
-        const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (file < 0)
-            Fail(name + ": " + std::strerror(errno));
-        close(file);
-    }
-    close(dir);
+    bench::CreateEmptyFiles("file_list_bench", folder, bench::GenerateNames(count, Seed));
 }
 
 // Runs a program, with its standard output thrown away unless asked, and waits for it.
@@ -127,15 +118,6 @@ int MeasureMemory(const std::string& folder)
     return 0;
 }
 
-size_t ParseCount(const char* text)
-{
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end == text || *end != '\0')
-        Fail(std::string("not a number: ") + text);
-    return static_cast<size_t>(value);
-}
-
 // Processor seconds used so far by this process and by the children it waited for: on a shared
 // machine the wall clock also counts the time spent waiting for a core.
 double CpuSeconds()
@@ -171,11 +153,11 @@ int main(int argc, char** argv)
         if (i + 1 >= argc)
             Fail("missing value after " + option);
         if (option == "--files")
-            files = ParseCount(argv[++i]);
+            files = bench::ParseCount("file_list_bench", argv[++i]);
         else if (option == "--rounds")
-            rounds = std::max<size_t>(1, ParseCount(argv[++i]));
+            rounds = std::max<size_t>(1, bench::ParseCount("file_list_bench", argv[++i]));
         else if (option == "--memory-files")
-            memoryFiles = ParseCount(argv[++i]);
+            memoryFiles = bench::ParseCount("file_list_bench", argv[++i]);
         else if (option == "--base")
             base = argv[++i];
         else

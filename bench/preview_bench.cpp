@@ -48,28 +48,10 @@ using bench::Now;
 
 constexpr std::uint64_t Seed = 20240612;
 
-size_t ParseCount(const std::string& text)
-{
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0')
-        Fail("not a number: " + text);
-    return static_cast<size_t>(value);
-}
-
 void MakeFolder(const std::string& folder, size_t count)
 {
     std::filesystem::create_directory(folder);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        Fail(folder + ": " + std::strerror(errno));
-    for (const std::string& name : bench::GenerateNames(count, Seed)) {
-        const int file = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (file < 0)
-            Fail(name + ": " + std::strerror(errno));
-        close(file);
-    }
-    close(dir);
+    bench::CreateEmptyFiles("preview_bench", folder, bench::GenerateNames(count, Seed));
 }
 
 struct Rename
@@ -121,9 +103,9 @@ int main(int argc, char** argv)
             sizes.clear();
             std::istringstream list(argv[++i]);
             for (std::string word; list >> word;)
-                sizes.push_back(ParseCount(word));
+                sizes.push_back(bench::ParseCount("preview_bench", word.c_str()));
         } else if (option == "--rounds") {
-            rounds = std::max<size_t>(1, ParseCount(argv[++i]));
+            rounds = std::max<size_t>(1, bench::ParseCount("preview_bench", argv[++i]));
         } else if (option == "--base") {
             base = argv[++i];
         } else {
