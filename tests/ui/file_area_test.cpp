@@ -18,18 +18,6 @@ using namespace quillory::test;
 
 namespace {
 
-// The rename button leaves no hourglass behind, neither on the window nor application-wide.
-bool CursorIsDefault(const QWidget& window)
-{
-    return window.cursor().shape() == Qt::ArrowCursor && QApplication::overrideCursor() == nullptr;
-}
-
-QStringList SortedIgnoringCase(QStringList names)
-{
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 void SelectAllAndType(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();

@@ -22,11 +22,6 @@ using namespace quillory::test;
 
 namespace {
 
-bool CursorIsDefault(const QWidget& window)
-{
-    return window.cursor().shape() == Qt::ArrowCursor && QApplication::overrideCursor() == nullptr;
-}
-
 // Every regular file of the folder by name, with a hash of its content.
 std::map<QString, QByteArray> ContentsByName(const Sandbox& sandbox)
 {
@@ -37,12 +32,6 @@ std::map<QString, QByteArray> ContentsByName(const Sandbox& sandbox)
             QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256);
     }
     return contents;
-}
-
-QStringList SortedIgnoringCase(QStringList names)
-{
-    names.sort(Qt::CaseInsensitive);
-    return names;
 }
 
 // The shortcut works in the active window only: the window of `focus` is made active first, as it

@@ -4,6 +4,7 @@
 #include "settings/registry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QListView>
 #include <QTest>
@@ -164,6 +165,17 @@ void ChooseItem(QComboBox* combo, int index)
         QTest::keyClick(combo, Qt::Key_Down);
     while (combo->currentIndex() > index)
         QTest::keyClick(combo, Qt::Key_Up);
+}
+
+bool CursorIsDefault(const QWidget& window)
+{
+    return window.cursor().shape() == Qt::ArrowCursor && QApplication::overrideCursor() == nullptr;
+}
+
+QStringList SortedIgnoringCase(QStringList names)
+{
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QStringList Rows(const QListView* view)

@@ -164,6 +164,10 @@ void ClickWidget(QWidget* widget);
 void ChooseItem(QComboBox* combo, int index);
 /// The texts of the rows of a list view.
 QStringList Rows(const QListView* view);
+/// No hourglass left behind, neither on the window nor application-wide.
+bool CursorIsDefault(const QWidget& window);
+/// The names in the file list's order: sorted ignoring letter case.
+QStringList SortedIgnoringCase(QStringList names);
 /// Clicks the row that shows `text`; false when no row shows it.
 bool ClickRow(QListView* view, const QString& text);
 /// Double-clicks the row that shows `text`; false when no row shows it.
