@@ -96,14 +96,17 @@ std::vector<FolderItem> ReadItems(int folder, int& error)
     return items;
 }
 
-bool FolderHoldsExactly(const std::string& path)
+std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    const std::string folderPath =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+bool FolderHoldsExactly(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1); // npos + 1 is 0: the whole path
     const auto close = [](DIR* d) { closedir(d); };
-    std::unique_ptr<DIR, decltype(close)> folder(opendir(folderPath.c_str()), close);
+    std::unique_ptr<DIR, decltype(close)> folder(opendir(FolderOf(path).c_str()), close);
     if (!folder)
         return true; // cannot tell: count the name as another entry, which never replaces
     while (const dirent* entry = readdir(folder.get())) {
@@ -116,12 +119,6 @@ bool FolderHoldsExactly(const std::string& path)
 bool DifferOnlyInCase(const std::string& a, const std::string& b)
 {
     return a != b && LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
