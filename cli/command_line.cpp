@@ -57,7 +57,7 @@ Options for every mode:
   --no-numbering       leave a file alone when its new name is taken
                        (default: add " (N)" before the extension)
   --ext TEXT           only files whose name holds "." followed by TEXT (as the filter box)
-  --dry-run            print what would be done, change nothing
+  --dry-run            tell what would happen to each file, change nothing
   --undo-log LOG       record the batch in LOG, a new file (never an existing one): the plan,
                        flushed to the disk before the first move, then each move as it happens
   --help, --version

@@ -4,11 +4,13 @@
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
 #include "files/io_error.h"
+#include "files/preview_outcome.h"
 #include "files/undo.h"
 #include "rules/error_text.h"
 #include "rules/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,8 +88,65 @@ const char* SignalName(int signal)
     }
 }
 
+// A dry run's line for one file: the words of the window's preview, in English.
+std::string ForeseenLine(const PreviewRow& row, const std::optional<std::string>& notANumber)
+{
+    const EntryResult& entry = row.entry;
+    const std::string oldName = PrintableName(entry.oldName);
+    const std::string move = oldName + " -> " + PrintableName(entry.target);
+    switch (row.outcome) {
+    case PreviewOutcome::Renamed:
+        return move + ": will be renamed";
+    case PreviewOutcome::Numbered:
+        return move + ": will get the number" + row.numberText;
+    case PreviewOutcome::Unchanged:
+        return oldName + ": will not change";
+    case PreviewOutcome::Taken:
+    case PreviewOutcome::Refused:
+        return oldName + ": will stay: " + ReasonText(entry);
+    case PreviewOutcome::Forbidden:
+        return move + ": forbidden characters (\\ / : * ? \" < > |): the renaming stops here";
+    case PreviewOutcome::NotANumber:
+        return oldName + ": '" + PrintableName(notANumber.value_or("")) +
+               "' is not a number: the renaming stops here";
+    case PreviewOutcome::NotReached:
+        return oldName + ": will not be reached";
+    }
+    return oldName;
+}
+
+// The dry run's last line: how many files have each outcome, as the preview's top line.
+std::string ForeseenCounts(const std::array<std::size_t, PreviewOutcomeCount>& counts)
+{
+    std::size_t files = 0;
+    for (const std::size_t count : counts)
+        files += count;
+    if (files == 0)
+        return "No files in the list.";
+    const std::pair<PreviewOutcome, const char*> parts[] = {
+        {PreviewOutcome::Renamed, "will be renamed"},
+        {PreviewOutcome::Numbered, "will get a number"},
+        {PreviewOutcome::Unchanged, "will not change"},
+        {PreviewOutcome::Taken, "will stay (name taken)"},
+        {PreviewOutcome::Refused, "will stay (another reason)"},
+        {PreviewOutcome::Forbidden, "stops the renaming (forbidden characters)"},
+        {PreviewOutcome::NotANumber, "stops the renaming (not a number)"},
+        {PreviewOutcome::NotReached, "will not be reached"},
+    };
+    std::string line = std::to_string(files) + (files == 1 ? " file" : " files");
+    const char* separator = ": ";
+    for (const auto& [outcome, words] : parts) {
+        if (const std::size_t count = counts[static_cast<std::size_t>(outcome)]; count != 0) {
+            line += separator + std::to_string(count) + ' ' + words;
+            separator = ", ";
+        }
+    }
+    return line + '.';
+}
+
 // Writes each outcome as the walk reaches it: a rename to out, flushed at once so that an
-// interruption loses no record; a file that keeps its name to err.
+// interruption loses no record; a file that keeps its name to err. A dry run instead writes every
+// file's foreseen outcome to out, in the words of the window's preview.
 class OutcomePrinter : public BatchEvents
 {
 public:
@@ -103,8 +162,18 @@ public:
         m_logName = logName;
     }
 
+    // A dry run: every file gets a line on out with its foreseen outcome, and nothing goes to err.
+    void Foresee() { m_foresee = true; }
+
     void EntryDone(const EntryResult& entry) override
     {
+        if (m_foresee) {
+            if (entry.outcome == EntryOutcome::NotANumber)
+                m_stoppedAt = entry; // worded once the walk has told the text
+            else
+                Foreseen(PreviewRowOf(entry), std::nullopt);
+            return;
+        }
         if (entry.outcome == EntryOutcome::Renamed) {
             const std::string line =
                 PrintableName(entry.oldName) + " -> " + PrintableName(entry.target) + '\n';
@@ -140,8 +209,28 @@ public:
               << std::flush;
     }
 
+    // The end of a dry run: the file it stopped at, the files it did not reach, and the counts.
+    // A dry run stopped by a signal tells only that.
+    void FinishForeseeing(const BatchReport& report, const FileList& list)
+    {
+        if (report.stopped) {
+            m_err << Program << "the dry run was stopped by " << SignalName(Signal()) << " after "
+                  << report.entries.size() << " of " << report.listed << " files\n";
+            return;
+        }
+        if (m_stoppedAt)
+            Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
+        const std::vector<FileEntry>& entries = list.Entries();
+        for (std::size_t i = report.entries.size(); i < entries.size() && !m_outputError; ++i)
+            Foreseen(NotReachedRow(entries[i].name), std::nullopt);
+        if (!m_outputError)
+            Write(ForeseenCounts(m_counts) + '\n', true);
+    }
+
     void ShowForbiddenName(const EntryResult& entry) override
     {
+        if (m_foresee)
+            return;
         m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
               << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
     }
@@ -151,8 +240,34 @@ public:
     bool LogFailed() const { return m_log && m_log->LogError() != 0; }
 
 private:
+    void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
+    {
+        ++m_counts[static_cast<std::size_t>(row.outcome)];
+        Write(ForeseenLine(row, notANumber) + '\n', false);
+    }
+
+    // A dry run's lines are not flushed one by one: a failed write may show only when the buffer
+    // goes, at the latest with the last line.
+    void Write(const std::string& text, bool flush)
+    {
+        errno = 0;
+        m_out << text;
+        if (flush)
+            m_out.flush();
+        if (m_out || m_outputError)
+            return;
+        m_outputError = errno != 0 ? errno : EIO;
+        m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError)
+              << "; the dry run stops here\n"
+              << std::flush;
+    }
+
+private:
     std::ostream& m_out;
     std::ostream& m_err;
+    bool m_foresee = false;
+    std::optional<EntryResult> m_stoppedAt;
+    std::array<std::size_t, PreviewOutcomeCount> m_counts{};
     const volatile std::sig_atomic_t* m_stopSignal;
     int m_outputError = 0;
     const LoggedFileSystem* m_log = nullptr;
@@ -400,7 +515,12 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         FileSystem& walked = loggedFileSystem ? static_cast<FileSystem&>(*loggedFileSystem) : fileSystem;
         // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
         const BatchSteps steps{request.dryRun ? BatchKind::DryRun : BatchKind::Run, false, false};
+        if (request.dryRun)
+            printer.Foresee();
         report = RunBatch(request.options, list, walked, printer, steps);
+        if (request.dryRun) {
+            printer.FinishForeseeing(report, list);
+        }
     } catch (const IoError& error) {
         err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
@@ -409,6 +529,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (loggedFileSystem && !log.Sync())
         printer.TellLogFailure("");
 
+    if (request.dryRun)
+        return ExitStatusOf(report, printer);
     if (report.notANumber)
         err << ErrorBoxText("'" + *report.notANumber + "' is not a valid integer value") << '\n';
     PrintSummary(err, report, printer);

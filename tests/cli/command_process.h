@@ -197,3 +197,51 @@ inline void WaitForOutput(const std::string& path)
     for (int waited = 0; SizeOf(path) == 0 && waited < 60000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// What a real run prints, as a dry run's lines foresee it: "OLD -> NEW" on standard output for
+// each file it will rename (numbered or not), and "quillory-rename: OLD: not renamed: REASON" for
+// each file that will stay.
+struct ForeseenRun
+{
+    std::string out, notRenamed;
+};
+
+inline ForeseenRun ForeseenByDryRun(const std::string& dryOut)
+{
+    static const std::string stays = ": will stay: ";
+    static const std::string renamed = ": will be renamed";
+    static const std::string numbered = ": will get the number (";
+    ForeseenRun run;
+    for (const std::string& line : Lines(dryOut)) {
+        if (line.size() >= renamed.size() && line.compare(line.size() - renamed.size(), renamed.size(), renamed) == 0)
+            run.out += line.substr(0, line.size() - renamed.size()) + '\n';
+        else if (const std::size_t number = line.rfind(numbered); number != std::string::npos && line.back() == ')')
+            run.out += line.substr(0, number) + '\n';
+        else if (const std::size_t stay = line.find(stays); stay != std::string::npos)
+            run.notRenamed += "quillory-rename: " + line.substr(0, stay) + ": not renamed: " +
+                              line.substr(stay + stays.size()) + '\n';
+    }
+    return run;
+}
+
+// The lines of a real run's standard error that tell a file kept its name.
+inline std::string NotRenamedLines(const std::string& err)
+{
+    std::string lines;
+    for (const std::string& line : Lines(err)) {
+        if (line.find(": not renamed: ") != std::string::npos)
+            lines += line + '\n';
+    }
+    return lines;
+}
+
+// The dry run foresaw the real run: the same status, every rename, and every file that stayed
+// with its reason; and it wrote nothing to standard error.
+inline void ExpectForeseen(const ProcessResult& dry, const ProcessResult& real)
+{
+    const ForeseenRun foreseen = ForeseenByDryRun(dry.out);
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(foreseen.out, real.out);
+    EXPECT_EQ(foreseen.notRenamed, NotRenamedLines(real.err));
+    EXPECT_EQ(dry.err, "");
+}

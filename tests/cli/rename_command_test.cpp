@@ -165,15 +165,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "a,b.c-d.txt -> abcd.txt\n",
                     "",
                     {"abcd.txt"}},
-        CommandCase{"DryRunChangesNothing",
-                    {"1a.txt", "2a.txt", "a.txt"},
+        // The dry run words every file's outcome as the window's preview does, and moves nothing.
+        CommandCase{"DryRunTellsEveryFile",
+                    {"1a.txt", "2a.txt", "3b.txt", "a.txt", "c.txt"},
                     {"--mode", "remove", "--remove", "digits", "--no-numbering", "--dry-run"},
                     3,
+                    "1a.txt: will stay: name taken (a.txt)\n"
+                    "2a.txt: will stay: name taken (a.txt)\n"
+                    "3b.txt -> b.txt: will be renamed\n"
+                    "a.txt: will not change\n"
+                    "c.txt: will not change\n"
+                    "5 files: 1 will be renamed, 2 will not change, 2 will stay (name taken).\n",
                     "",
-                    "quillory-rename: 1a.txt: not renamed: name taken (a.txt)\n"
-                    "quillory-rename: 2a.txt: not renamed: name taken (a.txt)\n"
-                    "quillory-rename: 0 renamed, 2 not renamed\n",
+                    {"1a.txt", "2a.txt", "3b.txt", "a.txt", "c.txt"}},
+        CommandCase{"DryRunNumbersTakenNames",
+                    {"1a.txt", "2a.txt", "a.txt"},
+                    {"--mode", "remove", "--remove", "digits", "--dry-run"},
+                    0,
+                    "1a.txt -> a (1).txt: will get the number (1)\n"
+                    "2a.txt -> a (2).txt: will get the number (2)\n"
+                    "a.txt: will not change\n"
+                    "3 files: 2 will get a number, 1 will not change.\n",
+                    "",
                     {"1a.txt", "2a.txt", "a.txt"}},
+        CommandCase{"DryRunStopsAtAForbiddenName",
+                    {"a.txt", "b.txt"},
+                    {"--mode", "add", "--add", "x|", "--dry-run"},
+                    1,
+                    "a.txt -> x|a.txt: forbidden characters (\\ / : * ? \" < > |): the renaming stops here\n"
+                    "b.txt: will not be reached\n"
+                    "2 files: 1 stops the renaming (forbidden characters), 1 will not be reached.\n",
+                    "",
+                    {"a.txt", "b.txt"}},
+        CommandCase{"DryRunStopsAtATextThatIsNotANumber",
+                    {"1.txt", "99999999999.txt", "z.txt"},
+                    {"--mode", "shift", "--shift", "up", "--dry-run"},
+                    1,
+                    "1.txt -> 2.txt: will be renamed\n"
+                    "99999999999.txt: '99999999999' is not a number: the renaming stops here\n"
+                    "z.txt: will not be reached\n"
+                    "3 files: 1 will be renamed, 1 stops the renaming (not a number), 1 will not be "
+                    "reached.\n",
+                    "",
+                    {"1.txt", "99999999999.txt", "z.txt"}},
+        CommandCase{"DryRunOfAnEmptyList",
+                    {"a.doc"},
+                    {"--mode", "case", "--case", "upper", "--ext", "txt", "--dry-run"},
+                    0,
+                    "No files in the list.\n",
+                    "",
+                    {"a.doc"}},
         CommandCase{"AwkwardNamesPrintedOnOneLine",
                     {"a\nb", "c\xff"},
                     {"--mode", "case", "--case", "upper"},

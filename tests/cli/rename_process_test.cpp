@@ -148,9 +148,7 @@ TEST_P(RefusedFolder, EveryRefusalIsToldAndTheDryRunForeseesIt)
     EXPECT_EQ(real.status, c.status);
     EXPECT_EQ(real.out, "");
     EXPECT_EQ(real.err, c.err);
-    EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.out, real.out);
-    EXPECT_EQ(dry.err, real.err);
+    ExpectForeseen(dry, real);
     chmod(files.c_str(), 0755);
     EXPECT_EQ(NamesIn(files), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(ReadWholeFile(files + "/a.txt"), "files/a.txt");
@@ -202,9 +200,7 @@ TEST(RenameProcess, ImmutableFileIsToldAndForeseen)
     EXPECT_EQ(real.err,
               "quillory-rename: a.txt: not renamed: operation not permitted: the file or its folder is "
               "protected\nquillory-rename: 1 renamed, 1 not renamed\n");
-    EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.out, real.out);
-    EXPECT_EQ(dry.err, real.err);
+    ExpectForeseen(dry, real);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"B.txt", "a.txt"}));
 }
 
@@ -224,8 +220,7 @@ TEST(RenameProcess, ReadOnlyMountIsToldAndForeseen)
     EXPECT_EQ(real.status, 3);
     EXPECT_EQ(real.err, "quillory-rename: a.txt: not renamed: read-only file system\n"
                         "quillory-rename: 0 renamed, 1 not renamed\n");
-    EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.err, real.err);
+    ExpectForeseen(dry, real);
 }
 
 // The stored punctuation set on the command line: never a guess, never a hang.

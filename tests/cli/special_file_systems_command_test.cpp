@@ -228,9 +228,7 @@ TEST_P(FileSystemTable, TellsTheTruthAndLosesNothing)
     EXPECT_EQ(real.status, c.status);
     EXPECT_EQ(real.out, c.out);
     EXPECT_EQ(real.err, c.err);
-    EXPECT_EQ(dry.status, real.status);
-    EXPECT_EQ(dry.out, real.out);
-    EXPECT_EQ(dry.err, real.err);
+    ExpectForeseen(dry, real);
 
     const auto after = playground.StoredContents();
     std::vector<std::string> names;
@@ -295,9 +293,7 @@ TEST_P(DryRunProperty, ForeseesTheRealRun)
         const auto& rule = rules[std::uniform_int_distribution<size_t>(0, rules.size() - 1)(random)];
         SCOPED_TRACE(testing::PrintToString(rule));
         const auto [dry, real] = DryThenReal(playground.Path(), rule);
-        EXPECT_EQ(dry.status, real.status);
-        EXPECT_EQ(dry.out, real.out);
-        EXPECT_EQ(dry.err, real.err);
+        ExpectForeseen(dry, real);
 
         // The lines are the truth: applied to the names before, they give the names after.
         std::map<std::string, std::string> expected = before;
