@@ -438,7 +438,8 @@ int RunUndo(const std::string& logPath, std::ostream& out, std::ostream& err,
         return ExitUsage;
     }
     OutcomePrinter printer(out, err, stopSignal);
-    const BatchReport report = UndoMoves(MovesToUndo(log, InodeInCurrentFolder), fileSystem, &printer);
+    const BatchReport report =
+        UndoMoves(MovesToUndo(log, InodeInCurrentFolder, TemporaryNameInCurrentFolder), fileSystem, &printer);
     PrintSummary(err, report, printer);
     err.flush();
     return ExitStatusOf(report, printer);

@@ -1,9 +1,11 @@
 #include "cli/undo_log.h"
 
 #include "cli/rename_command.h"
+#include "files/no_replace_move.h"
 #include "rules/text.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,7 +189,25 @@ std::optional<std::uint64_t> InodeInCurrentFolder(const std::string& name)
     return static_cast<std::uint64_t>(info.st_ino);
 }
 
-std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf)
+std::optional<std::string> TemporaryNameInCurrentFolder(std::uint64_t inode)
+{
+    DIR* folder = opendir(".");
+    if (!folder)
+        return std::nullopt;
+    std::optional<std::string> found;
+    while (const dirent* entry = readdir(folder)) {
+        if (std::string_view(entry->d_name).starts_with(TemporaryNamePrefix) &&
+            InodeInCurrentFolder(entry->d_name) == inode) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf,
+                                    const TemporaryLookup& temporaryOf)
 {
     const auto bears = [&inodeOf](const std::string& name, std::uint64_t inode) {
         const std::optional<std::uint64_t> found = inodeOf(name);
@@ -201,9 +221,12 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inode
         if (!backAlready)
             moves.push_back(logged.move);
     }
-    if (const auto& last = log.unfinished;
-        last && bears(last->move.to, last->inode) && !bears(last->move.from, last->inode))
-        moves.push_back(last->move);
+    if (const auto& last = log.unfinished; last && !bears(last->move.from, last->inode)) {
+        if (bears(last->move.to, last->inode))
+            moves.push_back(last->move);
+        else if (const auto temporary = temporaryOf ? temporaryOf(last->inode) : std::nullopt)
+            moves.push_back({last->move.from, *temporary});
+    }
     return moves;
 }
 

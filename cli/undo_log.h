@@ -61,14 +61,22 @@ UndoLog ReadUndoLog(std::string_view text);
 /// bears the name.
 std::optional<std::uint64_t> InodeInCurrentFolder(const std::string& name);
 
+/// The name of the entry of the current folder with inode number `inode` among the temporary names
+/// of a change of letter case (TemporaryNamePrefix), or nothing.
+std::optional<std::string> TemporaryNameInCurrentFolder(std::uint64_t inode);
+
 using InodeLookup = std::function<std::optional<std::uint64_t>(const std::string& name)>;
+using TemporaryLookup = std::function<std::optional<std::string>(std::uint64_t inode)>;
 
 /// The moves to take back, in the order they happened, as the folder now stands (`inodeOf` looks
 /// in it): every move that happened, except those whose file bears its old name again and not the
 /// new one (undone already: so a second undo, even of moves that reused a name another move
 /// freed, finds nothing to do), and the unfinished move when its file bears the new name and not
-/// the old one (the batch ended between the move and its record).
-std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf);
+/// the old one (the batch ended between the move and its record). A change of letter case on a
+/// folder that ignores case goes through a temporary name: when the batch ended between its two
+/// steps, `temporaryOf` finds the file under that name, and it goes back from there.
+std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf,
+                                    const TemporaryLookup& temporaryOf = {});
 
 /// Writes an undo log, line by line, each with one write(2) as the batch goes, so that whatever
 /// was written survives the end of the process, even by SIGKILL. After the first failure nothing

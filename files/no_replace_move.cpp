@@ -87,7 +87,7 @@ int MoveThroughTemporaryName(const std::string& from, const std::string& to)
     std::string temporary;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temporary = folder + ".quillory-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary = folder + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
         error = MoveWithoutReplacing(from, temporary);
     }
     if (error != 0)

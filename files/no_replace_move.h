@@ -13,6 +13,9 @@ namespace quillory {
 /// EEXIST when the new name is taken.
 int MoveWithoutReplacing(const std::string& from, const std::string& to);
 
+/// How the temporary names of MoveThroughTemporaryName begin: ".quillory-PID-N".
+inline constexpr const char* TemporaryNamePrefix = ".quillory-";
+
 /// Moves `from` to `to`, two spellings of one entry on a folder that ignores letter case, through
 /// a free temporary name in the same folder: two moves that never replace. When the second move
 /// fails, the entry goes back to its old name. Returns 0 or the errno of the refusal.

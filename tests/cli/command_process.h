@@ -213,13 +213,15 @@ inline ForeseenRun ForeseenByDryRun(const std::string& dryOut)
     static const std::string numbered = ": will get the number (";
     ForeseenRun run;
     for (const std::string& line : Lines(dryOut)) {
-        if (line.size() >= renamed.size() && line.compare(line.size() - renamed.size(), renamed.size(), renamed) == 0)
+        if (line.size() >= renamed.size() &&
+            line.compare(line.size() - renamed.size(), renamed.size(), renamed) == 0)
             run.out += line.substr(0, line.size() - renamed.size()) + '\n';
-        else if (const std::size_t number = line.rfind(numbered); number != std::string::npos && line.back() == ')')
+        else if (const std::size_t number = line.rfind(numbered);
+                 number != std::string::npos && line.back() == ')')
             run.out += line.substr(0, number) + '\n';
         else if (const std::size_t stay = line.find(stays); stay != std::string::npos)
-            run.notRenamed += "quillory-rename: " + line.substr(0, stay) + ": not renamed: " +
-                              line.substr(stay + stays.size()) + '\n';
+            run.notRenamed += "quillory-rename: " + line.substr(0, stay) +
+                              ": not renamed: " + line.substr(stay + stays.size()) + '\n';
     }
     return run;
 }

@@ -150,6 +150,31 @@ TEST(UndoProcess, AnotherProgramsFileUnderAnOldNameIsLeftAlone)
             {"a.txt", "a.txt"}, {"b.txt", "another program's"}, {"c.txt", "c.txt"}, {"x_b.txt", "b.txt"}}));
 }
 
+// A change of letter case on a folder that ignores case moves the file through a temporary name;
+// a batch killed between the two steps leaves it there, and the undo finds it by its inode.
+TEST(UndoProcess, FileLeftUnderATemporaryNameGoesBack)
+{
+    TempFolder folder;
+    folder.AddFiles({".quillory-4242-0", ".quillory-77-0"});
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat((folder / ".quillory-4242-0").c_str(), &info), 0);
+    TempFolder logs;
+    const std::string log = logs / "undo.log";
+    // Cut short as a SIGKILL leaves it: the move tried, its outcome never written.
+    logs.AddFile("undo.log", "quillory-rename undo log 1\nfolder " + folder.Path() +
+                                 "\nplan a.txt A.TXT\ntry a.txt A.TXT " + std::to_string(info.st_ino) + "\n");
+
+    const ProcessResult undo = RunProcess({"--undo", log});
+    EXPECT_EQ(undo.status, 0);
+    EXPECT_EQ(undo.out, ".quillory-4242-0 -> a.txt\n");
+    EXPECT_EQ(undo.err, "");
+    EXPECT_EQ(folder.Contents(), (std::map<std::string, std::string>{{".quillory-77-0", ".quillory-77-0"},
+                                                                     {"a.txt", ".quillory-4242-0"}}));
+    EXPECT_EQ(RunProcess({"--undo", log}).out, ""); // and a second undo finds it back
+}
+
 // Whatever bears the log's name, the batch does not start: no file, folder or link is written.
 TEST(UndoProcess, LogNeverReplacesAnything)
 {
