@@ -7,7 +7,9 @@
 #include "rules/removal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <unordered_map>
 
 namespace quillory {
@@ -352,13 +354,55 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
         throw ConversionError(*report.notANumber);
 }
 
+namespace {
+
+// The refusals of the listed files, each a look at the disk, asked ahead on a second thread while
+// the walk builds the new names, so that the two overlap. The walk asks for its entries in list
+// order; an entry the second thread has not reached yet is looked at by the walk itself.
+class RefusalsAhead
+{
+public:
+    RefusalsAhead(const FolderLook& look, const std::vector<std::string>& names)
+        : m_look(look), m_names(names), m_refusals(names.size())
+    {
+        for (std::atomic<int>& refusal : m_refusals)
+            refusal.store(NotYet, std::memory_order_relaxed);
+        m_thread = std::jthread([this](std::stop_token stop) {
+            for (std::size_t i = 0; i < m_names.size() && !stop.stop_requested(); ++i)
+                m_refusals[i].store(m_look.MoveRefusalOf(m_names[i]), std::memory_order_release);
+        });
+    }
+
+    int RefusalOf(const std::string& name)
+    {
+        while (m_next < m_names.size() && m_names[m_next] != name)
+            ++m_next;
+        if (m_next < m_names.size()) {
+            if (const int refusal = m_refusals[m_next].load(std::memory_order_acquire); refusal != NotYet)
+                return refusal;
+        }
+        return m_look.MoveRefusalOf(name);
+    }
+
+private:
+    static constexpr int NotYet = -1;
+    const FolderLook& m_look;
+    const std::vector<std::string>& m_names;
+    std::vector<std::atomic<int>> m_refusals;
+    std::size_t m_next = 0;
+    std::jthread m_thread; // last: stopped and joined before the rest goes
+};
+
+} // namespace
+
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events)
 {
     const FolderLook look(folder);
     const FolderSnapshot snapshot = look.Snapshot();
+    RefusalsAhead refusals(look, names);
     FolderPicture picture(snapshot.items, snapshot.facts,
-                          [&look](const std::string& name) { return look.MoveRefusalOf(name); });
+                          [&refusals](const std::string& name) { return refusals.RefusalOf(name); });
     BatchReport report = WalkBatch(names, options, picture, events);
     report.readError = snapshot.readError;
     return report;

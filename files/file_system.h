@@ -130,7 +130,9 @@ public:
 private:
     int m_fd;
     int m_openError;
-    unsigned m_user; ///< the effective user id, asked once
+    unsigned m_user;       ///< the effective user id, asked once
+    bool m_sticky = false; ///< the folder's sticky bit and owner, asked once
+    unsigned m_owner = 0;
 };
 
 } // namespace quillory

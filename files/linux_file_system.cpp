@@ -123,15 +123,19 @@ bool DifferOnlyInCase(const std::string& a, const std::string& b)
 
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
 // of a folder that bears them.
+bool HasProtectionFlags(const struct statx& info)
+{
+    const uint64_t flags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
+    return (info.stx_attributes_mask & flags) != 0 && (info.stx_attributes & flags) != 0;
+}
+
 bool IsProtected(int folder, const char* name)
 {
     struct statx info
     {
     };
-    if (statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0)
-        return false;
-    const uint64_t flags = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
-    return (info.stx_attributes_mask & flags) != 0 && (info.stx_attributes & flags) != 0;
+    return statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0 &&
+           HasProtectionFlags(info);
 }
 
 // A name with letters, spelt the other way round where it has them: "Abc" gives "aBC".
@@ -188,19 +192,38 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     return facts;
 }
 
-int RefusalOf(int folder, const std::string& name, uid_t user)
+// Who may move the entries of a folder beyond its write permission: in a sticky folder (such as
+// /tmp) only the owner of an entry or of the folder.
+struct FolderOwnership
 {
-    if (IsProtected(folder, name.c_str()))
+    bool sticky = false;
+    uid_t owner = 0;
+};
+
+FolderOwnership OwnershipOf(int folder)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(folder, ".", &info, 0) != 0)
+        return {};
+    return {(info.st_mode & S_ISVTX) != 0, info.st_uid};
+}
+
+// One look at the entry: its protection flags and its owner.
+int RefusalOf(int folder, const std::string& name, uid_t user, const FolderOwnership& ownership)
+{
+    struct statx entry
+    {
+    };
+    if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_UID, &entry) != 0)
+        return 0;
+    if (HasProtectionFlags(entry))
         return EPERM;
-    // In a sticky folder (such as /tmp) only the owner of an entry or of the folder renames it.
-    struct stat folderInfo {}, entry {};
-    if (user != 0 && fstatat(folder, ".", &folderInfo, 0) == 0 && (folderInfo.st_mode & S_ISVTX) &&
-        fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != user &&
-        folderInfo.st_uid != user)
+    if (user != 0 && ownership.sticky && entry.stx_uid != user && ownership.owner != user)
         return EPERM;
     return 0;
 }
-
 
 } // namespace
 
@@ -276,13 +299,18 @@ FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& i
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
-    return RefusalOf(AT_FDCWD, name, geteuid());
+    return RefusalOf(AT_FDCWD, name, geteuid(), OwnershipOf(AT_FDCWD));
 }
 
 FolderLook::FolderLook(const std::string& folder)
     : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_fd < 0 ? errno : 0),
       m_user(geteuid())
 {
+    if (m_fd >= 0) {
+        const FolderOwnership ownership = OwnershipOf(m_fd);
+        m_sticky = ownership.sticky;
+        m_owner = ownership.owner;
+    }
 }
 
 FolderLook::~FolderLook()
@@ -305,7 +333,7 @@ FolderSnapshot FolderLook::Snapshot() const
 
 int FolderLook::MoveRefusalOf(const std::string& name) const
 {
-    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_user);
+    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_user, {m_sticky, m_owner});
 }
 
 } // namespace quillory

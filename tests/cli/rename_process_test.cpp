@@ -1,6 +1,7 @@
 // quillory-rename as a user meets it: a real process on real folders, interrupted by signals,
 // writing into a full device, run by an ordinary user where permissions refuse moves.
 #include "../files/temp_folder.h"
+#include "../support/file_flags.h"
 #include "command_process.h"
 
 #include <cstring>
@@ -13,20 +14,6 @@
 #include <thread>
 
 namespace {
-
-// Sets or clears the immutable flag, which even root cannot move past.
-bool SetImmutable(const std::string& path, bool on)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return done;
-}
 
 struct SignalCase
 {

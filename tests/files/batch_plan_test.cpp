@@ -1,5 +1,6 @@
 // The dry run and the real run are the same walk; these tests hold them to it on many generated
 // folders, and hold the fast collision numbering to the plain rule of probing 1, 2, 3...
+#include "../support/file_flags.h"
 #include "files/batch_rename.h"
 #include "rules/build_new_name.h"
 #include "rules/file_extension.h"
@@ -145,6 +146,48 @@ TEST(BatchPlan, DryRunForeseesTheRealRunOnGeneratedFolders)
         EXPECT_EQ(folder.ContentSet(), contentsBefore);
     }
     ASSERT_EQ(chdir("/"), 0);
+}
+
+// The plan of a big folder looks at its entries' protection on a second thread while it walks:
+// each protected file, and only those, is foreseen as refused, whichever of the two looked.
+TEST(BatchPlan, ForeseesEachProtectedFileOfABigFolder)
+{
+    TempFolder folder;
+    // Every third name has no leading digits and keeps its name, so that the walk passes over
+    // entries the second thread looks at.
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%sf%05d.txt", i % 3 == 2 ? "" : "1", i);
+        names.push_back(name);
+        folder.AddFile(name);
+    }
+    std::set<std::string> protectedNames;
+    for (size_t i = 1; i < names.size(); i += 97) {
+        if (!SetImmutable(folder / names[i], true))
+            GTEST_SKIP() << "this file system has no immutable flag";
+        protectedNames.insert(names[i]);
+    }
+    RenameOptions options;
+    options.Mode = RenameMode::Removal;
+    options.RemovalKind = LeadingDigits;
+
+    const BatchReport plan = PlanBatchInFolder(folder.Path(), names, options);
+    for (const std::string& name : protectedNames)
+        SetImmutable(folder / name, false);
+    ASSERT_EQ(plan.entries.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const EntryResult& entry = plan.entries[i];
+        SCOPED_TRACE(entry.oldName);
+        if (i % 3 == 2) {
+            EXPECT_EQ(entry.outcome, EntryOutcome::Unchanged);
+        } else if (protectedNames.contains(entry.oldName)) {
+            EXPECT_EQ(entry.outcome, EntryOutcome::Refused);
+            EXPECT_EQ(entry.reason, RefusalReason::Protected);
+        } else {
+            EXPECT_EQ(entry.outcome, EntryOutcome::Renamed);
+        }
+    }
 }
 
 TEST(BatchPlan, NumbersAreThoseOfOneByOneProbing)
