@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -43,5 +44,5 @@ int main(int argc, char** argv)
         return quillory::StoredPunctuationChoice(stores);
     };
     return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                      storedPunctuation, &stopSignal);
+                                      storedPunctuation, &stopSignal, STDOUT_FILENO);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -150,9 +151,14 @@ std::string ForeseenCounts(const std::array<std::size_t, PreviewOutcomeCount>& c
 class OutcomePrinter : public BatchEvents
 {
 public:
-    OutcomePrinter(std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopSignal)
-        : m_out(out), m_err(err), m_stopSignal(stopSignal)
+    // Lines go to `outFd` with write(2) when it is a descriptor (the stream `out` is flushed
+    // first), else to `out`.
+    OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
+                   const volatile std::sig_atomic_t* stopSignal)
+        : m_out(out), m_outFd(outFd), m_err(err), m_stopSignal(stopSignal)
     {
+        if (m_outFd >= 0)
+            m_out.flush();
     }
 
     // From here on, a failure of the undo log stops the walk and is told.
@@ -175,20 +181,12 @@ public:
             return;
         }
         if (entry.outcome == EntryOutcome::Renamed) {
-            const std::string line =
-                PrintableName(entry.oldName) + " -> " + PrintableName(entry.target) + '\n';
-            errno = 0;
-            m_out << line << std::flush;
-            if (!m_out && !m_outputError) {
-                m_outputError = errno != 0 ? errno : EIO;
-                // The record goes where it still can: the file has moved.
-                m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError)
-                      << "; the batch stops here. Last rename: " << line << std::flush;
-            }
+            Write(PrintableName(entry.oldName) + " -> " + PrintableName(entry.target) + '\n');
         } else if (KeptItsName(entry)) {
             const std::string reason = m_log && m_log->RefusedAMove()
                                            ? "its move could not be recorded in the undo log"
                                            : ReasonText(entry);
+            Flush();
             m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << reason << '\n'
                   << std::flush;
         }
@@ -203,6 +201,7 @@ public:
         if (!LogFailed() || m_logFailureTold)
             return;
         m_logFailureTold = true;
+        Flush();
         m_err << Program << PrintableName(m_logName)
               << ": the undo log cannot be written: " << std::strerror(m_log->LogError()) << consequence
               << '\n'
@@ -214,6 +213,7 @@ public:
     void FinishForeseeing(const BatchReport& report, const FileList& list)
     {
         if (report.stopped) {
+            Flush();
             m_err << Program << "the dry run was stopped by " << SignalName(Signal()) << " after "
                   << report.entries.size() << " of " << report.listed << " files\n";
             return;
@@ -224,15 +224,43 @@ public:
         for (std::size_t i = report.entries.size(); i < entries.size() && !m_outputError; ++i)
             Foreseen(NotReachedRow(entries[i].name), std::nullopt);
         if (!m_outputError)
-            Write(ForeseenCounts(m_counts) + '\n', true);
+            Write(ForeseenCounts(m_counts) + '\n');
+        Flush();
     }
 
     void ShowForbiddenName(const EntryResult& entry) override
     {
         if (m_foresee)
             return;
+        Flush();
         m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
               << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
+    }
+
+    // Writes the lines held back to out. When out refuses them, the walk stops, and the renames
+    // whose lines did not go out whole go to err instead: a file that moved is never passed over
+    // in silence, nor told twice.
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        const std::size_t written = WriteOut(m_pending);
+        m_lastFlush = std::chrono::steady_clock::now();
+        if (written < m_pending.size() && !m_outputError) {
+            m_outputError = errno != 0 ? errno : EIO;
+            // The lines from the first that did not go out whole (npos + 1 is 0: the first line).
+            const std::size_t lostFrom = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
+            const std::string lost = m_pending.substr(lostFrom);
+            m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError);
+            if (m_foresee)
+                m_err << "; the dry run stops here\n";
+            else if (lost.find('\n') + 1 == lost.size())
+                m_err << "; the batch stops here. Last rename: " << lost;
+            else
+                m_err << "; the batch stops here. Last renames:\n" << lost;
+            m_err << std::flush;
+        }
+        m_pending.clear();
     }
 
     int Signal() const { return m_stopSignal ? static_cast<int>(*m_stopSignal) : 0; }
@@ -240,32 +268,59 @@ public:
     bool LogFailed() const { return m_log && m_log->LogError() != 0; }
 
 private:
+    // One write per file would cost as much as a third of the moves themselves: lines are held
+    // back for at most MaxDelay or MaxHeld bytes. The first goes at once, so that an output that
+    // cannot be written stops the walk after one move.
+    static constexpr auto MaxDelay = std::chrono::milliseconds(50);
+    static constexpr std::size_t MaxHeld = 64 * 1024;
+
+    void Write(const std::string& line)
+    {
+        if (m_outputError)
+            return;
+        m_pending += line;
+        if (!m_wroteOnce || m_pending.size() >= MaxHeld ||
+            std::chrono::steady_clock::now() - m_lastFlush >= MaxDelay) {
+            m_wroteOnce = true;
+            Flush();
+        }
+    }
+
+    // How many bytes of text went out; fewer than all after a failure, which errno tells. A
+    // descriptor says exactly how much of a bunch of lines it took; a stream, all or nothing.
+    std::size_t WriteOut(std::string_view text)
+    {
+        errno = 0;
+        if (m_outFd < 0) {
+            m_out << text << std::flush;
+            return m_out ? text.size() : 0;
+        }
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(m_outFd, text.data() + done, text.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        if (done < text.size() && errno == 0)
+            errno = EIO;
+        return done;
+    }
+
     void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
     {
         ++m_counts[static_cast<std::size_t>(row.outcome)];
-        Write(ForeseenLine(row, notANumber) + '\n', false);
+        Write(ForeseenLine(row, notANumber) + '\n');
     }
 
-    // A dry run's lines are not flushed one by one: a failed write may show only when the buffer
-    // goes, at the latest with the last line.
-    void Write(const std::string& text, bool flush)
-    {
-        errno = 0;
-        m_out << text;
-        if (flush)
-            m_out.flush();
-        if (m_out || m_outputError)
-            return;
-        m_outputError = errno != 0 ? errno : EIO;
-        m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError)
-              << "; the dry run stops here\n"
-              << std::flush;
-    }
-
-private:
     std::ostream& m_out;
+    int m_outFd;
     std::ostream& m_err;
     bool m_foresee = false;
+    std::string m_pending; // lines not yet written to m_out
+    bool m_wroteOnce = false;
+    std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
     std::optional<EntryResult> m_stoppedAt;
     std::array<std::size_t, PreviewOutcomeCount> m_counts{};
     const volatile std::sig_atomic_t* m_stopSignal;
@@ -411,7 +466,7 @@ std::string PrintableName(const std::string& name)
 namespace {
 
 // Takes back the moves that the log records, with the lines, summary and statuses of a batch.
-int RunUndo(const std::string& logPath, std::ostream& out, std::ostream& err,
+int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,
             const volatile std::sig_atomic_t* stopSignal)
 {
     std::string text;
@@ -437,9 +492,10 @@ int RunUndo(const std::string& logPath, std::ostream& out, std::ostream& err,
         err << Program << PrintableName(*log.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }
-    OutcomePrinter printer(out, err, stopSignal);
+    OutcomePrinter printer(out, outFd, err, stopSignal);
     const BatchReport report =
         UndoMoves(MovesToUndo(log, InodeInCurrentFolder, TemporaryNameInCurrentFolder), fileSystem, &printer);
+    printer.Flush();
     PrintSummary(err, report, printer);
     err.flush();
     return ExitStatusOf(report, printer);
@@ -448,7 +504,8 @@ int RunUndo(const std::string& logPath, std::ostream& out, std::ostream& err,
 } // namespace
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal)
+                     const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal,
+                     int outFd)
 {
     BatchRequest request;
     try {
@@ -466,7 +523,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return out.flush() ? 0 : ExitOutputFailed;
     }
     if (request.undoFrom)
-        return RunUndo(*request.undoFrom, out, err, stopSignal);
+        return RunUndo(*request.undoFrom, out, outFd, err, stopSignal);
     const bool usesPunctuation =
         request.options.Mode == RenameMode::Removal && request.options.RemovalKind == ChosenPunctuation;
     if (usesPunctuation && !request.punctuationGiven) {
@@ -491,7 +548,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     LinuxFileSystem fileSystem;
     UndoLogWriter log;
     std::optional<LoggedFileSystem> loggedFileSystem;
-    OutcomePrinter printer(out, err, stopSignal);
+    OutcomePrinter printer(out, outFd, err, stopSignal);
     BatchReport report;
     try {
         fileSystem.ChangeFolder(request.folder);
@@ -519,10 +576,11 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         if (request.dryRun)
             printer.Foresee();
         report = RunBatch(request.options, list, walked, printer, steps);
-        if (request.dryRun) {
+        if (request.dryRun)
             printer.FinishForeseeing(report, list);
-        }
+        printer.Flush();
     } catch (const IoError& error) {
+        printer.Flush();
         err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }

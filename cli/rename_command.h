@@ -25,7 +25,9 @@ enum ExitStatus {
 };
 
 /// Runs quillory-rename with the arguments (without the program name). Each rename is written to
-/// out as "old -> new" and flushed as soon as the file has moved; each file that keeps its name
+/// out as "old -> new", in bunches at most 50 ms after the file has moved (the first at once); when
+/// `outFd` is a descriptor, these lines are written to it with write(2) instead (out is flushed
+/// first), so that a failing output loses no line unnoticed; each file that keeps its name
 /// gets a line "quillory-rename: NAME: not renamed: REASON" on err, and a summary follows when any
 /// did. `stopSignal`, when given, is polled before each file: once it holds a signal number the
 /// walk stops there (the move in hand completes) and the status is 128 + that number.
@@ -33,7 +35,7 @@ enum ExitStatus {
 /// a log records are taken back, with the same lines, summary and statuses as a batch.
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation,
-                     const volatile std::sig_atomic_t* stopSignal = nullptr);
+                     const volatile std::sig_atomic_t* stopSignal = nullptr, int outFd = -1);
 
 /// A name as printed: backslashes doubled, control characters and bytes that are not UTF-8 as
 /// \xNN, and the C1 controls and the bidirectional controls as \uNNNN, so every name stays on its

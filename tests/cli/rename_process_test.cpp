@@ -99,6 +99,48 @@ TEST(RenameProcess, FullOutputStopsTheBatchAndKeepsTheRecord)
               "be written\n");
 }
 
+// The lines go out in bunches; an output that fills up after many moves stops the batch at the
+// next bunch, and the renames of that bunch are told on standard error: every moved file is told
+// exactly once, on one stream or the other.
+TEST(RenameProcess, OutputThatFillsUpLaterLosesNoRecord)
+{
+    TempFolder folder;
+    folder.MakeFolder("out");
+    folder.MakeFolder("files");
+    const std::string out = folder / "out";
+    if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    MakeEmptyFiles(folder / "files", 3000);
+    const ProcessResult result = RunProcess({folder / "files", "--mode", "add", "--add", "renamed_"},
+                                            StdoutTo(out + "/lines"));
+    const std::string written = ReadWholeFile(out + "/lines");
+    umount(out.c_str());
+
+    EXPECT_EQ(result.status, 4);
+    // A line cut short by the full device does not count: it is told again on standard error.
+    std::multiset<std::string> told;
+    for (const std::string& line : Lines(written.substr(0, written.rfind('\n') + 1)))
+        told.insert(line);
+    const std::vector<std::string> errLines = Lines(result.err);
+    ASSERT_GE(errLines.size(), 3u) << result.err;
+    EXPECT_NE(errLines[0].find("cannot write to standard output: No space left on device; the batch stops "
+                               "here. Last rename"),
+              std::string::npos);
+    for (size_t i = 1; i + 1 < errLines.size(); ++i)
+        told.insert(errLines[i]);
+    std::multiset<std::string> moved;
+    for (const std::string& name : NamesIn(folder / "files")) {
+        if (name.starts_with("renamed_"))
+            moved.insert(name.substr(8) + " -> " + name);
+    }
+    EXPECT_GT(moved.size(), 0u);
+    EXPECT_LT(moved.size(), 3000u);
+    EXPECT_EQ(told, moved);
+    EXPECT_EQ(errLines.back(), "quillory-rename: " + std::to_string(moved.size()) + " renamed, 0 not renamed, " +
+                                   std::to_string(3000 - moved.size()) +
+                                   " not reached: standard output could not be written");
+}
+
 // What an ordinary user meets in folders that refuse moves; the dry run foresees each outcome.
 struct PermissionCase
 {
