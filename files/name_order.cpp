@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <thread>
 
 namespace quillory {
 
@@ -107,23 +108,58 @@ bool NameOrder::Less(std::string_view a, std::string_view b) const
     return keyA != keyB ? keyA < keyB : a < b;
 }
 
+namespace {
+
+// The sort keys of names[from, to) in one buffer (no allocation per name, and the sort finds them
+// close together), with the end of each key in it.
+struct KeyRun
+{
+    std::string keys;
+    std::vector<size_t> ends;
+
+    void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
+              size_t to)
+    {
+        keys.reserve((to - from) * 32);
+        ends.reserve(to - from);
+        std::u16string text;
+        for (size_t i = from; i < to; ++i) {
+            ToUtf16(names[i], text);
+            AppendSortKey(collator, text, keys);
+            ends.push_back(keys.size());
+        }
+    }
+
+    std::string_view Key(size_t index) const
+    {
+        const size_t start = index == 0 ? 0 : ends[index - 1];
+        return std::string_view(keys).substr(start, ends[index] - start);
+    }
+};
+
+// Below this many names a second thread costs more than it saves.
+constexpr size_t NamesForTwoThreads = 8192;
+
+} // namespace
+
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names) const
 {
-    // All the keys in one buffer: no allocation per name, and the sort finds them close together.
-    std::string keys;
-    keys.reserve(names.size() * 32);
-    std::vector<size_t> keyEnds;
-    keyEnds.reserve(names.size());
-    std::u16string text;
-    for (const std::string_view name : names) {
-        ToUtf16(name, text);
-        AppendSortKey(*m_impl->collator, text, keys);
-        keyEnds.push_back(keys.size());
+    // The keys of a big list are made by two threads, each with its own collator, half each.
+    const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
+    KeyRun first, second;
+    {
+        std::unique_ptr<icu::Collator> clone;
+        std::jthread helper;
+        if (half < names.size()) {
+            clone.reset(m_impl->collator->clone());
+            if (clone)
+                helper = std::jthread([&] { second.Make(*clone, names, half, names.size()); });
+            else
+                second.Make(*m_impl->collator, names, half, names.size());
+        }
+        first.Make(*m_impl->collator, names, 0, half);
     }
-    const auto key = [&](size_t index) {
-        const size_t start = index == 0 ? 0 : keyEnds[index - 1];
-        return std::string_view(keys).substr(start, keyEnds[index] - start);
-    };
+    const auto key = [&](size_t index) { return index < half ? first.Key(index) : second.Key(index - half); };
 
     std::vector<size_t> order(names.size());
     std::iota(order.begin(), order.end(), size_t{0});

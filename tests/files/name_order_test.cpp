@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <random>
 
 using namespace quillory;
 
@@ -98,6 +99,24 @@ TEST(NameOrderTest, SortedIndexesAgreeWithLessAndSortKey)
         EXPECT_LE(order.SortKey(byLess[i]), order.SortKey(byLess[i + 1]));
         EXPECT_EQ(order.SortKey(byLess[i]).find('\0'), std::string::npos);
     }
+}
+
+// A big list has its keys made by two threads: the order is still the one Less gives.
+TEST(NameOrderTest, BigListsSortAsLessSays)
+{
+    const ScopedCollationLocale locale("ru_RU.UTF-8");
+    const NameOrder order;
+    std::mt19937 random(20261216);
+    std::vector<std::string> names;
+    for (int i = 0; i < 9000; ++i) {
+        std::string name = RootOrder[random() % RootOrder.size()];
+        name.insert(random() % (name.size() + 1), std::to_string(random() % 50));
+        names.push_back(name);
+    }
+    std::vector<std::string> byLess = names;
+    std::sort(byLess.begin(), byLess.end(),
+              [&](const std::string& a, const std::string& b) { return order.Less(a, b); });
+    EXPECT_EQ(Sorted(order, names), byLess);
 }
 
 TEST(NameOrderTest, SortsNothing)
