@@ -5,7 +5,9 @@
 //
 // Makes a folder of N (100,000) empty files with generated names in DIR (/dev/shm, a tmpfs) and
 // times, interleaved over R (7) rounds, on the warm folder:
-//   rescan     FileList::RescanFiles: read, filter, sort by the collation order, build the entries
+//   first      a first reading: a new FileList (its collator made) reads, filters, sorts, builds
+//   rescan     FileList::RescanFiles of the unchanged folder: a re-reading, which keeps the order
+//              the last reading found for the names it finds again
 //   read       LinuxFileSystem::ReadCurrentFolder alone (the system's part of a rescan)
 //   sort       NameOrder::SortedIndexes alone, on the names read (the collation's part)
 //   ls -f      the process `ls -f FOLDER`, output to /dev/null (reads, does not sort)
@@ -197,6 +199,13 @@ int main(int argc, char** argv)
 
     const std::string lsCommand = "ls -f '" + folder + "' | wc -l";
     std::vector<Contender> contenders = {
+        {"first",
+         [&] {
+             FileList fresh(fileSystem);
+             fresh.StartReading();
+         },
+         {},
+         {}},
         {"rescan", [&] { list.RescanFiles(); }, {}, {}},
         {"read", [&] { (void)fileSystem.ReadCurrentFolder(); }, {}, {}},
         {"sort", [&] { (void)order.SortedIndexes(views); }, {}, {}},
@@ -225,13 +234,16 @@ int main(int argc, char** argv)
 
     std::printf("  entries listed: %zu; the first reading (collator made too): %.1f ms\n", list.Count(),
                 first * 1e3);
-    const double ls = Median(contenders[3].seconds), lsCpu = Median(contenders[3].cpuSeconds);
+    const double ls = Median(contenders[4].seconds), lsCpu = Median(contenders[4].cpuSeconds);
     std::printf("    %-9s %10s %9s %12s %9s\n", "what", "median ms", "to ls -f", "CPU ms", "to ls -f");
     for (const Contender& contender : contenders) {
         const double median = Median(contender.seconds), cpu = Median(contender.cpuSeconds);
         std::printf("    %-9s %10.1f %8.2fx %12.1f %8.2fx\n", contender.label, median * 1e3, median / ls,
                     cpu * 1e3, cpu / lsCpu);
     }
+    std::printf("  a re-reading costs %.2fx a first reading (CPU: %.2fx)\n",
+                Median(contenders[1].seconds) / Median(contenders[0].seconds),
+                Median(contenders[1].cpuSeconds) / Median(contenders[0].cpuSeconds));
     std::fflush(stdout);
 
     if (memoryFiles > 0) {

@@ -120,7 +120,11 @@ void FileList::RescanFiles()
         return;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
+    // The last reading of this folder knows the order of the names it read.
+    const std::vector<FileEntry> previous =
+        m_entriesFolder == m_listedFolder ? std::move(m_entries) : std::vector<FileEntry>();
     m_entries.clear();
+    m_entriesFolder = m_listedFolder;
     m_selected = -1;
     CursorGuard cursor(m_observer);
 
@@ -142,9 +146,13 @@ void FileList::RescanFiles()
         }
     }
 
+    std::vector<std::string_view> sortedBefore;
+    sortedBefore.reserve(previous.size());
+    for (const FileEntry& entry : previous)
+        sortedBefore.push_back(entry.name);
     std::vector<FileEntry> entries;
     entries.reserve(names.size());
-    for (const size_t index : m_order.SortedIndexes(names))
+    for (const size_t index : m_order.SortedIndexes(names, sortedBefore))
         entries.push_back({std::string(names[index]), GlyphFor(names[index])});
     m_entries = std::move(entries);
     if (m_observer)

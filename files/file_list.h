@@ -87,6 +87,7 @@ private:
     std::string m_listedFolder;
     std::string m_mask = "*.*";
     std::vector<FileEntry> m_entries;
+    std::string m_entriesFolder; ///< the folder whose reading m_entries hold
     int m_selected = -1;
     int m_readError = 0;
     bool m_readingStarted = false;

@@ -5,9 +5,11 @@
 #include <unicode/coll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
 
 namespace quillory {
 
@@ -120,14 +122,19 @@ struct KeyRun
     void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
               size_t to)
     {
-        keys.reserve((to - from) * 32);
-        ends.reserve(to - from);
+        Reserve(to - from, 32);
         std::u16string text;
         for (size_t i = from; i < to; ++i) {
             ToUtf16(names[i], text);
             AppendSortKey(collator, text, keys);
             ends.push_back(keys.size());
         }
+    }
+
+    void Reserve(size_t count, size_t bytesPerKey)
+    {
+        keys.reserve(count * bytesPerKey);
+        ends.reserve(count);
     }
 
     std::string_view Key(size_t index) const
@@ -147,6 +154,10 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     // The keys of a big list are made by two threads, each with its own collator, half each.
     const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
     KeyRun first, second;
+    // The second half's buffers come from this thread's heap, with room to spare (pages never
+    // touched take no memory): what a thread allocates would stay in a heap of its own.
+    if (half < names.size())
+        second.Reserve(names.size() - half, 64);
     {
         std::unique_ptr<icu::Collator> clone;
         std::jthread helper;
@@ -167,6 +178,90 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         const int byKey = key(a).compare(key(b));
         return byKey != 0 ? byKey < 0 : names[a] < names[b];
     });
+    return order;
+}
+
+std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
+                                             const std::vector<std::string_view>& sortedBefore) const
+{
+    if (sortedBefore.empty())
+        return SortedIndexes(names);
+    std::unordered_map<std::string_view, size_t> rankBefore;
+    rankBefore.reserve(sortedBefore.size());
+    for (size_t rank = 0; rank < sortedBefore.size(); ++rank)
+        rankBefore.emplace(sortedBefore[rank], rank);
+
+    // (rank before, index) of the names read before; indexes of the new ones.
+    std::vector<std::pair<size_t, size_t>> known;
+    std::vector<size_t> fresh;
+    known.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (const auto found = rankBefore.find(names[i]); found != rankBefore.end())
+            known.emplace_back(found->second, i);
+        else
+            fresh.push_back(i);
+    }
+    // Merging keys about 2 log2(gap) known names per new one; past the cost of keying every name,
+    // the plain sort is cheaper.
+    const double gap = static_cast<double>(known.size()) / static_cast<double>(fresh.size() + 1) + 1;
+    if (2 * static_cast<double>(fresh.size()) * std::log2(gap + 1) > static_cast<double>(names.size()))
+        return SortedIndexes(names);
+    std::sort(known.begin(), known.end());
+
+    std::vector<std::string_view> freshNames;
+    freshNames.reserve(fresh.size());
+    for (const size_t index : fresh)
+        freshNames.push_back(names[index]);
+    std::vector<size_t> freshOrder = SortedIndexes(freshNames);
+
+    // The keys of the known names that the merge compares with, made when first needed.
+    std::vector<std::string> knownKeys(known.size());
+    std::vector<bool> keyed(known.size(), false);
+    std::u16string text;
+    const auto knownKey = [&](size_t k) -> const std::string& {
+        if (!keyed[k]) {
+            ToUtf16(names[known[k].second], text);
+            AppendSortKey(*m_impl->collator, text, knownKeys[k]);
+            keyed[k] = true;
+        }
+        return knownKeys[k];
+    };
+
+    std::vector<size_t> order;
+    order.reserve(names.size());
+    size_t next = 0; // the first known name not yet placed
+    std::string freshKey;
+    for (const size_t f : freshOrder) {
+        const std::string_view name = freshNames[f];
+        freshKey.clear();
+        ToUtf16(name, text);
+        AppendSortKey(*m_impl->collator, text, freshKey);
+        const auto before = [&](size_t k) { // known name k sorts before the new name
+            const int byKey = std::string_view(knownKey(k)).compare(freshKey);
+            return byKey != 0 ? byKey < 0 : names[known[k].second] < name;
+        };
+        // Galloping: the known names before this one lie in [next, end), found in steps that double.
+        size_t low = next, step = 1;
+        size_t high = low;
+        while (high < known.size() && before(high)) {
+            low = high + 1;
+            high = low + step;
+            step *= 2;
+        }
+        high = std::min(high, known.size());
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (before(middle))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        for (; next < low; ++next)
+            order.push_back(known[next].second);
+        order.push_back(fresh[f]);
+    }
+    for (; next < known.size(); ++next)
+        order.push_back(known[next].second);
     return order;
 }
 

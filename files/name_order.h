@@ -24,6 +24,11 @@ public:
     bool Less(std::string_view a, std::string_view b) const;
     /// The indexes of names in sorted order.
     std::vector<size_t> SortedIndexes(const std::vector<std::string_view>& names) const;
+    /// The same order, given `sortedBefore`, names already in this order (an earlier reading of the
+    /// folder): the names found there keep their known order without a key, and only the others
+    /// are keyed and merged in. When most names are new, it sorts them all as above.
+    std::vector<size_t> SortedIndexes(const std::vector<std::string_view>& names,
+                                      const std::vector<std::string_view>& sortedBefore) const;
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -208,6 +209,39 @@ TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice)
     Open();
     list->SetMask("*.txt;notes*");
     EXPECT_EQ(Names(*list), (std::vector<std::string>{"notes.txt", "notes.txt", "other.txt"}));
+}
+
+// A reading of the same folder reuses the order of the last one: after renames, new files,
+// removed files and a mask that lists a file twice, the entries are those a new list reads.
+TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
+{
+    std::mt19937 random(20261218);
+    for (int i = 0; i < 400; ++i)
+        folder.MakeFile("n" + std::to_string(random() % 100000) + (i % 3 == 0 ? ".txt" : ".TXT"));
+    Open();
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<std::string> names = Names(*list);
+        for (size_t i = 0; i < names.size(); i += 1 + random() % (round + 2)) {
+            const std::string from = folder.Path() + "/" + names[i];
+            if (random() % 3 == 0)
+                unlink(from.c_str());
+            else
+                rename(from.c_str(), (folder.Path() + "/R" + std::to_string(random() % 1000) + names[i]).c_str());
+        }
+        folder.MakeFile("new" + std::to_string(round) + ".txt");
+        if (round == 3)
+            list->SetMask("*.txt;R*");
+        else
+            list->RescanFiles();
+
+        LinuxFileSystem freshSystem;
+        FileList fresh(freshSystem);
+        fresh.SetListedFolder(folder.Path());
+        fresh.SetMask(list->Mask());
+        fresh.StartReading();
+        EXPECT_EQ(Names(*list), Names(fresh));
+    }
 }
 
 TEST_F(FileListTest, MaskReReadsOnlyWhenItChanges)

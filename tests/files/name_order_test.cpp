@@ -119,6 +119,49 @@ TEST(NameOrderTest, BigListsSortAsLessSays)
     EXPECT_EQ(Sorted(order, names), byLess);
 }
 
+// Sorting with an earlier order at hand gives exactly the plain order, whatever changed since:
+// a few names renamed or many, names added and removed, duplicates, and nothing in common.
+TEST(NameOrderTest, KnownOrderGivesThePlainOrderAfterAnyChange)
+{
+    const ScopedCollationLocale locale("ru_RU.UTF-8");
+    const NameOrder order;
+    std::mt19937 random(20261217);
+    const auto randomName = [&] {
+        std::string name = RootOrder[random() % RootOrder.size()];
+        name.insert(random() % (name.size() + 1), std::to_string(random() % 300));
+        return name;
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> before;
+        const size_t count = random() % 3000;
+        for (size_t i = 0; i < count; ++i)
+            before.push_back(randomName());
+        before = Sorted(order, before);
+
+        // Each name is kept, renamed or dropped; new ones come in; the reading order is shuffled.
+        const unsigned changed = random() % 101; // percent
+        std::vector<std::string> now;
+        for (const std::string& name : before) {
+            const unsigned dice = random() % 100;
+            if (dice >= changed)
+                now.push_back(name);
+            else if (dice % 2 == 0)
+                now.push_back(randomName());
+        }
+        for (unsigned added = random() % 50; added > 0; --added)
+            now.push_back(randomName());
+        std::shuffle(now.begin(), now.end(), random);
+
+        const std::vector<std::string_view> views(now.begin(), now.end());
+        const std::vector<std::string_view> sortedBefore(before.begin(), before.end());
+        std::vector<std::string> withKnown;
+        for (const size_t index : order.SortedIndexes(views, sortedBefore))
+            withKnown.push_back(now[index]);
+        EXPECT_EQ(withKnown, Sorted(order, now));
+    }
+}
+
 TEST(NameOrderTest, SortsNothing)
 {
     EXPECT_TRUE(NameOrder().SortedIndexes({}).empty());
