@@ -199,6 +199,25 @@ TEST_F(FolderMenuTest, BackslashIsWrittenFourFold)
     }
 }
 
+// The file managers run as the users, not as the administrator who wrote the files, whose umask
+// may keep everything private.
+TEST_F(FolderMenuTest, EveryUserCanReadTheFilesWhateverTheUmask)
+{
+    fs::permissions(m_temp.Path(), fs::perms(0755));
+    const mode_t saved = ::umask(077);
+    EXPECT_NO_THROW(AddEntry(ExpectedCommand("/opt/q")));
+    ::umask(saved);
+    const std::optional<std::string> outcome = RunInChild(
+        [&] {
+            std::string seen;
+            for (const MenuFile& file : MenuFiles())
+                seen += ReadBytes(m_share / file.path).empty() ? "unreadable " : "read ";
+            return seen;
+        },
+        true);
+    EXPECT_EQ(outcome, "read read read read ");
+}
+
 TEST_F(FolderMenuTest, KeysMapOntoTheMenuFiles)
 {
     Registry registry(m_stores, RootKey::ClassesRoot);
