@@ -60,6 +60,10 @@ std::string UnsafeProgramPathReason(std::string_view programPath)
         if ((byte < 0x20 && c != '\t') || byte == 0x7F)
             return "it holds a line break or another control character";
     }
+    // Dolphin looks for the program before it turns %% back into %, so it cannot start such a
+    // path, and a single % would be taken for a placeholder.
+    if (programPath.find('%') != std::string_view::npos)
+        return "it holds a %, which Dolphin cannot start";
     return "";
 }
 
@@ -79,8 +83,9 @@ std::optional<std::string> ProgramOfFolderCommand(std::string_view command, std:
             ++i;
         program += command[i];
     }
-    // Only the exact text FolderCommand makes counts, so nothing of a hand-made command is lost.
-    if (FolderCommand(program, placeholder) != command)
+    // Only the exact text FolderCommand makes for a path it may write counts, so nothing of a
+    // hand-made command is lost and no file manager is handed a path it cannot start.
+    if (FolderCommand(program, placeholder) != command || !UnsafeProgramPathReason(program).empty())
         return std::nullopt;
     return program;
 }

@@ -18,17 +18,19 @@ inline constexpr std::string_view kNemoPlaceholder = "%F";
 /// command-line text; writing it into a file adds the string-value escapes (EscapeDesktopString).
 std::string QuoteExecArgument(std::string_view argument);
 
-/// Why `programPath` cannot stand in a menu command, or "" when it can. The files are UTF-8 text
-/// and a command is one line, so a path that is not UTF-8 or that holds a control character other
-/// than tab cannot be written so that every file manager runs exactly that program.
+/// Why `programPath` cannot stand in a menu command, or "" when it can: a path that is not UTF-8
+/// (the files are UTF-8 text), that holds a control character other than tab (a command is one
+/// line), or that holds a % (Dolphin cannot start it) cannot be written so that every file manager
+/// runs exactly that program.
 std::string UnsafeProgramPathReason(std::string_view programPath);
 
 /// The command that starts `programPath` on the chosen folder: the quoted path, a space and the
 /// format's `placeholder`.
 std::string FolderCommand(std::string_view programPath, std::string_view placeholder);
 
-/// The program of a command that FolderCommand makes with `placeholder`; nothing for any other
-/// command (a hand-written one, another placeholder, more arguments).
+/// The program of a command that FolderCommand makes with `placeholder` for a path it may write;
+/// nothing for any other command (a hand-written one, another placeholder, more arguments, an
+/// unsafe path).
 std::optional<std::string> ProgramOfFolderCommand(std::string_view command, std::string_view placeholder);
 
 /// The menu text and the command line, as the primary file keeps them.

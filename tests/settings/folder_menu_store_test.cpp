@@ -97,7 +97,6 @@ TEST(ExpectedCommand, QuotesThePathForTheExecLine)
         {"/opt/quillory/quillory", "\"/opt/quillory/quillory\" %f"},
         {"/home/me/My Apps/quillory", "\"/home/me/My Apps/quillory\" %f"},
         {"/a\"b/`c`/$d/e\\f", "\"/a\\\"b/\\`c\\`/\\$d/e\\\\f\" %f"},
-        {"/opt/100%/q%f", "\"/opt/100%%/q%%f\" %f"},
         {"/opt/it's (new); #1 & <more>", "\"/opt/it's (new); #1 & <more>\" %f"},
     };
     for (const Case& c : cases) {
@@ -123,6 +122,8 @@ TEST(ExpectedCommand, RefusesAPathThatCannotBeWrittenSafely)
         {"/opt/return\r/quillory", "it holds a line break or another control character"},
         {"/opt/bell\a/quillory", "it holds a line break or another control character"},
         {"/opt/del\x7F/quillory", "it holds a line break or another control character"},
+        {"/opt/100%/quillory", "it holds a %, which Dolphin cannot start"},
+        {"/opt/%f %F %u %%/quillory", "it holds a %, which Dolphin cannot start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -141,7 +142,7 @@ TEST(ExpectedCommand, OtherCommandsHaveNoProgram)
 {
     for (const std::string command :
          {"", "/opt/q %f", "\"/opt/q\" %F", "\"/opt/q\" %f --new", "\"/opt/q\"  %f", "\"/opt/q%\" %f",
-          "\"/opt/\\q\" %f", "\"/opt/q\" \"%f\"", "\"/opt/q %f"}) {
+          "\"/opt/\\q\" %f", "\"/opt/q\" \"%f\"", "\"/opt/q %f", "\"/opt/100%%/q\" %f"}) {
         SCOPED_TRACE(command);
         EXPECT_EQ(ProgramOfFolderCommand(command, kFilePlaceholder), std::nullopt);
     }
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, NastyProgramPath,
                                          "/home/me/My Programs/Quillory 1.15/quillory",
                                          "/opt/it's \"quoted\"/quillory", "/opt/$HOME/${PATH}/quillory",
                                          "/opt/`id`/$(id)/quillory", "/opt/back\\slash\\\\/quillory",
-                                         "/opt/100%/%f %F %u %%/quillory", "/opt/Программы/quillory",
+                                         "/opt/Программы/quillory",
                                          "/opt/semi;colon &amp <x> | ~ * ? #/quillory",
                                          "/opt/tab\there/quillory", " /opt/leading space/quillory"));
 
