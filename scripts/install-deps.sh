@@ -10,7 +10,7 @@ packages=(
     libjpeg62-turbo-dev libicu-dev fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    desktop-file-utils appstream
+    desktop-file-utils appstream libglib2.0-bin
     fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount
 )
 if [[ "${1:-}" == "--bench" ]]; then

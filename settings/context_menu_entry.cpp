@@ -1,12 +1,15 @@
 #include "settings/context_menu_entry.h"
 
-#include "settings/desktop_entry.h"
+#include "settings/folder_menu_files.h"
+#include "settings/key_store_error.h"
 
 namespace quillory {
 
 std::string ExpectedCommand(std::string_view programPath)
 {
-    return QuoteExecArgument(programPath) + " %f";
+    if (const std::string reason = UnsafeProgramPathReason(programPath); !reason.empty())
+        throw KeyStoreError::UnsafeProgramPath(std::string(programPath), reason);
+    return FolderCommand(programPath, kFilePlaceholder);
 }
 
 ContextMenuEntry::ContextMenuEntry(KeyStores& stores, const AdminCheck& admin, const ProgramLocation& program,
@@ -23,12 +26,14 @@ void ContextMenuEntry::AutorunCheckBoxClick()
         return;
     }
     if (m_admin.IsUserAdmin()) {
+        // A path that cannot be written is refused before anything is written.
+        const std::string command = ExpectedCommand(m_program.ProgramFilePath());
         // The open results are not looked at: a key that could not be opened shows as the write's error.
         registry.OpenKey(kMenuEntryKey, true);
         registry.WriteString("", std::string(kMenuText));
         registry.CloseKey();
         registry.OpenKey(kMenuCommandKey, true);
-        registry.WriteString("", ExpectedCommand(m_program.ProgramFilePath()));
+        registry.WriteString("", command);
         registry.CloseKey();
         return;
     }
@@ -40,6 +45,8 @@ void ContextMenuEntry::AutorunCheckBoxClick()
 void ContextMenuEntry::CheckAndRepair(Registry& registry)
 {
     registry.SetRootKey(RootKey::ClassesRoot);
+    if (m_admin.IsUserAdmin())
+        m_stores.RemoveRetiredEntries();
     if (!registry.OpenKey(kMenuCommandKey, false)) {
         m_box.SetChecked(false);
         return;

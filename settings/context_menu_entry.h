@@ -20,9 +20,10 @@ inline constexpr std::string_view kMenuText = "Запустить Quillory дл�
 inline constexpr std::string_view kAdminRequiredMessage =
     "Необходимо запустить Quillory от имени администратора.";
 
-/// The entry's command line for a program file: the path in double quotes (quoted for a desktop
-/// entry, see QuoteExecArgument), a space and the folder placeholder %f, which hands the program
-/// the clicked folder as one argument.
+/// The entry's command line for a program file, as the primary menu file holds it: the path in
+/// double quotes (see QuoteExecArgument), a space and the folder placeholder %f, which hands the
+/// program the clicked folder as one argument. Raises KeyStoreError when the path cannot be written
+/// safely (see UnsafeProgramPathReason).
 std::string ExpectedCommand(std::string_view programPath);
 
 /// The check box that adds the program to the file managers' context menu for folders, and the
@@ -37,14 +38,18 @@ public:
     /// The box's click handler, run on every change of its state. Unchecked: deletes the entry
     /// (a failure is silent). Checked with administrator rights: writes the menu text and the
     /// command, raising KeyStoreError "Failed to set data for ''" when a key can be neither opened
-    /// nor created. Checked without: unchecks the box (which runs this handler again and deletes
-    /// the entry where it may), then shows the confirmation box with kAdminRequiredMessage.
+    /// nor created, and the error of ExpectedCommand, before anything is written, for a program
+    /// path that cannot be put into the command. Checked without: unchecks the box (which runs this
+    /// handler again and deletes the entry where it may), then shows the confirmation box with
+    /// kAdminRequiredMessage.
     void AutorunCheckBoxClick();
 
     /// The start-up check and repair, on the shared registry object (its root becomes
-    /// HKEY_CLASSES_ROOT): when the command key opens with full access the box is checked (running
-    /// the click handler) and a stored command other than the expected one is rewritten;
-    /// otherwise the box is unchecked. Raises KeyStoreError as the registry object does.
+    /// HKEY_CLASSES_ROOT): with administrator rights, first removes what earlier versions left
+    /// there (KeyStores::RemoveRetiredEntries); then, when the command key opens with full access,
+    /// the box is checked (running the click handler) and a stored command other than the expected
+    /// one is rewritten; otherwise the box is unchecked. Raises KeyStoreError as the registry
+    /// object does.
     void CheckAndRepair(Registry& registry);
 
 private:

@@ -35,6 +35,9 @@ class KeyStores
 public:
     virtual ~KeyStores() = default;
     virtual KeyStore& Store(RootKey root) = 0;
+    /// Removes what earlier versions of the program left under HKEY_CLASSES_ROOT that no longer
+    /// belongs there; stores without such remains do nothing.
+    virtual void RemoveRetiredEntries() {}
 };
 
 } // namespace quillory

@@ -23,4 +23,10 @@ KeyStoreError KeyStoreError::CannotReadFile(const std::string& file, const std::
     return KeyStoreError("Cannot read the settings file '" + file + "': " + reason);
 }
 
+KeyStoreError KeyStoreError::UnsafeProgramPath(const std::string& path, const std::string& reason)
+{
+    return KeyStoreError("The program's path '" + path +
+                         "' cannot be put into the folder menu command: " + reason);
+}
+
 } // namespace quillory

@@ -21,6 +21,8 @@ public:
     /// "Cannot read the settings file '<file>': <reason>": the file exists but could not be read at
     /// all, e.g. "Permission denied", "not a regular file", "larger than 1 MiB".
     static KeyStoreError CannotReadFile(const std::string& file, const std::string& reason);
+    /// "The program's path '<path>' cannot be put into the folder menu command: <reason>".
+    static KeyStoreError UnsafeProgramPath(const std::string& path, const std::string& reason);
 };
 
 } // namespace quillory

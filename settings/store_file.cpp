@@ -122,7 +122,13 @@ bool PrepareFolder(const fs::path& folder, fs::perms mode)
             built /= part;
             if (fs::is_directory(built, error))
                 continue;
-            if (::mkdir(built.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            if (::mkdir(built.c_str(), static_cast<mode_t>(mode)) != 0) {
+                if (errno != EEXIST)
+                    return false;
+                continue;
+            }
+            // mkdir takes the umask off; a folder that others must read needs the mode itself.
+            if (::chmod(built.c_str(), static_cast<mode_t>(mode)) != 0)
                 return false;
         }
     }

@@ -34,7 +34,8 @@ StoreFileContents ReadStoreFile(const std::filesystem::path& file);
 /// process's effective ids (a rewrite goes through a new file in that folder).
 bool MayRewriteFile(const std::filesystem::path& file);
 
-/// Makes sure `folder` exists (creating missing parents with `mode`) and is writable.
+/// Makes sure `folder` exists (creating missing parents with exactly `mode`, whatever the umask)
+/// and is writable.
 bool PrepareFolder(const std::filesystem::path& folder, std::filesystem::perms mode);
 
 /// Called after the new contents are on disk and before they replace the old file; returning false

@@ -27,18 +27,16 @@ fs::path UserStoreFile()
     return base / "quillory" / "user.reg";
 }
 
-fs::path SystemApplicationsFolder()
+fs::path SystemDataFolder()
 {
     const char* data = std::getenv("QUILLORY_SYSTEM_DATA_DIR");
-    const fs::path base = (data && *data) ? fs::path(data) : fs::path("/usr/local/share");
-    return base / "applications";
+    return (data && *data) ? fs::path(data) : fs::path("/usr/local/share");
 }
 
-SystemKeyStores::SystemKeyStores() : SystemKeyStores(UserStoreFile(), SystemApplicationsFolder()) {}
+SystemKeyStores::SystemKeyStores() : SystemKeyStores(UserStoreFile(), SystemDataFolder()) {}
 
-SystemKeyStores::SystemKeyStores(fs::path userStoreFile, fs::path applicationsFolder)
-    : m_currentUser(std::move(userStoreFile), "HKEY_CURRENT_USER"),
-      m_classesRoot(std::move(applicationsFolder))
+SystemKeyStores::SystemKeyStores(fs::path userStoreFile, fs::path dataFolder)
+    : m_currentUser(std::move(userStoreFile), "HKEY_CURRENT_USER"), m_classesRoot(std::move(dataFolder))
 {
 }
 

@@ -1,3 +1,4 @@
+#include "menu_file_reader.h"
 #include "settings/context_menu_entry.h"
 #include "settings/key_store_error.h"
 #include "settings/startup_settings.h"
@@ -10,6 +11,18 @@ using namespace quillory;
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kPrimaryFile = "file-manager/actions/quillory-folder.desktop";
+
+// The folder handler as the previous version wrote it, whole and half-made.
+std::string OldFolderHandler(const std::string& exec)
+{
+    return "[Desktop Entry]\nType=Application\nName=Запустить Quillory для этой папки\nExec=" + exec +
+           "\nMimeType=inode/directory;\nNoDisplay=true\nTerminal=false\n";
+}
+const std::string kOldHalfMadeHandler =
+    "[Desktop Entry]\nType=Application\nName=\n"
+    "MimeType=inode/directory;\nNoDisplay=true\nTerminal=false\nHidden=true\n";
 
 const std::string kConfirm = "confirm:" + std::string(kAdminRequiredMessage);
 
@@ -41,13 +54,37 @@ protected:
     ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", (m_temp.Path() / "share").string()};
     SystemKeyStores m_stores;
     Window m_window{m_stores};
-    fs::path m_entryFile = m_temp.Path() / "share" / "applications" / "quillory-folder.desktop";
+    fs::path m_share = m_temp.Path() / "share";
+    fs::path m_entryFile = m_share / kPrimaryFile;
+    fs::path m_oldHandler = m_share / "applications" / "quillory-folder.desktop";
     fs::path m_userFile = m_temp.Path() / "config" / "quillory" / "user.reg";
 
     void WriteEntry(const std::string& name, const std::string& exec)
     {
-        WriteBytes(m_entryFile, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec +
-                                    "\nMimeType=inode/directory;\n");
+        WriteBytes(m_entryFile,
+                   "[Desktop Entry]\nType=Action\nName=" + name +
+                       "\nProfiles=p;\n\n[X-Action-Profile p]\nMimeTypes=inode/directory;\nExec=" + exec +
+                       "\n");
+    }
+    // Each file replaced from now on goes into the window's log, relative to the data folder.
+    void LogReplacedFiles()
+    {
+        m_stores.ClassesRoot().SetBeforeReplaceHook([this](const fs::path& file) {
+            m_window.log.push_back("replace " + fs::relative(file, m_share).string());
+            return true;
+        });
+    }
+    // The offers of the four files for a folder, as their file managers read them.
+    std::vector<std::string> Offers(const std::string& folder)
+    {
+        std::vector<std::string> offers;
+        for (const menu_reader::MenuFile& file : menu_reader::MenuFiles()) {
+            const fs::path path = m_share / file.path;
+            const auto found = fs::exists(path) ? file.offer(ReadBytes(path), folder) : std::nullopt;
+            offers.push_back(
+                found ? found->text + " -> " + found->arguments.at(0) + " " + found->arguments.at(1) : "");
+        }
+        return offers;
     }
     void StorePunctuation(const std::string& set)
     {
@@ -76,9 +113,12 @@ TEST_F(ContextMenuTest, CheckingTheBoxAsAdministratorAddsTheEntry)
     EXPECT_EQ(m_window.log, (EventLog{"click:checked", "done"}));
     EXPECT_EQ(MenuText(), kMenuText);
     EXPECT_EQ(Command(), "\"/home/me/My Apps/quillory\" %f");
+    const std::string offer = std::string(kMenuText) + " -> /home/me/My Apps/quillory /home/me/x";
+    EXPECT_EQ(Offers("/home/me/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), offer));
 
     m_window.box.SetChecked(false);
-    EXPECT_FALSE(fs::exists(m_entryFile)) << "unchecking removes the entry with its command";
+    EXPECT_EQ(Offers("/home/me/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), ""))
+        << "unchecking removes every file of the entry";
     EXPECT_EQ(m_window.log.back(), "done");
 }
 
@@ -88,7 +128,24 @@ TEST_F(ContextMenuTest, CheckingTheBoxWithoutRightsIsRefused)
     EXPECT_FALSE(m_window.box.Checked());
     // The handler unchecks the box, whose nested run ends before the message is shown.
     EXPECT_EQ(m_window.log, (EventLog{"click:checked", "click:unchecked", "done", kConfirm, "done"}));
-    EXPECT_FALSE(fs::exists(m_entryFile.parent_path())) << "nothing may be written";
+    EXPECT_FALSE(fs::exists(m_share)) << "nothing may be written";
+}
+
+// A program path that some file manager could not run as written is refused before any file is
+// written, and the error says why.
+TEST_F(ContextMenuTest, ProgramPathThatCannotBeWrittenIsRefusedBeforeAnyWrite)
+{
+    m_window.admin.admin = true;
+    m_window.program.path = "/opt/new\nline/quillory";
+    try {
+        m_window.box.SetChecked(true);
+        FAIL() << "expected the refusal";
+    } catch (const KeyStoreError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The program's path '/opt/new\nline/quillory' cannot be put into the folder "
+                     "menu command: it holds a line break or another control character");
+    }
+    EXPECT_FALSE(fs::exists(m_share)) << "nothing may be written";
 }
 
 TEST_F(ContextMenuTest, StartupWithoutEntryLeavesTheBoxAndLoadsTheSet)
@@ -114,24 +171,101 @@ TEST_F(ContextMenuTest, StartupAsAdministratorRepairsAMovedProgram)
         {"AlreadyCurrent", std::string(kMenuText), "\"/opt/quillory/bin/quillory\" %f"},
     };
     m_window.admin.admin = true;
+    const std::string offer = std::string(kMenuText) + " -> /opt/quillory/bin/quillory /srv/x";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_window.log.clear();
         m_window.box.SetChecked(false);
         m_window.log.clear();
         WriteEntry(c.storedName, c.storedExec);
         StorePunctuation(".");
-        int writes = 0;
-        m_stores.ClassesRoot().SetBeforeReplaceHook([&] { return ++writes > 0; });
+        LogReplacedFiles();
 
         EXPECT_EQ(RunStartupRegistrySteps(m_stores, m_window.entry), ".");
         m_stores.ClassesRoot().SetBeforeReplaceHook({});
         EXPECT_TRUE(m_window.box.Checked());
-        EXPECT_EQ(m_window.log, (EventLog{"click:checked", "done"})) << "no message is shown";
+        EXPECT_EQ(m_window.log.front(), "click:checked");
+        // The handler's command write rewrites every file, the primary one last; the repair then
+        // finds the command current and writes nothing more. No message is shown.
+        const EventLog tail(m_window.log.end() - 5, m_window.log.end());
+        EXPECT_EQ(tail, (EventLog{"replace kio/servicemenus/quillory-folder.desktop",
+                                  "replace kservices5/ServiceMenus/quillory-folder.desktop",
+                                  "replace nemo/actions/quillory-folder.nemo_action",
+                                  "replace " + std::string(kPrimaryFile), "done"}));
         EXPECT_EQ(MenuText(), kMenuText);
         EXPECT_EQ(Command(), ExpectedCommand(m_window.program.path));
-        EXPECT_EQ(writes, 2) << "the handler writes both values; the repair then finds the command current";
+        EXPECT_EQ(Offers("/srv/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), offer));
     }
+}
+
+// A start-up repair cut off after some of the files leaves the primary file as it was; the next
+// start with administrator rights finds its command out of date and rewrites every file.
+TEST_F(ContextMenuTest, InterruptedRepairIsFinishedAtTheNextStart)
+{
+    auto startUp = [this](const std::string& program) {
+        Window window(m_stores);
+        window.admin.admin = true;
+        window.program.path = program;
+        RunStartupRegistrySteps(m_stores, window.entry);
+    };
+    const std::string oldOffer = std::string(kMenuText) + " -> /opt/old/quillory /srv/x";
+    const std::string newOffer = std::string(kMenuText) + " -> /opt/new/quillory /srv/x";
+    WriteEntry(std::string(kMenuText), ExpectedCommand("/opt/old/quillory"));
+    startUp("/opt/old/quillory");
+    ASSERT_EQ(Offers("/srv/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), oldOffer));
+    // The handler writes the menu text, then the command, each through every file.
+    for (std::size_t stop = 1; stop <= 2 * menu_reader::MenuFiles().size(); ++stop) {
+        SCOPED_TRACE("stopped at file " + std::to_string(stop));
+        std::size_t count = 0;
+        m_stores.ClassesRoot().SetBeforeReplaceHook([&](const fs::path&) { return ++count < stop; });
+        EXPECT_THROW(startUp("/opt/new/quillory"), KeyStoreError);
+        EXPECT_EQ(Command(), ExpectedCommand("/opt/old/quillory")) << "the primary file must be the old one";
+
+        m_stores.ClassesRoot().SetBeforeReplaceHook({});
+        startUp("/opt/new/quillory");
+        EXPECT_EQ(Offers("/srv/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), newOffer));
+        startUp("/opt/old/quillory");
+    }
+}
+
+TEST_F(ContextMenuTest, AdministratorsStartupRemovesTheOldFolderHandler)
+{
+    struct Case
+    {
+        std::string name, text;
+        bool admin, removed;
+    };
+    const Case cases[] = {
+        {"Whole", OldFolderHandler("\"/opt/quillory/bin/quillory\" %f"), true, true},
+        {"OtherProgram", OldFolderHandler("\"/usr/bin/some where/quillory\" %f"), true, true},
+        {"HalfMade", kOldHalfMadeHandler, true, true},
+        {"WithoutRights", OldFolderHandler("\"/opt/quillory/bin/quillory\" %f"), false, false},
+        {"EditedByHand", OldFolderHandler("\"/opt/quillory/bin/quillory\" %f") + "Icon=mine\n", true, false},
+        {"SomeoneElses", "[Desktop Entry]\nType=Application\nName=Mine\nExec=mine %f\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(m_oldHandler, c.text);
+        m_window.admin.admin = c.admin;
+        RunStartupRegistrySteps(m_stores, m_window.entry);
+        EXPECT_EQ(fs::exists(m_oldHandler), !c.removed);
+        EXPECT_FALSE(m_window.box.Checked()) << "the old handler is no menu entry";
+        EXPECT_FALSE(fs::exists(m_entryFile)) << "and it is not turned into one";
+        fs::remove(m_oldHandler);
+    }
+}
+
+// Where the folder's MIME cache lists the old handler, the cache is rebuilt without it.
+TEST_F(ContextMenuTest, RemovedOldHandlerLeavesTheMimeCache)
+{
+    if (!FindProgram("update-desktop-database"))
+        GTEST_SKIP() << "update-desktop-database is not installed (desktop-file-utils)";
+    const fs::path cache = m_oldHandler.parent_path() / "mimeinfo.cache";
+    WriteBytes(m_oldHandler, OldFolderHandler("\"/opt/quillory/bin/quillory\" %f"));
+    WriteBytes(cache, "[MIME Cache]\ninode/directory=quillory-folder.desktop;\n");
+    m_window.admin.admin = true;
+    RunStartupRegistrySteps(m_stores, m_window.entry);
+    EXPECT_FALSE(fs::exists(m_oldHandler));
+    EXPECT_EQ(ReadBytes(cache).find("quillory-folder"), std::string::npos) << ReadBytes(cache);
 }
 
 TEST_F(ContextMenuTest, StartupWithoutRightsOnAWritableEntryDeletesItAndFailsTheRepair)
@@ -214,6 +348,82 @@ TEST_F(RefusedContextMenuTest, AdministratorWhoCannotWriteGetsTheErrorAndTheBoxS
     }
     EXPECT_TRUE(m_window.box.Checked());
     EXPECT_EQ(m_window.log, (EventLog{"click:checked"}));
+}
+
+// The desktop as GLib sees it: the system data folder first, then a file manager's own data with
+// its launcher for folders, and the user's folders empty, all in temporary folders.
+class DefaultFolderHandlerTest : public testing::Test
+{
+protected:
+    TempFolder m_temp;
+    fs::path m_share = m_temp.Path() / "share";
+    fs::path m_fileManager = m_temp.Path() / "file manager";
+    ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", m_share.string()};
+    ScopedEnv m_dataDirs{"XDG_DATA_DIRS", m_share.string() + ":" + m_fileManager.string()};
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", (m_temp.Path() / "data home").string()};
+    ScopedEnv m_configHome{"XDG_CONFIG_HOME", (m_temp.Path() / "config home").string()};
+    ScopedEnv m_configDirs{"XDG_CONFIG_DIRS", (m_temp.Path() / "config dirs").string()};
+    SystemKeyStores m_stores;
+    Window m_window{m_stores};
+
+    void SetUp() override
+    {
+        // GLib offers only launchers whose program exists.
+        for (const fs::path& program :
+             {m_fileManager / "bin" / "files", m_temp.Path() / "bin" / "quillory"}) {
+            WriteBytes(program, "#!/bin/sh\n");
+            fs::permissions(program, fs::perms(0755));
+        }
+        WriteBytes(m_fileManager / "applications" / "fake-files.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Files\nExec=\"" +
+                       (m_fileManager / "bin" / "files").string() + "\" %U\nMimeType=inode/directory;\n");
+        // GLib finds the applications of a MIME type through each folder's cache of them.
+        WriteBytes(m_fileManager / "applications" / "mimeinfo.cache",
+                   "[MIME Cache]\ninode/directory=fake-files.desktop;\n");
+        m_window.admin.admin = true;
+        m_window.program.path = (m_temp.Path() / "bin" / "quillory").string();
+    }
+
+    // What `gio mime inode/directory` says: the default application for folders and the others.
+    std::string GioAnswer()
+    {
+        const auto gio = FindProgram("gio");
+        if (!gio) {
+            ADD_FAILURE() << "gio is missing: install libglib2.0-bin (scripts/install-deps.sh does)";
+            return "";
+        }
+        const fs::path output = m_temp.Path() / "gio.txt";
+        const int status =
+            std::system((gio->string() + " mime inode/directory > '" + output.string() + "' 2>&1").c_str());
+        return "exit " + std::to_string(status) + "\n" + ReadBytes(output);
+    }
+};
+
+TEST_F(DefaultFolderHandlerTest, CheckingTheBoxLeavesTheFileManagerTheDefault)
+{
+    const std::string before = GioAnswer();
+    EXPECT_NE(before.find("fake-files.desktop"), std::string::npos) << before;
+
+    m_window.box.SetChecked(true);
+    ASSERT_TRUE(fs::exists(m_share / kPrimaryFile));
+    EXPECT_EQ(GioAnswer(), before);
+}
+
+// The folder handler of the previous version took over folders; an administrator's start gives
+// them back.
+TEST_F(DefaultFolderHandlerTest, StartupEndsTheOldTakeover)
+{
+    const std::string before = GioAnswer();
+    // As the previous version left it, with the folder's cache refreshed.
+    WriteBytes(m_share / "applications" / "quillory-folder.desktop",
+               OldFolderHandler(ExpectedCommand(m_window.program.path)));
+    WriteBytes(m_share / "applications" / "mimeinfo.cache",
+               "[MIME Cache]\ninode/directory=quillory-folder.desktop;\n");
+    const std::string takenOver = GioAnswer();
+    EXPECT_NE(takenOver.find("quillory-folder.desktop"), std::string::npos) << takenOver;
+
+    RunStartupRegistrySteps(m_stores, m_window.entry);
+    EXPECT_EQ(GioAnswer(), before);
 }
 
 TEST(SystemServices, AdminCheckAndProgramPath)

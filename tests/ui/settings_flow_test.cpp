@@ -41,7 +41,7 @@ QString ToQ(std::string_view text)
 // Writes the folder menu entry through a store of its own, as an earlier run would have left it.
 void StoreMenuEntry(Sandbox& sandbox, const std::string& command)
 {
-    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.ApplicationsFolder());
+    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.DataFolder());
     Registry registry(stores, RootKey::ClassesRoot);
     registry.OpenKey(kMenuEntryKey, true);
     registry.WriteString("", std::string(kMenuText));
@@ -52,7 +52,7 @@ void StoreMenuEntry(Sandbox& sandbox, const std::string& command)
 // The stored command of the folder menu entry, or "(no key)".
 std::string StoredMenuCommand(Sandbox& sandbox)
 {
-    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.ApplicationsFolder());
+    SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.DataFolder());
     Registry registry(stores, RootKey::ClassesRoot);
     if (!registry.OpenKey(kMenuCommandKey, false))
         return "(no key)";

@@ -48,7 +48,7 @@ Sandbox::Sandbox() : volumes{{"/", "ext4", "/dev/sda1", "", VolumeKind::Fixed}}
         throw std::runtime_error("no temporary folder");
     // The system reports the current folder with links resolved; the tests compare with it.
     m_rootPath = fs::canonical(m_root.path().toStdString()).string();
-    for (const char* folder : {"work", "home", "config/quillory", "applications"})
+    for (const char* folder : {"work", "home", "config/quillory", "share/file-manager/actions"})
         fs::create_directories(Path(folder));
     m_savedWorkingFolder = fs::current_path();
     fs::current_path(Path("home"));
@@ -67,7 +67,7 @@ std::string Sandbox::Path(const std::string& relative) const
 
 fs::path Sandbox::DesktopEntryFile() const
 {
-    return ApplicationsFolder() / DesktopEntryStore::kFileName;
+    return DataFolder() / FolderMenuStore::kPrimaryFile;
 }
 
 void Sandbox::Create(const QStringList& names, const std::string& folder) const
@@ -114,7 +114,7 @@ std::string Sandbox::ReadText(const fs::path& file)
 
 std::string Sandbox::StoredPunctuationSet()
 {
-    SystemKeyStores stores(UserStoreFile(), ApplicationsFolder());
+    SystemKeyStores stores(UserStoreFile(), DataFolder());
     Registry registry(stores, RootKey::CurrentUser);
     if (!registry.OpenKey(kSettingsKey, false))
         return "(no key)";
@@ -124,7 +124,7 @@ std::string Sandbox::StoredPunctuationSet()
 std::unique_ptr<TForm1> Sandbox::Build(const std::string& argument)
 {
     m_volumeSource = std::make_unique<FixedVolumeSource>(volumes);
-    m_keyStores = std::make_unique<SystemKeyStores>(UserStoreFile(), ApplicationsFolder());
+    m_keyStores = std::make_unique<SystemKeyStores>(UserStoreFile(), DataFolder());
     m_services = std::make_unique<Services>(
         Services{m_fileSystem, *m_volumeSource, shell, boxes, *m_keyStores, admin, program});
     return std::make_unique<TForm1>(*m_services, argument);

@@ -98,7 +98,7 @@ public:
 };
 
 /// A temporary world for one window: a start folder `Work()` with the files of the test, a home
-/// folder that is the process's working folder, the user's store file and the applications folder
+/// folder that is the process's working folder, the user's store file and the system data folder
 /// of the folder menu entry, each inside one temporary folder that is removed at the end. The
 /// process's working folder is put back afterwards.
 class Sandbox
@@ -114,7 +114,8 @@ public:
     /// A path inside the sandbox.
     std::string Path(const std::string& relative) const;
     std::filesystem::path UserStoreFile() const { return Path("config/quillory/user.reg"); }
-    std::filesystem::path ApplicationsFolder() const { return Path("applications"); }
+    std::filesystem::path DataFolder() const { return Path("share"); }
+    /// The primary file of the folder menu entry.
     std::filesystem::path DesktopEntryFile() const;
 
     /// Creates empty files (and folders for names that end in "/") in a folder, Work() by default.

@@ -1,21 +1,8 @@
-#include "settings/desktop_entry.h"
+#include "settings/key_file.h"
 
 #include "settings/store_syntax_error.h"
 
 namespace quillory {
-
-std::string QuoteExecArgument(std::string_view argument)
-{
-    std::string out = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            out += '\\';
-        out += c;
-        if (c == '%')
-            out += '%';
-    }
-    return out + '"';
-}
 
 std::string EscapeDesktopString(std::string_view value)
 {
@@ -78,27 +65,62 @@ std::string UnescapeDesktopString(std::string_view value)
     return out;
 }
 
-std::string FormatFolderEntry(const FolderEntry& entry)
+const KeyFileEntry* KeyFileGroup::Find(std::string_view key) const
 {
-    std::string text = "[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=" +
-                       EscapeDesktopString(entry.name) + "\n";
-    if (entry.exec)
-        text += "Exec=" + EscapeDesktopString(*entry.exec) + "\n";
-    text += "MimeType=inode/directory;\n"
-            "NoDisplay=true\n"
-            "Terminal=false\n";
-    if (!entry.IsComplete())
-        text += "Hidden=true\n";
-    return text;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->key == key)
+            return &*it;
+    }
+    return nullptr;
 }
 
-FolderEntry ParseFolderEntry(std::string_view text)
+std::optional<std::string> KeyFileGroup::String(std::string_view key) const
 {
-    FolderEntry entry;
-    bool inMainGroup = false;
-    bool seenGroup = false;
+    const KeyFileEntry* entry = Find(key);
+    if (!entry)
+        return std::nullopt;
+    return UnescapeDesktopString(entry->value);
+}
+
+std::vector<std::string> KeyFileGroup::List(std::string_view key) const
+{
+    std::vector<std::string> items;
+    const KeyFileEntry* entry = Find(key);
+    if (!entry)
+        return items;
+    std::string item;
+    const std::string& value = entry->value;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+            item += ';';
+            ++i;
+        } else if (value[i] == '\\' && i + 1 < value.size()) {
+            item += value.substr(i, 2);
+            ++i;
+        } else if (value[i] == ';') {
+            items.push_back(UnescapeDesktopString(item));
+            item.clear();
+        } else {
+            item += value[i];
+        }
+    }
+    if (!item.empty())
+        items.push_back(UnescapeDesktopString(item));
+    return items;
+}
+
+const KeyFileGroup* KeyFile::Group(std::string_view name) const
+{
+    for (const KeyFileGroup& group : groups) {
+        if (group.name == name)
+            return &group;
+    }
+    return nullptr;
+}
+
+KeyFile ParseKeyFile(std::string_view text)
+{
+    KeyFile file;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -113,31 +135,23 @@ FolderEntry ParseFolderEntry(std::string_view text)
         if (line.front() == '[') {
             if (line.back() != ']')
                 throw StoreSyntaxError(lineNumber, "a group line must end with ']'");
-            if (!seenGroup && line != "[Desktop Entry]")
-                throw StoreSyntaxError(lineNumber, "the first group must be [Desktop Entry]");
-            seenGroup = true;
-            inMainGroup = line == "[Desktop Entry]";
+            file.groups.push_back({std::string(line.substr(1, line.size() - 2)), lineNumber, {}});
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!seenGroup || equals == line.npos || equals == 0)
+        if (file.groups.empty() || equals == line.npos || equals == 0)
             throw StoreSyntaxError(lineNumber, "a line that is neither a group, a key nor a comment");
-        if (!inMainGroup)
-            continue;
         std::string_view key = line.substr(0, equals);
         while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
             key.remove_suffix(1);
         std::string_view value = line.substr(equals + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove_prefix(1);
-        if (key == "Name")
-            entry.name = UnescapeDesktopString(value);
-        else if (key == "Exec")
-            entry.exec = UnescapeDesktopString(value);
+        file.groups.back().entries.push_back({std::string(key), std::string(value), lineNumber});
     }
-    if (!seenGroup)
-        throw StoreSyntaxError(lineNumber == 0 ? 1 : lineNumber, "the file has no [Desktop Entry] group");
-    return entry;
+    if (file.groups.empty())
+        throw StoreSyntaxError(lineNumber == 0 ? 1 : lineNumber, "the file has no group");
+    return file;
 }
 
 } // namespace quillory
