@@ -1,6 +1,7 @@
 #include "ui/services.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QMessageBox>
 #include <QUrl>
@@ -39,6 +40,11 @@ void QtDialogBoxes::ShowConfirm(QWidget* owner, const QString& text)
 void QtDialogBoxes::ShowInformation(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::Information, QString::fromUtf8(ApplicationTitle), text, Qt::PlainText);
+}
+
+void QtDialogBoxes::ShowModal(QDialog& dialog)
+{
+    dialog.exec();
 }
 
 void QtDesktopShell::OpenFolder(const std::string& path)

@@ -9,13 +9,18 @@
 #include "settings/message_boxes.h"
 #include "ui/services.h"
 #include "ui/undo_stack.h"
-#include "ui_Unit1.h"
 
 #include <QWidget>
 
 #include <exception>
 #include <memory>
 #include <string>
+
+class QRadioButton;
+
+namespace Ui {
+class TForm1;
+}
 
 namespace quillory {
 
@@ -48,7 +53,6 @@ public:
     /// The in-memory set, which the picker replaces when it saves.
     std::string& PunctuationSetForDialog() { return m_punctuationSet; }
     TForm2& Form2() { return *m_form2; }
-    Ui::TForm1& Controls() { return m_ui; }
 
     /// Runs an event handler; an error that escapes it is shown in the error box and the program
     /// goes on.
@@ -66,6 +70,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The preview follows the option controls and presses the rename button.
+    friend class PreviewDialog;
+
     void ConnectHandlers();
     void FormCreate();
     void ShowError(const std::exception& error);
@@ -135,7 +142,7 @@ private:
     void ShowForbiddenName(const EntryResult& entry) override;
     void ShowKeptNames(const BatchReport& report) override;
 
-    Ui::TForm1 m_ui;
+    std::unique_ptr<Ui::TForm1> m_ui;
     Services& m_services;
     std::string m_startArgument;
     FileList m_files;

@@ -46,22 +46,6 @@ void TypeKeys(QWidget* widget, const QString& keys)
 const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
                                      "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
 
-QWidget* Child(QWidget& window, const QString& name)
-{
-    auto* child = window.findChild<QWidget*>(name);
-    if (child == nullptr)
-        throw std::logic_error("no control named " + name.toStdString());
-    return child;
-}
-
-template <class Control> Control* Child(QWidget& window, const QString& name)
-{
-    auto* child = qobject_cast<Control*>(Child(window, name));
-    if (child == nullptr)
-        throw std::logic_error("the control " + name.toStdString() + " is of another kind");
-    return child;
-}
-
 // A stored empty punctuation set: choosing the fourth removal kind then opens no picker.
 void StoreEmptyPunctuationSet(const Sandbox& sandbox)
 {
@@ -112,7 +96,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
 
         QVERIFY(!ui.RenameButton->isEnabled());
         for (QRadioButton* radio :
@@ -121,7 +105,7 @@ private Q_SLOTS:
         // Edit3 is hidden until its place is chosen, which takes the addition mode.
         for (const QString& name : kOptionControls) {
             if (name != "Edit3")
-                QVERIFY2(!Child(*window, name)->isEnabled(), qPrintable(name));
+                QVERIFY2(!Find(*window, name)->isEnabled(), qPrintable(name));
         }
         QVERIFY(!ui.Edit3->isVisibleTo(window.get()));
         QVERIFY(!ui.SelectButton->isVisibleTo(window.get()));
@@ -158,15 +142,15 @@ private Q_SLOTS:
         QFETCH(QString, focus);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         // Another mode first: switching must also disable what the previous mode enabled.
         Click(radio == "RadioButton1" ? ui.RadioButton5 : ui.RadioButton1);
         ui.FileNameEdit->setFocus();
 
-        Click(Child<QRadioButton>(*window, radio));
+        Click(Find<QRadioButton>(*window, radio));
 
         for (const QString& name : kOptionControls)
-            QVERIFY2(Child(*window, name)->isEnabled() == enabled.contains(name), qPrintable(name));
+            QVERIFY2(Find(*window, name)->isEnabled() == enabled.contains(name), qPrintable(name));
         QVERIFY(ui.RenameButton->isEnabled());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         // Only the checked radio button is a keyboard stop.
@@ -180,7 +164,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton3);
         QCOMPARE(QApplication::focusWidget(), ui.Edit1);
         ui.FileNameEdit->setFocus();
@@ -196,7 +180,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         Click(ui.RadioButton1);
@@ -211,7 +195,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         StoreEmptyPunctuationSet(sandbox);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
         Click(ui.RadioButton3);
@@ -227,9 +211,10 @@ private Q_SLOTS:
         QVERIFY(ui.SelectButton->isEnabled());
         QVERIFY(!ui.Edit1->isEnabled());
         QCOMPARE(ui.Edit1->text(), QStringLiteral("old"));
-        PickerDriver driver(window->Form2(), [](TForm2& picker) { Click(picker.Controls().Button1); });
+        sandbox.boxes.answerDialog = [](QDialog& picker) { Click(Find<QPushButton>(picker, "Button1")); };
         Click(ui.SelectButton);
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
+        QCOMPARE(sandbox.boxes.dialogsLeftOpen, 0);
     }
 
     void comboBox3ShowsEdit3_data()
@@ -249,7 +234,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         QTest::keyClicks(ui.Edit3, "7");
@@ -287,9 +272,8 @@ private Q_SLOTS:
         Sandbox sandbox;
         StoreEmptyPunctuationSet(sandbox);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
-        PickerDriver driver(window->Form2(), [](TForm2& picker) { picker.close(); });
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
         ChooseItem(ui.ComboBox2, item);
@@ -297,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(ui.SelectButton->isVisible(), buttonShown);
         QCOMPARE(ui.ComboBox2->width(), width);
         // With a stored set, even the empty one, the picker waits for "Выбрать".
-        QCOMPARE(driver.Showings(), 0);
+        QCOMPARE(sandbox.boxes.dialogShowings, 0);
     }
 
     void digitFieldsTakeDigitsOnly_data()
@@ -341,14 +325,14 @@ private Q_SLOTS:
         QFETCH(QString, after);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         if (field == "Edit3") {
             Click(ui.RadioButton4);
             ChooseItem(ui.ComboBox3, AfterCharacter);
         } else {
             Click(ui.RadioButton5);
         }
-        auto* edit = Child<QLineEdit>(*window, field);
+        auto* edit = Find<QLineEdit>(*window, field);
         edit->setText(before);
         edit->setFocus();
 
@@ -393,7 +377,7 @@ private Q_SLOTS:
         QFETCH(QString, mask);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        QLineEdit* edit = window->Controls().Edit5;
+        QLineEdit* edit = MainWindowControls(*window).Edit5;
         QTest::keyClicks(edit, "doc");
         edit->clear();
         edit->setFocus();
@@ -434,15 +418,15 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.admin.admin = true;
         auto window = sandbox.Open();
-        auto* checkBox = Child<QCheckBox>(*window, box);
+        auto* checkBox = Find<QCheckBox>(*window, box);
         const bool before = checkBox->isChecked();
 
-        ClickWidget(Child(*window, label));
+        ClickWidget(Find(*window, label));
         QCOMPARE(checkBox->isChecked(), !before);
-        ClickWidget(Child(*window, label));
+        ClickWidget(Find(*window, label));
         QCOMPARE(checkBox->isChecked(), before);
         // A right click is no click.
-        QTest::mouseClick(Child(*window, label), Qt::RightButton);
+        QTest::mouseClick(Find(*window, label), Qt::RightButton);
         QCOMPARE(checkBox->isChecked(), before);
         QVERIFY(sandbox.boxes.records.empty());
     }
@@ -453,14 +437,14 @@ private Q_SLOTS:
         sandbox.admin.admin = true;
         auto window = sandbox.Open();
 
-        ClickWidget(window->Controls().Label5);
+        ClickWidget(MainWindowControls(*window).Label5);
         QVERIFY(std::filesystem::exists(sandbox.DesktopEntryFile()));
-        ClickWidget(window->Controls().Label5);
+        ClickWidget(MainWindowControls(*window).Label5);
         QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
 
         sandbox.admin.admin = false;
-        ClickWidget(window->Controls().Label5);
-        QVERIFY(!window->Controls().AutorunCheckBox->isChecked());
+        ClickWidget(MainWindowControls(*window).Label5);
+        QVERIFY(!MainWindowControls(*window).AutorunCheckBox->isChecked());
         QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Confirm),
                  QStringList{QString::fromUtf8(kAdminRequiredMessage.data(), kAdminRequiredMessage.size())});
@@ -471,7 +455,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"report.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
         QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("report"));
 
@@ -487,7 +471,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        QLabel* label = window->Controls().AboutLabel;
+        QLabel* label = MainWindowControls(*window).AboutLabel;
         const auto colour = [label] { return label->palette().color(QPalette::WindowText); };
         QCOMPARE(colour(), QColor(0, 0, 128));
 
