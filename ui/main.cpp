@@ -1,18 +1,16 @@
 #include "files/file_system.h"
 #include "files/volumes.h"
 #include "settings/system_key_stores.h"
+#include "ui/application_setup.h"
 #include "ui/services.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillory"));
-    QApplication::setApplicationVersion(QStringLiteral("1.15.0.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
+    quillory::SetUpApplication();
 
     quillory::LinuxFileSystem fileSystem;
     quillory::LinuxVolumeSource volumes;

@@ -4,6 +4,7 @@
 #include "rules/error_text.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
+#include "ui/application_setup.h"
 #include "ui/batch_progress.h"
 #include "ui/jpeg_picture.h"
 #include "ui/preview_dialog.h"
@@ -19,12 +20,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
-
-// The pictures and glyphs live in a static library, whose resources must be registered by hand.
-static void RegisterResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace quillory {
 
