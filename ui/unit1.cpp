@@ -32,6 +32,16 @@ void SetTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// A control with a caption label beside it is named by the caption's words for screen readers;
+// the captions of the check boxes begin with spaces that only make room for the box.
+void NameControlsByTheirCaptions(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (QWidget* control = label->buddy(); control != nullptr && control->accessibleName().isEmpty())
+            control->setAccessibleName(label->text().trimmed());
+    }
+}
+
 } // namespace
 
 bool DigitFieldTakesKey(int key, const QString& text)
@@ -50,6 +60,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
 {
     RegisterResources();
     m_ui->setupUi(this);
+    NameControlsByTheirCaptions(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(657, 537); // every size change is refused; moves are allowed

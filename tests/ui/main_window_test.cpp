@@ -46,14 +46,6 @@ void TypeKeys(QWidget* widget, const QString& keys)
 const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
                                      "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
 
-// A stored empty punctuation set: choosing the fourth removal kind then opens no picker.
-void StoreEmptyPunctuationSet(const Sandbox& sandbox)
-{
-    Sandbox::WriteText(
-        sandbox.UserStoreFile(),
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"\"\n");
-}
-
 } // namespace
 
 class MainWindowTest : public QObject
@@ -193,7 +185,7 @@ private Q_SLOTS:
     void switchingModesKeepsValuesAndLayout()
     {
         Sandbox sandbox;
-        StoreEmptyPunctuationSet(sandbox);
+        sandbox.StorePunctuationSet(""); // choosing the fourth removal kind then opens no picker
         auto window = sandbox.Open();
         const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
@@ -270,7 +262,7 @@ private Q_SLOTS:
         QFETCH(bool, buttonShown);
         QFETCH(int, width);
         Sandbox sandbox;
-        StoreEmptyPunctuationSet(sandbox);
+        sandbox.StorePunctuationSet(""); // choosing the fourth removal kind then opens no picker
         auto window = sandbox.Open();
         const MainWindowControls ui(*window);
         Click(ui.RadioButton2);

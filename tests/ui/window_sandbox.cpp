@@ -127,6 +127,12 @@ std::string Sandbox::ReadText(const fs::path& file)
     return text.str();
 }
 
+void Sandbox::StorePunctuationSet(const std::string& set) const
+{
+    WriteText(UserStoreFile(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"" + set + "\"\n");
+}
+
 std::string Sandbox::StoredPunctuationSet()
 {
     SystemKeyStores stores(UserStoreFile(), ApplicationsFolder());

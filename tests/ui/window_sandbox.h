@@ -140,6 +140,8 @@ public:
     static void WriteText(const std::filesystem::path& file, const std::string& text);
     static std::string ReadText(const std::filesystem::path& file);
 
+    /// Stores a chosen punctuation set, as an earlier run would have left it.
+    void StorePunctuationSet(const std::string& set) const;
     /// The stored punctuation set as a fresh store reads it; "(no key)" when the key is missing.
     std::string StoredPunctuationSet();
 
