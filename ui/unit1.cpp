@@ -46,7 +46,8 @@ void NameControlsByTheirCaptions(const QWidget& window)
 
 bool DigitFieldTakesKey(int key, const QString& text)
 {
-    if (key == Qt::Key_Backspace)
+    // Tab and Shift+Tab move the focus along the tab order; they type nothing into the field.
+    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return true;
     if (text.isEmpty() || key == Qt::Key_Delete)
         return true; // arrows, Home, Delete and the like type no character
@@ -198,14 +199,30 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             m_ui->RenameOneFileButton->click(); // the key still reaches the edit afterwards
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease &&
+    // A click on a label is a press and a release of the left button, both inside the label: a
+    // release whose press went elsewhere (the one that closed a drop-down list), a press dragged
+    // out, or the second press of a double click is none.
+    const auto* label = qobject_cast<QLabel*>(watched);
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (label != nullptr && press) {
+        const bool leftPress = event->type() == QEvent::MouseButtonPress &&
+                               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        m_pressedLabel = leftPress ? label : nullptr;
+        return false;
+    }
+    if (label != nullptr && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QPoint place = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const bool clicked = label == m_pressedLabel && label->rect().contains(place);
+        m_pressedLabel = nullptr;
+        if (!clicked)
+            return false;
         const std::pair<QObject*, QCheckBox*> captions[] = {{m_ui->Label5, m_ui->AutorunCheckBox},
                                                             {m_ui->Label6, m_ui->ExtCheckBox},
                                                             {m_ui->Label7, m_ui->CaseCheckBox},
                                                             {m_ui->Label8, m_ui->NumbersCheckBox}};
-        for (const auto& [label, box] : captions) {
-            if (watched == label)
+        for (const auto& [caption, box] : captions) {
+            if (watched == caption)
                 box->setChecked(!box->isChecked());
         }
         if (watched == m_ui->AboutLabel)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QLabel;
 class QRadioButton;
 
 namespace Ui {
@@ -156,6 +157,7 @@ private:
     bool m_shown = false;
     UndoStack m_undo;
     bool m_walking = false; // a batch or an undo is under way: neither starts again inside it
+    const QLabel* m_pressedLabel = nullptr; // the label the left button went down on, until it comes up
     // Declared last, so destroyed first: the preview watches the controls and the list.
     std::unique_ptr<PreviewDialog> m_preview;
 };

@@ -42,6 +42,23 @@ void TypeKeys(QWidget* widget, const QString& keys)
     }
 }
 
+// Enables and shows the digit field Edit3 or Edit6 through its mode, puts `text` into it and gives
+// it the focus.
+QLineEdit* FocusDigitField(QWidget& window, const QString& field, const QString& text)
+{
+    const MainWindowControls ui(window);
+    if (field == "Edit3") {
+        Click(ui.RadioButton4);
+        ChooseItem(ui.ComboBox3, AfterCharacter);
+    } else {
+        Click(ui.RadioButton5);
+    }
+    auto* edit = Find<QLineEdit>(window, field);
+    edit->setText(text);
+    edit->setFocus();
+    return edit;
+}
+
 // The option controls inside GroupBox1 that the modes enable, by object name.
 const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
                                      "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
@@ -317,20 +334,41 @@ private Q_SLOTS:
         QFETCH(QString, after);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        const MainWindowControls ui(*window);
-        if (field == "Edit3") {
-            Click(ui.RadioButton4);
-            ChooseItem(ui.ComboBox3, AfterCharacter);
-        } else {
-            Click(ui.RadioButton5);
-        }
-        auto* edit = Find<QLineEdit>(*window, field);
-        edit->setText(before);
-        edit->setFocus();
+        QLineEdit* edit = FocusDigitField(*window, field, before);
 
         TypeKeys(edit, keys);
 
         QCOMPARE(edit->text(), after);
+    }
+
+    // The digit filter drops typed characters, not the keys that move the focus.
+    void tabLeavesTheDigitFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("edit3-tab") << "Edit3" << false << "Edit4";
+        QTest::newRow("edit3-shift-tab") << "Edit3" << true << "ComboBox3";
+        QTest::newRow("edit6-tab") << "Edit6" << false << "RenameButton";
+        QTest::newRow("edit6-shift-tab") << "Edit6" << true << "ComboBox4";
+    }
+
+    void tabLeavesTheDigitFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, backwards);
+        QFETCH(QString, next);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        QLineEdit* edit = FocusDigitField(*window, field, "12");
+
+        if (backwards)
+            QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(edit, Qt::Key_Tab);
+
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QCOMPARE(edit->text(), QStringLiteral("12"));
     }
 
     void filterDropsTypedDotOnly_data()
@@ -421,6 +459,51 @@ private Q_SLOTS:
         QTest::mouseClick(Find(*window, label), Qt::RightButton);
         QCOMPARE(checkBox->isChecked(), before);
         QVERIFY(sandbox.boxes.records.empty());
+    }
+
+    // A click is a press and a release of the left button inside the label, as on the box itself.
+    void captionClickIsPressAndReleaseInside_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("toggled");
+        QTest::newRow("press-and-release-inside") << "click" << true;
+        // The press went elsewhere: it closed an open drop-down list, which takes that press.
+        QTest::newRow("release-only") << "release" << false;
+        QTest::newRow("pressed-then-dragged-out") << "drag-out" << false;
+        QTest::newRow("pressed-dragged-out-and-back") << "drag-out-and-back" << true;
+        // The second press of a double click is no click of its own.
+        QTest::newRow("double-click-toggles-once") << "double-click" << true;
+    }
+
+    void captionClickIsPressAndReleaseInside()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, toggled);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QLabel* label = ui.Label6;
+        const bool before = ui.ExtCheckBox->isChecked();
+        const QPoint inside = label->rect().center();
+        const QPoint outside(label->width() + 20, inside.y());
+
+        if (gesture == "click") {
+            QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+        } else if (gesture == "release") {
+            QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        } else if (gesture == "drag-out" || gesture == "drag-out-and-back") {
+            QTest::mousePress(label, Qt::LeftButton, {}, inside);
+            QTest::mouseMove(label, outside);
+            const QPoint end = gesture == "drag-out" ? outside : inside;
+            QTest::mouseMove(label, end);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+        } else {
+            QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+            QTest::mouseDClick(label, Qt::LeftButton, {}, inside);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        }
+
+        QCOMPARE(ui.ExtCheckBox->isChecked(), before != toggled);
     }
 
     void label5RunsTheContextMenuHandler()
