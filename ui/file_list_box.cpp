@@ -1,5 +1,6 @@
 #include "ui/file_list_box.h"
 
+#include "ui/list_row_delegate.h"
 #include "ui/qt_text.h"
 
 #include <QMouseEvent>
@@ -45,6 +46,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileListModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

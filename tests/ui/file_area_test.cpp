@@ -427,6 +427,30 @@ private Q_SLOTS:
         QVERIFY(sandbox.boxes.records.empty());
     }
 
+    // Each line of the folder tree and of the file list is 16 pixels high, as designed.
+    void listLinesAreSixteenPixelsHigh_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("folder-tree") << "DirectoryListBox";
+        QTest::newRow("file-list") << "FileListBox";
+    }
+
+    void listLinesAreSixteenPixelsHigh()
+    {
+        QFETCH(QString, list);
+        Sandbox sandbox;
+        sandbox.Create({"a.txt", "b.exe", "c.txt", "sub/"});
+        auto window = sandbox.Open();
+        auto* view = Find<QListView>(*window, list);
+        QVERIFY(view->model()->rowCount() >= 3);
+
+        for (int row = 0; row < 3; ++row) {
+            const QRect line = view->visualRect(view->model()->index(row, 0));
+            QCOMPARE(line.height(), 16);
+            QCOMPARE(line.top(), view->visualRect(view->model()->index(0, 0)).top() + 16 * row);
+        }
+    }
+
     void startFolderFromTheArgument_data()
     {
         QTest::addColumn<QString>("argument");
