@@ -72,6 +72,15 @@ void FileListBox::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    // The whole list opens its folder, as its hint says: an empty folder too, and the part below
+    // the last entry.
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClicked();
+}
+
 void FileListBox::SetList(FileList* list)
 {
     m_list = list;

@@ -121,7 +121,7 @@ void TForm1::ConnectHandlers()
             [this](const QString& text) { Guard([&] { Edit5Change(text); }); });
     connect(m_ui->FileListBox, &FileListBox::EntrySelectedByUser, this,
             [this] { Guard([&] { FileListBoxClick(); }); });
-    connect(m_ui->FileListBox, &QListView::doubleClicked, this,
+    connect(m_ui->FileListBox, &FileListBox::DoubleClicked, this,
             [this] { Guard([&] { FileListBoxDblClick(); }); });
     connect(m_ui->DirectoryListBox, &DirectoryListBox::FolderOpened, this,
             [this](const std::string& path) { Guard([&] { m_navigator->OpenFolder(path); }); });

@@ -427,6 +427,34 @@ private Q_SLOTS:
         QVERIFY(sandbox.boxes.records.empty());
     }
 
+    // The hint says it: a double click on the file list opens its folder, wherever it lands.
+    void doubleClickOnTheListOpensTheFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on-an-entry") << QStringList{"a.txt", "b.txt"} << "entry";
+        QTest::newRow("below-the-last-entry") << QStringList{"a.txt", "b.txt"} << "below";
+        QTest::newRow("empty-folder") << QStringList{} << "below";
+    }
+
+    void doubleClickOnTheListOpensTheFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, where);
+        Sandbox sandbox;
+        sandbox.Create(files);
+        auto window = sandbox.Open();
+        QListView* list = MainWindowControls(*window).FileListBox;
+
+        if (where == "entry")
+            QVERIFY(DoubleClickRow(list, "b.txt"));
+        else
+            DoubleClickAt(list, QPoint(list->viewport()->width() / 2, list->viewport()->height() - 10));
+
+        QCOMPARE(sandbox.shell.folders, std::vector<std::string>{sandbox.Work()});
+        QVERIFY(sandbox.boxes.records.empty());
+    }
+
     // Each line of the folder tree and of the file list is 16 pixels high, as designed.
     void listLinesAreSixteenPixelsHigh_data()
     {

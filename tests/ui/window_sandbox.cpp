@@ -265,12 +265,16 @@ bool DoubleClickRow(QListView* view, const QString& text)
     if (!index.isValid())
         return false;
     view->scrollTo(index);
-    const QPoint point = view->visualRect(index).center();
+    DoubleClickAt(view, view->visualRect(index).center());
+    return true;
+}
+
+void DoubleClickAt(QListView* view, QPoint point)
+{
     // A double click is a click followed by the second press that the system reports as double.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, point);
-    return true;
 }
 
 QString SelectedRow(const QListView* view)

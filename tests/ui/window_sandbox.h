@@ -241,6 +241,8 @@ QStringList SortedIgnoringCase(QStringList names);
 bool ClickRow(QListView* view, const QString& text);
 /// Double-clicks the row that shows `text`; false when no row shows it.
 bool DoubleClickRow(QListView* view, const QString& text);
+/// Double-clicks a list at a point of its viewport, as the user does.
+void DoubleClickAt(QListView* view, QPoint point);
 /// The text of the row selected in a list view, or "" when none is.
 QString SelectedRow(const QListView* view);
 /// The checked states of the picker's CheckBox1 to CheckBox6, as a string of '1' and '0'.
