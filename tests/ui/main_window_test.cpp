@@ -589,6 +589,7 @@ private Q_SLOTS:
         QString seenCaption, seenText;
         int seenIcon = -1;
         Qt::TextFormat seenFormat = Qt::AutoText;
+        int seenWidth = 0;
         QList<QMessageBox::StandardButton> seenButtons;
         QTimer poll;
         poll.setInterval(5);
@@ -600,6 +601,7 @@ private Q_SLOTS:
             seenText = box->text();
             seenIcon = box->icon();
             seenFormat = box->textFormat();
+            seenWidth = box->width();
             for (QAbstractButton* button : box->buttons())
                 seenButtons.append(box->standardButton(button));
             Click(box->button(QMessageBox::Ok));
@@ -627,6 +629,13 @@ private Q_SLOTS:
         if (plainText)
             QCOMPARE(seenFormat, Qt::PlainText);
         QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        // Wide enough for a title bar to show the whole caption in a bold font beside the
+        // window's icon and its buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
+        QVERIFY2(seenWidth >= captionWidth + 3 * 32,
+                 qPrintable(QStringLiteral("%1 px for a caption of %2 px").arg(seenWidth).arg(captionWidth)));
     }
 };
 
