@@ -1,8 +1,7 @@
 #include "ui/directory_list_box.h"
 
+#include "ui/list_row_delegate.h"
 #include "ui/qt_text.h"
-
-#include <QStyledItemDelegate>
 
 namespace quillory {
 
@@ -11,16 +10,16 @@ namespace {
 constexpr int IndentPerLevel = 8;
 
 // Draws each line moved right by its level.
-class IndentDelegate : public QStyledItemDelegate
+class IndentDelegate : public ListRowDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ListRowDelegate::ListRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
         indented.rect.setLeft(option.rect.left() + IndentPerLevel * index.data(FolderTreeModel::LevelRole).toInt());
-        QStyledItemDelegate::paint(painter, indented, index);
+        ListRowDelegate::paint(painter, indented, index);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/file_list_box.h"
 
+#include "ui/list_row_delegate.h"
 #include "ui/qt_text.h"
 
 #include <QMouseEvent>
@@ -45,6 +46,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileListModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,6 +70,15 @@ void FileListBox::mousePressEvent(QMouseEvent* event)
         m_list->SelectEntry(hit.row());
         Q_EMIT EntrySelectedByUser(hit.row());
     }
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    // The whole list opens its folder, as its hint says: an empty folder too, and the part below
+    // the last entry.
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClicked();
 }
 
 void FileListBox::SetList(FileList* list)

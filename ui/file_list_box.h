@@ -43,9 +43,12 @@ Q_SIGNALS:
     /// The user selected the entry in this row with the mouse or the keyboard (a click on the
     /// entry already selected counts too).
     void EntrySelectedByUser(int row);
+    /// The user double-clicked the list: on an entry or on its empty part alike.
+    void DoubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     FileListModel* m_model;

@@ -1,18 +1,29 @@
 #include "files/file_system.h"
 #include "files/volumes.h"
 #include "settings/system_key_stores.h"
+#include "ui/application_setup.h"
 #include "ui/services.h"
+#include "ui/start_arguments.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
-#include <QIcon>
+
+#include <iostream>
 
 int main(int argc, char** argv)
 {
+    // --help and --version are answered before Qt starts, so that they need no display.
+    const quillory::StartRequest early = quillory::ReadStartArguments({argv + 1, argv + argc});
+    if (early.action == quillory::StartRequest::Action::PrintHelp ||
+        early.action == quillory::StartRequest::Action::PrintVersion)
+        return quillory::AnswerOnTerminal(early, std::cout, std::cerr);
+
+    // Qt takes its own options (-platform, -style, ...) out of the arguments; the rest are ours.
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillory"));
-    QApplication::setApplicationVersion(QStringLiteral("1.15.0.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
+    const quillory::StartRequest request = quillory::ReadStartArguments({argv + 1, argv + argc});
+    if (const int status = quillory::AnswerOnTerminal(request, std::cout, std::cerr); status >= 0)
+        return status;
+    quillory::SetUpApplication();
 
     quillory::LinuxFileSystem fileSystem;
     quillory::LinuxVolumeSource volumes;
@@ -23,9 +34,7 @@ int main(int argc, char** argv)
     quillory::SystemProgramLocation program;
     quillory::Services services{fileSystem, volumes, shell, boxes, keyStores, admin, program};
 
-    // Only the first argument is used: the folder to open.
-    const std::string startArgument = argc > 1 ? argv[1] : "";
-    quillory::TForm1 form1(services, startArgument);
+    quillory::TForm1 form1(services, request.folder);
     form1.show();
     return QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #include "ui/refusal_text.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
+#include "ui_PreviewDialog.h"
+#include "ui_Unit1.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -38,13 +40,14 @@ protected:
 } // namespace
 
 PreviewDialog::PreviewDialog(TForm1& mainWindow)
-    : QDialog(&mainWindow), m_mainWindow(mainWindow), m_model(new PreviewModel(this))
+    : QDialog(&mainWindow), m_ui(std::make_unique<Ui::PreviewDialog>()), m_mainWindow(mainWindow),
+      m_model(new PreviewModel(this))
 {
-    m_ui.setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setModal(false);
 
-    QTableView* table = m_ui.PreviewTable;
+    QTableView* table = m_ui->PreviewTable;
     table->setModel(m_model);
     // Rows of one height, never measured one by one: a reset of 100,000 rows stays cheap.
     table->ensurePolished();
@@ -61,10 +64,10 @@ PreviewDialog::PreviewDialog(TForm1& mainWindow)
     m_workers.setMaxThreadCount(2);
 
     connect(&m_settle, &QTimer::timeout, this, &PreviewDialog::StartPlan);
-    connect(m_ui.FilterComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+    connect(m_ui->FilterComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &PreviewDialog::FilterChanged);
-    connect(m_ui.PreviewRenameButton, &QPushButton::clicked, this, &PreviewDialog::PreviewRenameButtonClick);
-    connect(m_ui.CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_ui->PreviewRenameButton, &QPushButton::clicked, this, &PreviewDialog::PreviewRenameButtonClick);
+    connect(m_ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
     FollowMainWindow();
     MatchRenameButton();
 }
@@ -77,7 +80,7 @@ PreviewDialog::~PreviewDialog()
 
 void PreviewDialog::FollowMainWindow()
 {
-    Ui::TForm1& ui = m_mainWindow.Controls();
+    Ui::TForm1& ui = *m_mainWindow.m_ui;
     for (QRadioButton* button :
          {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
         connect(button, &QAbstractButton::toggled, this, &PreviewDialog::ChangeSeen);
@@ -123,7 +126,7 @@ void PreviewDialog::changeEvent(QEvent* event)
 
 bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_mainWindow.Controls().RenameButton && event->type() == QEvent::EnabledChange)
+    if (watched == m_mainWindow.m_ui->RenameButton && event->type() == QEvent::EnabledChange)
         MatchRenameButton();
     return QDialog::eventFilter(watched, event);
 }
@@ -188,17 +191,17 @@ void PreviewDialog::PlanArrived(quint64 generation, const PlanResult& result)
 
 void PreviewDialog::ShowPlan(std::shared_ptr<const PreviewPlan> plan)
 {
-    m_ui.CountsLabel->setText(PreviewCountsText(*plan));
+    m_ui->CountsLabel->setText(PreviewCountsText(*plan));
     m_model->SetPlan(std::move(plan));
-    m_ui.Pages->setCurrentWidget(m_ui.RowsPage);
+    m_ui->Pages->setCurrentWidget(m_ui->RowsPage);
 }
 
 void PreviewDialog::ShowProblem(const QString& text)
 {
     m_model->SetPlan(nullptr);
-    m_ui.CountsLabel->clear();
-    m_ui.ProblemLabel->setText(text);
-    m_ui.Pages->setCurrentWidget(m_ui.ProblemPage);
+    m_ui->CountsLabel->clear();
+    m_ui->ProblemLabel->setText(text);
+    m_ui->Pages->setCurrentWidget(m_ui->ProblemPage);
 }
 
 void PreviewDialog::FilterChanged(int index)
@@ -210,12 +213,12 @@ void PreviewDialog::PreviewRenameButtonClick()
 {
     // The main window's own button: the same batch, its boxes, its errors. The list it re-reads
     // afterwards brings the preview up to date.
-    m_mainWindow.Controls().RenameButton->click();
+    m_mainWindow.m_ui->RenameButton->click();
 }
 
 void PreviewDialog::MatchRenameButton()
 {
-    m_ui.PreviewRenameButton->setEnabled(m_mainWindow.Controls().RenameButton->isEnabled());
+    m_ui->PreviewRenameButton->setEnabled(m_mainWindow.m_ui->RenameButton->isEnabled());
 }
 
 } // namespace quillory

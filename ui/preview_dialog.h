@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/preview_plan.h"
-#include "ui_PreviewDialog.h"
 
 #include <QDialog>
 #include <QThreadPool>
@@ -10,6 +9,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+
+namespace Ui {
+class PreviewDialog;
+}
 
 namespace quillory {
 
@@ -33,7 +36,6 @@ public:
     /// and no plan is being made.
     bool UpToDate() const;
     PreviewModel& Model() { return *m_model; }
-    Ui::PreviewDialog& Controls() { return m_ui; }
     /// Runs on the worker thread after each plan is made, before it is handed over. Tests hold a
     /// plan back with it to see that a late plan never replaces a newer one.
     void SetPlanMadeHook(std::function<void()> hook) { m_planMadeHook = std::move(hook); }
@@ -70,7 +72,7 @@ private:
     void PreviewRenameButtonClick();
     void MatchRenameButton();
 
-    Ui::PreviewDialog m_ui;
+    std::unique_ptr<Ui::PreviewDialog> m_ui;
     TForm1& m_mainWindow;
     PreviewModel* m_model;
     QTimer m_settle;

@@ -1,13 +1,33 @@
 #include "ui/services.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace quillory {
 
 namespace {
+
+// Window managers draw a caption in a bold font, often larger than the program's, in a title
+// bar that also holds the window's icon and its buttons. A box as narrow as its text would have
+// its caption cut: it is made wide enough for the caption with room for all of them.
+constexpr int TitleBarRoom = 160;
+
+int MessageBoxLeastWidth(const QString& caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    else
+        titleFont.setPixelSize(titleFont.pixelSize() * 5 / 4);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + TitleBarRoom;
+}
 
 void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
              Qt::TextFormat format = Qt::AutoText)
@@ -16,6 +36,12 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     box.setTextFormat(format);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // The box sets its own fixed width from its layout when shown, so the least width goes in
+    // there, as a row of its own under the buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(MessageBoxLeastWidth(title), 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -39,6 +65,11 @@ void QtDialogBoxes::ShowConfirm(QWidget* owner, const QString& text)
 void QtDialogBoxes::ShowInformation(QWidget* owner, const QString& text)
 {
     ShowBox(owner, QMessageBox::Information, QString::fromUtf8(ApplicationTitle), text, Qt::PlainText);
+}
+
+void QtDialogBoxes::ShowModal(QDialog& dialog)
+{
+    dialog.exec();
 }
 
 void QtDesktopShell::OpenFolder(const std::string& path)

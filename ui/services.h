@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace quillory {
@@ -16,7 +17,7 @@ namespace quillory {
 /// The program's title: the caption of its message boxes.
 inline constexpr const char* ApplicationTitle = "Quillory 1.15";
 
-/// The message boxes the program shows; tests put a recorder in their place.
+/// The message boxes and modal dialogs the program shows; tests put a recorder in their place.
 class DialogBoxes
 {
 public:
@@ -30,6 +31,8 @@ public:
     /// The information box: information icon, OK, the application title as caption; the text is
     /// shown as plain text, so that file names are never read as markup.
     virtual void ShowInformation(QWidget* owner, const QString& text) = 0;
+    /// Shows one of the program's dialogs modally and returns once it is closed.
+    virtual void ShowModal(QDialog& dialog) = 0;
 };
 
 /// The desktop: the user's file manager for folders and the browser for web addresses.
@@ -47,6 +50,7 @@ public:
     void ShowMessage(QWidget* owner, const QString& text) override;
     void ShowConfirm(QWidget* owner, const QString& text) override;
     void ShowInformation(QWidget* owner, const QString& text) override;
+    void ShowModal(QDialog& dialog) override;
 };
 
 /// QDesktopServices (xdg-open): failures are not reported.

@@ -4,6 +4,7 @@
 #include "rules/error_text.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
+#include "ui/application_setup.h"
 #include "ui/batch_progress.h"
 #include "ui/jpeg_picture.h"
 #include "ui/preview_dialog.h"
@@ -11,20 +12,14 @@
 #include "ui/qt_text.h"
 #include "ui/refusal_text.h"
 #include "ui/unit2.h"
-
-#include <QSignalBlocker>
+#include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
-
-// The pictures and glyphs live in a static library, whose resources must be registered by hand.
-static void RegisterResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+#include <QSignalBlocker>
 
 namespace quillory {
 
@@ -37,11 +32,22 @@ void SetTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// A control with a caption label beside it is named by the caption's words for screen readers;
+// the captions of the check boxes begin with spaces that only make room for the box.
+void NameControlsByTheirCaptions(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (QWidget* control = label->buddy(); control != nullptr && control->accessibleName().isEmpty())
+            control->setAccessibleName(label->text().trimmed());
+    }
+}
+
 } // namespace
 
 bool DigitFieldTakesKey(int key, const QString& text)
 {
-    if (key == Qt::Key_Backspace)
+    // Tab and Shift+Tab move the focus along the tab order; they type nothing into the field.
+    if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return true;
     if (text.isEmpty() || key == Qt::Key_Delete)
         return true; // arrows, Home, Delete and the like type no character
@@ -49,26 +55,27 @@ bool DigitFieldTakesKey(int key, const QString& text)
 }
 
 TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* parent)
-    : QWidget(parent), m_services(services), m_startArgument(startArgument),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), m_services(services), m_startArgument(startArgument),
       m_files(services.fileSystem, static_cast<FileListObserver*>(this)),
       m_contextMenu(services.keyStores, services.admin, services.program, m_autorunBox, m_confirmBoxes)
 {
     RegisterResources();
-    m_ui.setupUi(this);
+    m_ui->setupUi(this);
+    NameControlsByTheirCaptions(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(657, 537); // every size change is refused; moves are allowed
-    m_ui.Splitter1->setSizes({163, 232});
-    m_ui.Image->setPixmap(QPixmap::fromImage(BackgroundPicture()));
-    m_ui.PreviewButton->setIcon(PreviewGlyph());
-    SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128));
+    m_ui->Splitter1->setSizes({163, 232});
+    m_ui->Image->setPixmap(QPixmap::fromImage(BackgroundPicture()));
+    m_ui->PreviewButton->setIcon(PreviewGlyph());
+    SetTextColour(m_ui->AboutLabel, QColor(0, 0, 128));
 
     // The chain: drive box, folder tree and file list, read when the window is created.
     m_navigator = std::make_unique<FolderNavigator>(services.fileSystem, m_files, services.volumes,
                                                     static_cast<NavigatorObserver*>(this));
-    m_ui.DriveComboBox->SetNavigator(m_navigator.get());
-    m_ui.DirectoryListBox->SetNavigator(m_navigator.get());
-    m_ui.FileListBox->SetList(&m_files);
+    m_ui->DriveComboBox->SetNavigator(m_navigator.get());
+    m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
+    m_ui->FileListBox->SetList(&m_files);
 
     ConnectHandlers();
     UpdateRadioKeyboardStops();
@@ -81,50 +88,50 @@ TForm1::~TForm1() = default;
 void TForm1::ConnectHandlers()
 {
     for (QRadioButton* button :
-         {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4, m_ui.RadioButton5}) {
+         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5}) {
         // A radio button's handler runs only when it becomes checked.
         connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
             if (checked)
                 Guard([&] { RadioButtonClick(button); });
         });
     }
-    connect(m_ui.ComboBox2, qOverload<int>(&QComboBox::activated), this,
+    connect(m_ui->ComboBox2, qOverload<int>(&QComboBox::activated), this,
             [this] { Guard([&] { ComboBox2Click(); }); });
-    connect(m_ui.ComboBox3, qOverload<int>(&QComboBox::activated), this,
+    connect(m_ui->ComboBox3, qOverload<int>(&QComboBox::activated), this,
             [this] { Guard([&] { ComboBox3Click(); }); });
-    connect(m_ui.ComboBox4, qOverload<int>(&QComboBox::activated), this,
+    connect(m_ui->ComboBox4, qOverload<int>(&QComboBox::activated), this,
             [this] { Guard([&] { ComboBox3Click(); }); });
-    connect(m_ui.RenameButton, &QPushButton::clicked, this, [this] { Guard([&] { RenameButtonClick(); }); });
-    connect(m_ui.RenameOneFileButton, &QPushButton::clicked, this,
+    connect(m_ui->RenameButton, &QPushButton::clicked, this, [this] { Guard([&] { RenameButtonClick(); }); });
+    connect(m_ui->RenameOneFileButton, &QPushButton::clicked, this,
             [this] { Guard([&] { RenameOneFileButtonClick(); }); });
-    connect(m_ui.RefreshButton, &QPushButton::clicked, this,
+    connect(m_ui->RefreshButton, &QPushButton::clicked, this,
             [this] { Guard([&] { RefreshButtonClick(); }); });
-    connect(m_ui.UndoButton, &QPushButton::clicked, this, [this] { Guard([&] { UndoButtonClick(); }); });
+    connect(m_ui->UndoButton, &QPushButton::clicked, this, [this] { Guard([&] { UndoButtonClick(); }); });
     // Anywhere in the window; a line edit with the focus takes Ctrl+Z for its own typing first.
     auto* undoShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undoShortcut, &QShortcut::activated, this, [this] { Guard([&] { UndoButtonClick(); }); });
-    connect(m_ui.PreviewButton, &QPushButton::clicked, this,
+    connect(m_ui->PreviewButton, &QPushButton::clicked, this,
             [this] { Guard([&] { PreviewButtonClick(); }); });
     // A check box's handler runs on every change of its state, from the user or from code.
-    connect(m_ui.ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
-    connect(m_ui.AutorunCheckBox, &QCheckBox::toggled, this,
+    connect(m_ui->ExtCheckBox, &QCheckBox::toggled, this, [this] { Guard([&] { ExtCheckBoxClick(); }); });
+    connect(m_ui->AutorunCheckBox, &QCheckBox::toggled, this,
             [this] { Guard([&] { m_contextMenu.AutorunCheckBoxClick(); }); });
-    connect(m_ui.SelectButton, &QPushButton::clicked, this, [this] { Guard([&] { SelectButtonClick(); }); });
-    connect(m_ui.Edit5, &QLineEdit::textChanged, this,
+    connect(m_ui->SelectButton, &QPushButton::clicked, this, [this] { Guard([&] { SelectButtonClick(); }); });
+    connect(m_ui->Edit5, &QLineEdit::textChanged, this,
             [this](const QString& text) { Guard([&] { Edit5Change(text); }); });
-    connect(m_ui.FileListBox, &FileListBox::EntrySelectedByUser, this,
+    connect(m_ui->FileListBox, &FileListBox::EntrySelectedByUser, this,
             [this] { Guard([&] { FileListBoxClick(); }); });
-    connect(m_ui.FileListBox, &QListView::doubleClicked, this,
+    connect(m_ui->FileListBox, &FileListBox::DoubleClicked, this,
             [this] { Guard([&] { FileListBoxDblClick(); }); });
-    connect(m_ui.DirectoryListBox, &DirectoryListBox::FolderOpened, this,
+    connect(m_ui->DirectoryListBox, &DirectoryListBox::FolderOpened, this,
             [this](const std::string& path) { Guard([&] { m_navigator->OpenFolder(path); }); });
-    connect(m_ui.DriveComboBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    connect(m_ui->DriveComboBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         Guard([&] { m_navigator->SelectDrive(index < 0 ? std::nullopt : std::optional<size_t>(index)); });
     });
 
     for (QObject* watched :
-         std::initializer_list<QObject*>{m_ui.Edit3, m_ui.Edit6, m_ui.Edit5, m_ui.FileNameEdit, m_ui.Label5,
-                                         m_ui.Label6, m_ui.Label7, m_ui.Label8, m_ui.AboutLabel})
+         std::initializer_list<QObject*>{m_ui->Edit3, m_ui->Edit6, m_ui->Edit5, m_ui->FileNameEdit, m_ui->Label5,
+                                         m_ui->Label6, m_ui->Label7, m_ui->Label8, m_ui->AboutLabel})
         watched->installEventFilter(this);
 }
 
@@ -139,7 +146,7 @@ void TForm1::FormCreate()
 
 bool TForm1::AutorunBox::Checked() const
 {
-    return m_form.m_ui.AutorunCheckBox->isChecked();
+    return m_form.m_ui->AutorunCheckBox->isChecked();
 }
 
 void TForm1::AutorunBox::SetChecked(bool checked)
@@ -147,8 +154,8 @@ void TForm1::AutorunBox::SetChecked(bool checked)
     if (Checked() == checked)
         return;
     {
-        const QSignalBlocker blocker(m_form.m_ui.AutorunCheckBox);
-        m_form.m_ui.AutorunCheckBox->setChecked(checked);
+        const QSignalBlocker blocker(m_form.m_ui->AutorunCheckBox);
+        m_form.m_ui->AutorunCheckBox->setChecked(checked);
     }
     m_form.m_contextMenu.AutorunCheckBoxClick();
 }
@@ -184,54 +191,70 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == m_ui.Edit3 || watched == m_ui.Edit6)
+        if (watched == m_ui->Edit3 || watched == m_ui->Edit6)
             return !DigitFieldTakesKey(key->key(), key->text());
-        if (watched == m_ui.Edit5)
+        if (watched == m_ui->Edit5)
             return key->text() == QStringLiteral(".");
-        if (watched == m_ui.FileNameEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
-            m_ui.RenameOneFileButton->click(); // the key still reaches the edit afterwards
+        if (watched == m_ui->FileNameEdit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            m_ui->RenameOneFileButton->click(); // the key still reaches the edit afterwards
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease &&
+    // A click on a label is a press and a release of the left button, both inside the label: a
+    // release whose press went elsewhere (the one that closed a drop-down list), a press dragged
+    // out, or the second press of a double click is none.
+    const auto* label = qobject_cast<QLabel*>(watched);
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (label != nullptr && press) {
+        const bool leftPress = event->type() == QEvent::MouseButtonPress &&
+                               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        m_pressedLabel = leftPress ? label : nullptr;
+        return false;
+    }
+    if (label != nullptr && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        const std::pair<QObject*, QCheckBox*> captions[] = {{m_ui.Label5, m_ui.AutorunCheckBox},
-                                                            {m_ui.Label6, m_ui.ExtCheckBox},
-                                                            {m_ui.Label7, m_ui.CaseCheckBox},
-                                                            {m_ui.Label8, m_ui.NumbersCheckBox}};
-        for (const auto& [label, box] : captions) {
-            if (watched == label)
+        const QPoint place = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const bool clicked = label == m_pressedLabel && label->rect().contains(place);
+        m_pressedLabel = nullptr;
+        if (!clicked)
+            return false;
+        const std::pair<QObject*, QCheckBox*> captions[] = {{m_ui->Label5, m_ui->AutorunCheckBox},
+                                                            {m_ui->Label6, m_ui->ExtCheckBox},
+                                                            {m_ui->Label7, m_ui->CaseCheckBox},
+                                                            {m_ui->Label8, m_ui->NumbersCheckBox}};
+        for (const auto& [caption, box] : captions) {
+            if (watched == caption)
                 box->setChecked(!box->isChecked());
         }
-        if (watched == m_ui.AboutLabel)
+        if (watched == m_ui->AboutLabel)
             Guard([&] { AboutLabelClick(); });
         return false;
     }
-    if (watched == m_ui.AboutLabel && event->type() == QEvent::Enter)
+    if (watched == m_ui->AboutLabel && event->type() == QEvent::Enter)
         AboutLabelMouseEnter();
-    else if (watched == m_ui.AboutLabel && event->type() == QEvent::Leave)
+    else if (watched == m_ui->AboutLabel && event->type() == QEvent::Leave)
         AboutLabelMouseLeave();
     return false;
 }
 
 void TForm1::EnableElements()
 {
-    m_ui.ComboBox1->setEnabled(m_ui.RadioButton1->isChecked());
-    m_ui.ComboBox2->setEnabled(m_ui.RadioButton2->isChecked());
-    m_ui.Edit1->setEnabled(m_ui.RadioButton3->isChecked());
-    m_ui.Edit2->setEnabled(m_ui.RadioButton3->isChecked());
-    m_ui.ComboBox3->setEnabled(m_ui.RadioButton4->isChecked());
-    m_ui.Edit3->setEnabled(m_ui.RadioButton4->isChecked());
-    m_ui.Edit4->setEnabled(m_ui.RadioButton4->isChecked());
-    m_ui.Edit6->setEnabled(m_ui.RadioButton5->isChecked());
-    m_ui.ComboBox4->setEnabled(m_ui.RadioButton5->isChecked());
+    m_ui->ComboBox1->setEnabled(m_ui->RadioButton1->isChecked());
+    m_ui->ComboBox2->setEnabled(m_ui->RadioButton2->isChecked());
+    m_ui->Edit1->setEnabled(m_ui->RadioButton3->isChecked());
+    m_ui->Edit2->setEnabled(m_ui->RadioButton3->isChecked());
+    m_ui->ComboBox3->setEnabled(m_ui->RadioButton4->isChecked());
+    m_ui->Edit3->setEnabled(m_ui->RadioButton4->isChecked());
+    m_ui->Edit4->setEnabled(m_ui->RadioButton4->isChecked());
+    m_ui->Edit6->setEnabled(m_ui->RadioButton5->isChecked());
+    m_ui->ComboBox4->setEnabled(m_ui->RadioButton5->isChecked());
 }
 
 void TForm1::EnableRenameButton()
 {
-    const bool anyMode = m_ui.RadioButton1->isChecked() || m_ui.RadioButton2->isChecked() ||
-                         m_ui.RadioButton3->isChecked() || m_ui.RadioButton4->isChecked() ||
-                         m_ui.RadioButton5->isChecked();
-    m_ui.RenameButton->setEnabled(anyMode);
+    const bool anyMode = m_ui->RadioButton1->isChecked() || m_ui->RadioButton2->isChecked() ||
+                         m_ui->RadioButton3->isChecked() || m_ui->RadioButton4->isChecked() ||
+                         m_ui->RadioButton5->isChecked();
+    m_ui->RenameButton->setEnabled(anyMode);
 }
 
 void TForm1::RadioButtonClick(QRadioButton* button)
@@ -239,29 +262,29 @@ void TForm1::RadioButtonClick(QRadioButton* button)
     EnableElements();
     EnableRenameButton();
     UpdateRadioKeyboardStops();
-    if (button == m_ui.RadioButton3)
-        m_ui.Edit1->setFocus();
-    else if (button == m_ui.RadioButton4)
-        (m_ui.Edit3->isHidden() ? m_ui.Edit4 : m_ui.Edit3)->setFocus();
+    if (button == m_ui->RadioButton3)
+        m_ui->Edit1->setFocus();
+    else if (button == m_ui->RadioButton4)
+        (m_ui->Edit3->isHidden() ? m_ui->Edit4 : m_ui->Edit3)->setFocus();
 }
 
 void TForm1::UpdateRadioKeyboardStops()
 {
     // A radio button is a keyboard stop only while it is checked.
     for (QRadioButton* button :
-         {m_ui.RadioButton1, m_ui.RadioButton2, m_ui.RadioButton3, m_ui.RadioButton4, m_ui.RadioButton5})
+         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
         button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TForm1::ComboBox2Click()
 {
-    const bool choosePunctuation = m_ui.ComboBox2->currentIndex() == ChosenPunctuation;
-    m_ui.SelectButton->setVisible(choosePunctuation);
+    const bool choosePunctuation = m_ui->ComboBox2->currentIndex() == ChosenPunctuation;
+    m_ui->SelectButton->setVisible(choosePunctuation);
     if (!choosePunctuation) {
-        m_ui.ComboBox2->resize(m_ui.ComboBox1->width(), m_ui.ComboBox2->height());
+        m_ui->ComboBox2->resize(m_ui->ComboBox1->width(), m_ui->ComboBox2->height());
         return;
     }
-    m_ui.ComboBox2->resize(m_ui.SelectButton->x() - 16, m_ui.ComboBox2->height());
+    m_ui->ComboBox2->resize(m_ui->SelectButton->x() - 16, m_ui->ComboBox2->height());
     // Until a choice is stored, choosing this kind opens the picker at once, its boxes as last left.
     if (m_punctuationSet == kNoPunctuationChoice)
         ShowPunctuationDialog();
@@ -275,40 +298,40 @@ void TForm1::SelectButtonClick()
 
 void TForm1::ShowPunctuationDialog()
 {
-    m_form2->exec();
+    m_services.boxes.ShowModal(*m_form2);
 }
 
 void TForm1::ComboBox3Click()
 {
-    m_ui.Edit3->setVisible(m_ui.ComboBox3->currentIndex() == AfterCharacter);
-    const int width = m_ui.Edit3->isHidden() ? m_ui.ComboBox1->width() - 16 : m_ui.Edit3->x() - 16;
-    m_ui.ComboBox3->resize(width, m_ui.ComboBox3->height());
+    m_ui->Edit3->setVisible(m_ui->ComboBox3->currentIndex() == AfterCharacter);
+    const int width = m_ui->Edit3->isHidden() ? m_ui->ComboBox1->width() - 16 : m_ui->Edit3->x() - 16;
+    m_ui->ComboBox3->resize(width, m_ui->ComboBox3->height());
 }
 
 RenameOptions TForm1::OptionsFromControls() const
 {
     RenameOptions options;
-    const std::pair<QRadioButton*, RenameMode> modes[] = {{m_ui.RadioButton1, RenameMode::LetterCase},
-                                                          {m_ui.RadioButton2, RenameMode::Removal},
-                                                          {m_ui.RadioButton3, RenameMode::Replacement},
-                                                          {m_ui.RadioButton4, RenameMode::Addition},
-                                                          {m_ui.RadioButton5, RenameMode::NumberShift}};
+    const std::pair<QRadioButton*, RenameMode> modes[] = {{m_ui->RadioButton1, RenameMode::LetterCase},
+                                                          {m_ui->RadioButton2, RenameMode::Removal},
+                                                          {m_ui->RadioButton3, RenameMode::Replacement},
+                                                          {m_ui->RadioButton4, RenameMode::Addition},
+                                                          {m_ui->RadioButton5, RenameMode::NumberShift}};
     for (const auto& [button, mode] : modes) {
         if (button->isChecked())
             options.Mode = mode;
     }
-    options.CaseStyle = m_ui.ComboBox1->currentIndex();
-    options.RemovalKind = m_ui.ComboBox2->currentIndex();
-    options.SearchText = FromQString(m_ui.Edit1->text());
-    options.ReplacementText = FromQString(m_ui.Edit2->text());
-    options.MatchCase = m_ui.CaseCheckBox->isChecked();
-    options.AddPlace = m_ui.ComboBox3->currentIndex();
-    options.AddText = FromQString(m_ui.Edit4->text());
-    options.AddPositionText = FromQString(m_ui.Edit3->text());
-    options.ShiftDirection = m_ui.ComboBox4->currentIndex();
-    options.ShiftFromText = FromQString(m_ui.Edit6->text());
-    options.KeepExtension = m_ui.ExtCheckBox->isChecked();
-    options.NumberOnCollision = m_ui.NumbersCheckBox->isChecked();
+    options.CaseStyle = m_ui->ComboBox1->currentIndex();
+    options.RemovalKind = m_ui->ComboBox2->currentIndex();
+    options.SearchText = FromQString(m_ui->Edit1->text());
+    options.ReplacementText = FromQString(m_ui->Edit2->text());
+    options.MatchCase = m_ui->CaseCheckBox->isChecked();
+    options.AddPlace = m_ui->ComboBox3->currentIndex();
+    options.AddText = FromQString(m_ui->Edit4->text());
+    options.AddPositionText = FromQString(m_ui->Edit3->text());
+    options.ShiftDirection = m_ui->ComboBox4->currentIndex();
+    options.ShiftFromText = FromQString(m_ui->Edit6->text());
+    options.KeepExtension = m_ui->ExtCheckBox->isChecked();
+    options.NumberOnCollision = m_ui->NumbersCheckBox->isChecked();
     options.Punctuation = m_punctuationSet;
     return options;
 }
@@ -332,8 +355,8 @@ void TForm1::RenameButtonClick()
 
 void TForm1::FileListBoxClick()
 {
-    if (const auto name = NameForEdit(m_files, m_ui.ExtCheckBox->isChecked()))
-        m_ui.FileNameEdit->setText(ToQString(*name));
+    if (const auto name = NameForEdit(m_files, m_ui->ExtCheckBox->isChecked()))
+        m_ui->FileNameEdit->setText(ToQString(*name));
 }
 
 void TForm1::RenameOneFileButtonClick()
@@ -341,7 +364,7 @@ void TForm1::RenameOneFileButtonClick()
     // The step for undo is kept as soon as the file has moved, even when the re-reading fails.
     const std::optional<EntryResult> result =
         RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
-                      FromQString(m_ui.FileNameEdit->text()), m_ui.ExtCheckBox->isChecked(),
+                      FromQString(m_ui->FileNameEdit->text()), m_ui->ExtCheckBox->isChecked(),
                       [this](const EntryResult& moved) { RememberSingleRename(moved); });
     if (result && KeptItsName(*result))
         m_services.boxes.ShowInformation(this, SingleRenameText(*result));
@@ -383,12 +406,12 @@ void TForm1::AboutLabelClick()
 
 void TForm1::AboutLabelMouseEnter()
 {
-    SetTextColour(m_ui.AboutLabel, QColor(255, 0, 0));
+    SetTextColour(m_ui->AboutLabel, QColor(255, 0, 0));
 }
 
 void TForm1::AboutLabelMouseLeave()
 {
-    SetTextColour(m_ui.AboutLabel, QColor(0, 0, 128));
+    SetTextColour(m_ui->AboutLabel, QColor(0, 0, 128));
 }
 
 void TForm1::SetWaitCursor()
@@ -407,22 +430,22 @@ void TForm1::RestoreCursor()
 
 void TForm1::EntriesChanged()
 {
-    m_ui.FileListBox->Reload();
+    m_ui->FileListBox->Reload();
 }
 
 void TForm1::SelectionChanged()
 {
-    m_ui.FileListBox->ShowSelection();
+    m_ui->FileListBox->ShowSelection();
 }
 
 void TForm1::TreeChanged()
 {
-    m_ui.DirectoryListBox->Reload();
+    m_ui->DirectoryListBox->Reload();
 }
 
 void TForm1::DriveChanged()
 {
-    m_ui.DriveComboBox->ShowCurrent();
+    m_ui->DriveComboBox->ShowCurrent();
 }
 
 void TForm1::SetWaitCursor(bool on)
@@ -435,12 +458,12 @@ void TForm1::SetWaitCursor(bool on)
 
 void TForm1::SetPositionText(const std::string& text)
 {
-    m_ui.Edit3->setText(ToQString(text));
+    m_ui->Edit3->setText(ToQString(text));
 }
 
 void TForm1::SetShiftFromText(const std::string& text)
 {
-    m_ui.Edit6->setText(ToQString(text));
+    m_ui->Edit6->setText(ToQString(text));
 }
 
 void TForm1::ShowForbiddenName(const EntryResult& /*entry*/)
@@ -488,7 +511,7 @@ void TForm1::RememberSingleRename(const std::optional<EntryResult>& result)
 
 void TForm1::UpdateUndoButton()
 {
-    m_ui.UndoButton->setEnabled(!m_undo.Empty());
+    m_ui->UndoButton->setEnabled(!m_undo.Empty());
 }
 
 void TForm1::ShowStoppedBatch(const BatchProgress& progress)

@@ -9,13 +9,19 @@
 #include "settings/message_boxes.h"
 #include "ui/services.h"
 #include "ui/undo_stack.h"
-#include "ui_Unit1.h"
 
 #include <QWidget>
 
 #include <exception>
 #include <memory>
 #include <string>
+
+class QLabel;
+class QRadioButton;
+
+namespace Ui {
+class TForm1;
+}
 
 namespace quillory {
 
@@ -48,7 +54,6 @@ public:
     /// The in-memory set, which the picker replaces when it saves.
     std::string& PunctuationSetForDialog() { return m_punctuationSet; }
     TForm2& Form2() { return *m_form2; }
-    Ui::TForm1& Controls() { return m_ui; }
 
     /// Runs an event handler; an error that escapes it is shown in the error box and the program
     /// goes on.
@@ -66,6 +71,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The preview follows the option controls and presses the rename button.
+    friend class PreviewDialog;
+
     void ConnectHandlers();
     void FormCreate();
     void ShowError(const std::exception& error);
@@ -135,7 +143,7 @@ private:
     void ShowForbiddenName(const EntryResult& entry) override;
     void ShowKeptNames(const BatchReport& report) override;
 
-    Ui::TForm1 m_ui;
+    std::unique_ptr<Ui::TForm1> m_ui;
     Services& m_services;
     std::string m_startArgument;
     FileList m_files;
@@ -149,6 +157,7 @@ private:
     bool m_shown = false;
     UndoStack m_undo;
     bool m_walking = false; // a batch or an undo is under way: neither starts again inside it
+    const QLabel* m_pressedLabel = nullptr; // the label the left button went down on, until it comes up
     // Declared last, so destroyed first: the preview watches the controls and the list.
     std::unique_ptr<PreviewDialog> m_preview;
 };

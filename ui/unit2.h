@@ -1,11 +1,15 @@
 #pragma once
 
 #include "settings/key_store.h"
-#include "ui_Unit2.h"
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
+
+namespace Ui {
+class TForm2;
+}
 
 namespace quillory {
 
@@ -19,10 +23,10 @@ class TForm2 : public QDialog
 
 public:
     TForm2(TForm1& mainWindow, KeyStores& keyStores);
+    ~TForm2() override;
 
     /// Checks exactly the boxes whose characters occur in the set.
     void ShowBoxesFor(const std::string& punctuationSet);
-    Ui::TForm2& Controls() { return m_ui; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,7 +36,7 @@ private:
     void FormShow();
     void Button1Click();
 
-    Ui::TForm2 m_ui;
+    std::unique_ptr<Ui::TForm2> m_ui;
     TForm1& m_mainWindow;
     KeyStores& m_keyStores;
     bool m_placed = false;

@@ -88,7 +88,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         // Names ending in "/" are folders, which the file list never shows.
         const QStringList listed = files.filter(QRegularExpression("[^/]$"));
         QCOMPARE(Rows(ui.FileListBox), SortedIgnoringCase(listed));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a1.txt", "a2.txt", "b99999999999.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton5);
         Click(ui.NumbersCheckBox);
 
@@ -166,7 +166,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a.txt", "b1.txt", "b2.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton3);
         QTest::keyClicks(ui.Edit1, "b");
         QTest::keyClicks(ui.Edit2, ":");
@@ -186,7 +186,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"abcd.txt", "efgh.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         QTest::keyClicks(ui.Edit4, "_");
@@ -232,7 +232,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QLineEdit* edit = nullptr;
         if (field == "Edit3") {
             Click(ui.RadioButton4);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         if (!keepExtension)
             Click(ui.ExtCheckBox);
         QTest::keyClicks(ui.Edit5, filter);
@@ -342,7 +342,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"archive.tar.gz"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
 
         // With nothing selected the edit is left alone.
         QTest::keyClicks(ui.FileNameEdit, "mine");
@@ -363,7 +363,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"report.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
         sandbox.Create({"late.txt", "later/"});
 
@@ -385,7 +385,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"Report.TXT", "notes.txt", "txt.doc", "a.md", "b.txtx"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
 
         QTest::keyClicks(ui.Edit5, "txt");
         QCOMPARE(Rows(ui.FileListBox), (QStringList{"b.txtx", "notes.txt", "Report.TXT"}));
@@ -401,7 +401,7 @@ private Q_SLOTS:
         sandbox.Create({"top.txt", "sub/", ".hidden/"});
         sandbox.Create({"inner.txt"}, sandbox.Work() + "/sub");
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QCOMPARE(Rows(ui.DirectoryListBox).last(), QStringLiteral("sub"));
         QVERIFY(!Rows(ui.DirectoryListBox).contains(".hidden"));
 
@@ -425,6 +425,58 @@ private Q_SLOTS:
         QVERIFY(DoubleClickRow(ui.FileListBox, "top.txt"));
         QCOMPARE(sandbox.shell.folders, std::vector<std::string>{sandbox.Work()});
         QVERIFY(sandbox.boxes.records.empty());
+    }
+
+    // The hint says it: a double click on the file list opens its folder, wherever it lands.
+    void doubleClickOnTheListOpensTheFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("on-an-entry") << QStringList{"a.txt", "b.txt"} << "entry";
+        QTest::newRow("below-the-last-entry") << QStringList{"a.txt", "b.txt"} << "below";
+        QTest::newRow("empty-folder") << QStringList{} << "below";
+    }
+
+    void doubleClickOnTheListOpensTheFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, where);
+        Sandbox sandbox;
+        sandbox.Create(files);
+        auto window = sandbox.Open();
+        QListView* list = MainWindowControls(*window).FileListBox;
+
+        if (where == "entry")
+            QVERIFY(DoubleClickRow(list, "b.txt"));
+        else
+            DoubleClickAt(list, QPoint(list->viewport()->width() / 2, list->viewport()->height() - 10));
+
+        QCOMPARE(sandbox.shell.folders, std::vector<std::string>{sandbox.Work()});
+        QVERIFY(sandbox.boxes.records.empty());
+    }
+
+    // Each line of the folder tree and of the file list is 16 pixels high, as designed.
+    void listLinesAreSixteenPixelsHigh_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("folder-tree") << "DirectoryListBox";
+        QTest::newRow("file-list") << "FileListBox";
+    }
+
+    void listLinesAreSixteenPixelsHigh()
+    {
+        QFETCH(QString, list);
+        Sandbox sandbox;
+        sandbox.Create({"a.txt", "b.exe", "c.txt", "sub/"});
+        auto window = sandbox.Open();
+        auto* view = Find<QListView>(*window, list);
+        QVERIFY(view->model()->rowCount() >= 3);
+
+        for (int row = 0; row < 3; ++row) {
+            const QRect line = view->visualRect(view->model()->index(row, 0));
+            QCOMPARE(line.height(), 16);
+            QCOMPARE(line.top(), view->visualRect(view->model()->index(0, 0)).top() + 16 * row);
+        }
     }
 
     void startFolderFromTheArgument_data()
@@ -457,9 +509,9 @@ private Q_SLOTS:
 
         QVERIFY(sandbox.boxes.records.empty());
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Path(folder.toStdString()));
-        QCOMPARE(Rows(window->Controls().FileListBox),
+        QCOMPARE(Rows(MainWindowControls(*window).FileListBox),
                  QStringList{folder == "home" ? "home.txt" : "inner.txt"});
-        QCOMPARE(window->Controls().DriveComboBox->currentIndex(), 0);
+        QCOMPARE(MainWindowControls(*window).DriveComboBox->currentIndex(), 0);
     }
 
     void missingStartFolderIsReportedBeforeTheWindow()
@@ -476,10 +528,10 @@ private Q_SLOTS:
         QVERIFY(!sandbox.boxes.records.front().ownerVisible);
         // The drive step was done: the window opens on the volume's folder.
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Path("volume"));
-        QCOMPARE(Rows(window->Controls().FileListBox), QStringList{"on-volume.txt"});
-        QCOMPARE(window->Controls().DriveComboBox->currentIndex(), 1);
+        QCOMPARE(Rows(MainWindowControls(*window).FileListBox), QStringList{"on-volume.txt"});
+        QCOMPARE(MainWindowControls(*window).DriveComboBox->currentIndex(), 1);
         QVERIFY(window->isVisible());
-        QVERIFY(!window->Controls().RenameButton->isEnabled());
+        QVERIFY(!MainWindowControls(*window).RenameButton->isEnabled());
     }
 
     void screenshotOfTheMainWindow()
@@ -491,7 +543,7 @@ private Q_SLOTS:
                         "tickets 2024.pdf", "setup.exe", "Edited/", "Raw/"},
                        folder);
         auto window = sandbox.Open(folder);
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         QTest::keyClicks(ui.Edit3, "3");

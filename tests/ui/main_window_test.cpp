@@ -42,33 +42,26 @@ void TypeKeys(QWidget* widget, const QString& keys)
     }
 }
 
+// Enables and shows the digit field Edit3 or Edit6 through its mode, puts `text` into it and gives
+// it the focus.
+QLineEdit* FocusDigitField(QWidget& window, const QString& field, const QString& text)
+{
+    const MainWindowControls ui(window);
+    if (field == "Edit3") {
+        Click(ui.RadioButton4);
+        ChooseItem(ui.ComboBox3, AfterCharacter);
+    } else {
+        Click(ui.RadioButton5);
+    }
+    auto* edit = Find<QLineEdit>(window, field);
+    edit->setText(text);
+    edit->setFocus();
+    return edit;
+}
+
 // The option controls inside GroupBox1 that the modes enable, by object name.
 const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
                                      "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
-
-QWidget* Child(QWidget& window, const QString& name)
-{
-    auto* child = window.findChild<QWidget*>(name);
-    if (child == nullptr)
-        throw std::logic_error("no control named " + name.toStdString());
-    return child;
-}
-
-template <class Control> Control* Child(QWidget& window, const QString& name)
-{
-    auto* child = qobject_cast<Control*>(Child(window, name));
-    if (child == nullptr)
-        throw std::logic_error("the control " + name.toStdString() + " is of another kind");
-    return child;
-}
-
-// A stored empty punctuation set: choosing the fourth removal kind then opens no picker.
-void StoreEmptyPunctuationSet(const Sandbox& sandbox)
-{
-    Sandbox::WriteText(
-        sandbox.UserStoreFile(),
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"\"\n");
-}
 
 } // namespace
 
@@ -112,7 +105,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
 
         QVERIFY(!ui.RenameButton->isEnabled());
         for (QRadioButton* radio :
@@ -121,7 +114,7 @@ private Q_SLOTS:
         // Edit3 is hidden until its place is chosen, which takes the addition mode.
         for (const QString& name : kOptionControls) {
             if (name != "Edit3")
-                QVERIFY2(!Child(*window, name)->isEnabled(), qPrintable(name));
+                QVERIFY2(!Find(*window, name)->isEnabled(), qPrintable(name));
         }
         QVERIFY(!ui.Edit3->isVisibleTo(window.get()));
         QVERIFY(!ui.SelectButton->isVisibleTo(window.get()));
@@ -158,15 +151,15 @@ private Q_SLOTS:
         QFETCH(QString, focus);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         // Another mode first: switching must also disable what the previous mode enabled.
         Click(radio == "RadioButton1" ? ui.RadioButton5 : ui.RadioButton1);
         ui.FileNameEdit->setFocus();
 
-        Click(Child<QRadioButton>(*window, radio));
+        Click(Find<QRadioButton>(*window, radio));
 
         for (const QString& name : kOptionControls)
-            QVERIFY2(Child(*window, name)->isEnabled() == enabled.contains(name), qPrintable(name));
+            QVERIFY2(Find(*window, name)->isEnabled() == enabled.contains(name), qPrintable(name));
         QVERIFY(ui.RenameButton->isEnabled());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         // Only the checked radio button is a keyboard stop.
@@ -180,7 +173,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton3);
         QCOMPARE(QApplication::focusWidget(), ui.Edit1);
         ui.FileNameEdit->setFocus();
@@ -196,7 +189,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         Click(ui.RadioButton1);
@@ -209,9 +202,9 @@ private Q_SLOTS:
     void switchingModesKeepsValuesAndLayout()
     {
         Sandbox sandbox;
-        StoreEmptyPunctuationSet(sandbox);
+        sandbox.StorePunctuationSet(""); // choosing the fourth removal kind then opens no picker
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
         Click(ui.RadioButton3);
@@ -227,9 +220,10 @@ private Q_SLOTS:
         QVERIFY(ui.SelectButton->isEnabled());
         QVERIFY(!ui.Edit1->isEnabled());
         QCOMPARE(ui.Edit1->text(), QStringLiteral("old"));
-        PickerDriver driver(window->Form2(), [](TForm2& picker) { Click(picker.Controls().Button1); });
+        sandbox.boxes.answerDialog = [](QDialog& picker) { Click(Find<QPushButton>(picker, "Button1")); };
         Click(ui.SelectButton);
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
+        QCOMPARE(sandbox.boxes.dialogsLeftOpen, 0);
     }
 
     void comboBox3ShowsEdit3_data()
@@ -249,7 +243,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton4);
         ChooseItem(ui.ComboBox3, AfterCharacter);
         QTest::keyClicks(ui.Edit3, "7");
@@ -285,11 +279,10 @@ private Q_SLOTS:
         QFETCH(bool, buttonShown);
         QFETCH(int, width);
         Sandbox sandbox;
-        StoreEmptyPunctuationSet(sandbox);
+        sandbox.StorePunctuationSet(""); // choosing the fourth removal kind then opens no picker
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
-        PickerDriver driver(window->Form2(), [](TForm2& picker) { picker.close(); });
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
         ChooseItem(ui.ComboBox2, item);
@@ -297,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(ui.SelectButton->isVisible(), buttonShown);
         QCOMPARE(ui.ComboBox2->width(), width);
         // With a stored set, even the empty one, the picker waits for "Выбрать".
-        QCOMPARE(driver.Showings(), 0);
+        QCOMPARE(sandbox.boxes.dialogShowings, 0);
     }
 
     void digitFieldsTakeDigitsOnly_data()
@@ -341,20 +334,41 @@ private Q_SLOTS:
         QFETCH(QString, after);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
-        if (field == "Edit3") {
-            Click(ui.RadioButton4);
-            ChooseItem(ui.ComboBox3, AfterCharacter);
-        } else {
-            Click(ui.RadioButton5);
-        }
-        auto* edit = Child<QLineEdit>(*window, field);
-        edit->setText(before);
-        edit->setFocus();
+        QLineEdit* edit = FocusDigitField(*window, field, before);
 
         TypeKeys(edit, keys);
 
         QCOMPARE(edit->text(), after);
+    }
+
+    // The digit filter drops typed characters, not the keys that move the focus.
+    void tabLeavesTheDigitFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("edit3-tab") << "Edit3" << false << "Edit4";
+        QTest::newRow("edit3-shift-tab") << "Edit3" << true << "ComboBox3";
+        QTest::newRow("edit6-tab") << "Edit6" << false << "RenameButton";
+        QTest::newRow("edit6-shift-tab") << "Edit6" << true << "ComboBox4";
+    }
+
+    void tabLeavesTheDigitFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, backwards);
+        QFETCH(QString, next);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        QLineEdit* edit = FocusDigitField(*window, field, "12");
+
+        if (backwards)
+            QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(edit, Qt::Key_Tab);
+
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QCOMPARE(edit->text(), QStringLiteral("12"));
     }
 
     void filterDropsTypedDotOnly_data()
@@ -393,7 +407,7 @@ private Q_SLOTS:
         QFETCH(QString, mask);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        QLineEdit* edit = window->Controls().Edit5;
+        QLineEdit* edit = MainWindowControls(*window).Edit5;
         QTest::keyClicks(edit, "doc");
         edit->clear();
         edit->setFocus();
@@ -434,17 +448,62 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.admin.admin = true;
         auto window = sandbox.Open();
-        auto* checkBox = Child<QCheckBox>(*window, box);
+        auto* checkBox = Find<QCheckBox>(*window, box);
         const bool before = checkBox->isChecked();
 
-        ClickWidget(Child(*window, label));
+        ClickWidget(Find(*window, label));
         QCOMPARE(checkBox->isChecked(), !before);
-        ClickWidget(Child(*window, label));
+        ClickWidget(Find(*window, label));
         QCOMPARE(checkBox->isChecked(), before);
         // A right click is no click.
-        QTest::mouseClick(Child(*window, label), Qt::RightButton);
+        QTest::mouseClick(Find(*window, label), Qt::RightButton);
         QCOMPARE(checkBox->isChecked(), before);
         QVERIFY(sandbox.boxes.records.empty());
+    }
+
+    // A click is a press and a release of the left button inside the label, as on the box itself.
+    void captionClickIsPressAndReleaseInside_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("toggled");
+        QTest::newRow("press-and-release-inside") << "click" << true;
+        // The press went elsewhere: it closed an open drop-down list, which takes that press.
+        QTest::newRow("release-only") << "release" << false;
+        QTest::newRow("pressed-then-dragged-out") << "drag-out" << false;
+        QTest::newRow("pressed-dragged-out-and-back") << "drag-out-and-back" << true;
+        // The second press of a double click is no click of its own.
+        QTest::newRow("double-click-toggles-once") << "double-click" << true;
+    }
+
+    void captionClickIsPressAndReleaseInside()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, toggled);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QLabel* label = ui.Label6;
+        const bool before = ui.ExtCheckBox->isChecked();
+        const QPoint inside = label->rect().center();
+        const QPoint outside(label->width() + 20, inside.y());
+
+        if (gesture == "click") {
+            QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+        } else if (gesture == "release") {
+            QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        } else if (gesture == "drag-out" || gesture == "drag-out-and-back") {
+            QTest::mousePress(label, Qt::LeftButton, {}, inside);
+            QTest::mouseMove(label, outside);
+            const QPoint end = gesture == "drag-out" ? outside : inside;
+            QTest::mouseMove(label, end);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+        } else {
+            QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+            QTest::mouseDClick(label, Qt::LeftButton, {}, inside);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        }
+
+        QCOMPARE(ui.ExtCheckBox->isChecked(), before != toggled);
     }
 
     void label5RunsTheContextMenuHandler()
@@ -453,14 +512,14 @@ private Q_SLOTS:
         sandbox.admin.admin = true;
         auto window = sandbox.Open();
 
-        ClickWidget(window->Controls().Label5);
+        ClickWidget(MainWindowControls(*window).Label5);
         QVERIFY(std::filesystem::exists(sandbox.DesktopEntryFile()));
-        ClickWidget(window->Controls().Label5);
+        ClickWidget(MainWindowControls(*window).Label5);
         QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
 
         sandbox.admin.admin = false;
-        ClickWidget(window->Controls().Label5);
-        QVERIFY(!window->Controls().AutorunCheckBox->isChecked());
+        ClickWidget(MainWindowControls(*window).Label5);
+        QVERIFY(!MainWindowControls(*window).AutorunCheckBox->isChecked());
         QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Confirm),
                  QStringList{QString::fromUtf8(kAdminRequiredMessage.data(), kAdminRequiredMessage.size())});
@@ -471,7 +530,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"report.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
         QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("report"));
 
@@ -487,7 +546,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        QLabel* label = window->Controls().AboutLabel;
+        QLabel* label = MainWindowControls(*window).AboutLabel;
         const auto colour = [label] { return label->palette().color(QPalette::WindowText); };
         QCOMPARE(colour(), QColor(0, 0, 128));
 
@@ -530,6 +589,7 @@ private Q_SLOTS:
         QString seenCaption, seenText;
         int seenIcon = -1;
         Qt::TextFormat seenFormat = Qt::AutoText;
+        int seenWidth = 0;
         QList<QMessageBox::StandardButton> seenButtons;
         QTimer poll;
         poll.setInterval(5);
@@ -541,6 +601,7 @@ private Q_SLOTS:
             seenText = box->text();
             seenIcon = box->icon();
             seenFormat = box->textFormat();
+            seenWidth = box->width();
             for (QAbstractButton* button : box->buttons())
                 seenButtons.append(box->standardButton(button));
             Click(box->button(QMessageBox::Ok));
@@ -568,6 +629,13 @@ private Q_SLOTS:
         if (plainText)
             QCOMPARE(seenFormat, Qt::PlainText);
         QCOMPARE(seenButtons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        // Wide enough for a title bar to show the whole caption in a bold font beside the
+        // window's icon and its buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int captionWidth = QFontMetrics(bold).horizontalAdvance(caption);
+        QVERIFY2(seenWidth >= captionWidth + 3 * 32,
+                 qPrintable(QStringLiteral("%1 px for a caption of %2 px").arg(seenWidth).arg(captionWidth)));
     }
 };
 

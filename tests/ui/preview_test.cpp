@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -28,7 +29,7 @@ constexpr int CatchUpMilliseconds = 10000;
 // Opens the preview with the main window's button and waits for its first rows.
 PreviewDialog* OpenPreview(TForm1& window)
 {
-    ClickWidget(window.Controls().PreviewButton);
+    ClickWidget(MainWindowControls(window).PreviewButton);
     auto* preview = window.findChild<PreviewDialog*>();
     if (preview == nullptr || !QTest::qWaitFor([&] { return preview->UpToDate(); }, CatchUpMilliseconds))
         return nullptr;
@@ -63,7 +64,7 @@ QStringList OldNamesShown(PreviewDialog& preview)
 }
 
 // The settings the tests choose, as a user chooses them.
-void Choose(Ui::TForm1& ui, const QString& setup)
+void Choose(const MainWindowControls& ui, const QString& setup)
 {
     if (setup == "prefix" || setup == "suffix") {
         Click(ui.RadioButton4);
@@ -98,8 +99,8 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
-        QCOMPARE(ui.PreviewButton->parentWidget(), ui.Panel2);
+        const MainWindowControls ui(*window);
+        QCOMPARE(ui.PreviewButton->parentWidget(), Find(*window, "Panel2"));
         QCOMPARE(ui.PreviewButton->geometry(), QRect(287, 295, 33, 33));
         QVERIFY(!ui.PreviewButton->icon().isNull());
         QVERIFY(ui.PreviewButton->toolTip().contains("Ctrl+P"));
@@ -180,13 +181,13 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Choose(window->Controls(), setup);
+        Choose(MainWindowControls(*window), setup);
 
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
 
         QCOMPARE(Shown(*preview), rows);
-        QCOMPARE(preview->Controls().CountsLabel->text(), counts);
+        QCOMPARE(Find<QLabel>(*preview, "CountsLabel")->text(), counts);
         // A preview is a dry run: nothing moved.
         QCOMPARE(sandbox.FilesOnDisk(), files);
     }
@@ -208,15 +209,15 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"123.txt", "1a.txt", "2z.txt", "a.txt", "b.txt"});
         auto window = sandbox.Open();
-        Choose(window->Controls(), "leading-digits");
+        Choose(MainWindowControls(*window), "leading-digits");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
 
-        ChooseItem(preview->Controls().FilterComboBox, filter);
+        ChooseItem(Find<QComboBox>(*preview, "FilterComboBox"), filter);
 
         QCOMPARE(OldNamesShown(*preview), shown);
         // The counts tell of the whole list whatever is shown.
-        QCOMPARE(preview->Controls().CountsLabel->text(),
+        QCOMPARE(Find<QLabel>(*preview, "CountsLabel")->text(),
                  QStringLiteral("Файлов: 5 — переименуется: 1, получит номер: 1, не изменится: 2, "
                                 "останется по другой причине: 1."));
         // Rows that change stand out.
@@ -257,7 +258,7 @@ private Q_SLOTS:
         sandbox.Create({"a.txt", "b.md", "sub/"});
         sandbox.Create({"c.txt"}, sandbox.Path("work/sub"));
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Choose(ui, "suffix");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
@@ -291,19 +292,19 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a,b.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton2);
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
         QCOMPARE(Shown(*preview), QStringList{"a,b.txt|a,b.txt|не изменится"});
 
-        PickerDriver driver(window->Form2(), [](TForm2& picker) {
-            Click(picker.Controls().CheckBox1); // the comma
-            Click(picker.Controls().Button1);
-        });
+        sandbox.boxes.answerDialog = [](QDialog& picker) {
+            Click(PickerBox(picker, 1)); // the comma
+            Click(Find<QPushButton>(picker, "Button1"));
+        };
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QVERIFY(CaughtUp(*preview));
         QCOMPARE(Shown(*preview), QStringList{"a,b.txt|ab.txt|переименуется"});
     }
@@ -319,7 +320,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Choose(ui, "prefix");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
@@ -347,17 +348,17 @@ private Q_SLOTS:
         sandbox.Create({"sub/"});
         sandbox.Create({"a.txt"}, sandbox.Path("work/sub"));
         auto window = sandbox.Open(sandbox.Path("work/sub"));
-        Choose(window->Controls(), "prefix");
+        Choose(MainWindowControls(*window), "prefix");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
         QCOMPARE(Shown(*preview), QStringList{"a.txt|x_a.txt|переименуется"});
 
         std::filesystem::remove_all(sandbox.Path("work/sub"));
-        QTest::keyClicks(window->Controls().Edit4, "y");
+        QTest::keyClicks(MainWindowControls(*window).Edit4, "y");
 
         QVERIFY(CaughtUp(*preview));
-        QCOMPARE(preview->Controls().Pages->currentWidget(), preview->Controls().ProblemPage);
-        QCOMPARE(preview->Controls().ProblemLabel->text(),
+        QCOMPARE(Find<QStackedWidget>(*preview, "Pages")->currentWidget(), Find(*preview, "ProblemPage"));
+        QCOMPARE(Find<QLabel>(*preview, "ProblemLabel")->text(),
                  QString::fromStdString("Папку «" + sandbox.Path("work/sub") +
                                         "» не удаётся прочитать: папка не найдена."));
         QCOMPARE(preview->Model().rowCount(), 0);
@@ -371,13 +372,13 @@ private Q_SLOTS:
         Sandbox mainButton;
         mainButton.Create(files);
         auto mainWindow = mainButton.Open();
-        Choose(mainWindow->Controls(), "leading-digits");
-        ClickWidget(mainWindow->Controls().RenameButton);
+        Choose(MainWindowControls(*mainWindow), "leading-digits");
+        ClickWidget(MainWindowControls(*mainWindow).RenameButton);
 
         Sandbox previewButton;
         previewButton.Create(files);
         auto window = previewButton.Open();
-        Choose(window->Controls(), "leading-digits");
+        Choose(MainWindowControls(*window), "leading-digits");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
         QStringList foretold;
@@ -386,9 +387,9 @@ private Q_SLOTS:
             foretold.append(row.section(u'|', changes ? 1 : 0, changes ? 1 : 0));
         }
         foretold.sort();
-        QVERIFY(preview->Controls().PreviewRenameButton->isEnabled());
+        QVERIFY(Find<QPushButton>(*preview, "PreviewRenameButton")->isEnabled());
 
-        ClickWidget(preview->Controls().PreviewRenameButton);
+        ClickWidget(Find<QPushButton>(*preview, "PreviewRenameButton"));
 
         QCOMPARE(previewButton.FilesOnDisk(), mainButton.FilesOnDisk());
         QCOMPARE(previewButton.FilesOnDisk(), foretold);
@@ -396,7 +397,7 @@ private Q_SLOTS:
                  mainButton.boxes.Texts(BoxRecord::Information));
         QCOMPARE(previewButton.boxes.records.size(), mainButton.boxes.records.size());
         QVERIFY(CaughtUp(*preview));
-        QCOMPARE(OldNamesShown(*preview), Rows(window->Controls().FileListBox));
+        QCOMPARE(OldNamesShown(*preview), Rows(MainWindowControls(*window).FileListBox));
         QVERIFY(OldNamesShown(*preview).contains("a (1).txt"));
     }
 
@@ -408,9 +409,9 @@ private Q_SLOTS:
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
         // No mode yet: nothing to run.
-        QVERIFY(!preview->Controls().PreviewRenameButton->isEnabled());
-        Click(window->Controls().RadioButton1);
-        QVERIFY(preview->Controls().PreviewRenameButton->isEnabled());
+        QVERIFY(!Find<QPushButton>(*preview, "PreviewRenameButton")->isEnabled());
+        Click(MainWindowControls(*window).RadioButton1);
+        QVERIFY(Find<QPushButton>(*preview, "PreviewRenameButton")->isEnabled());
     }
 
     void screenshotOfThePreview()
@@ -419,7 +420,7 @@ private Q_SLOTS:
         sandbox.Create({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "IMG_0002 (1).jpg",
                         "Photo_0003.jpg", "Photo_0004.jpg", "beach notes.txt", "Photo_0001.jpg/"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton3);
         QTest::keyClicks(ui.Edit1, "IMG");
         QTest::keyClicks(ui.Edit2, "Photo");

@@ -25,12 +25,9 @@ std::string StoreWithSet(const std::string& set)
     return std::string(kStoreHead) + "@=\"" + set + "\"\n";
 }
 
-QCheckBox* PickerBox(TForm2& picker, int number)
+QPushButton* SaveButton(const QWidget& picker)
 {
-    Ui::TForm2& ui = picker.Controls();
-    QCheckBox* const boxes[] = {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3,
-                                ui.CheckBox4, ui.CheckBox5, ui.CheckBox6};
-    return boxes[number - 1];
+    return Find<QPushButton>(picker, "Button1");
 }
 
 QString ToQ(std::string_view text)
@@ -72,7 +69,7 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QCOMPARE(window->PunctuationSet(), std::string("?"));
         QStringList boxesShown;
         QList<int> opacityShown;
@@ -80,7 +77,7 @@ private Q_SLOTS:
         QList<QRect> ownerFrame;
         bool escapeClosed = false;
         int showing = 0;
-        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+        sandbox.boxes.answerDialog = [&](QDialog& picker) {
             boxesShown.append(PickerBoxes(picker));
             opacityShown.append(OpacityOf(*window));
             placeShown.append(picker.frameGeometry().topLeft());
@@ -91,14 +88,14 @@ private Q_SLOTS:
                 Click(PickerBox(picker, 2));
                 picker.close(); // the system's close command: Alt+F4
             } else {
-                Click(picker.Controls().Button1);
+                Click(SaveButton(picker));
             }
-        });
+        };
         Click(ui.RadioButton2);
 
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QCOMPARE(boxesShown.front(), QStringLiteral("000000"));
         QCOMPARE(opacityShown.front(), 200);
         QVERIFY(!escapeClosed);
@@ -115,13 +112,13 @@ private Q_SLOTS:
         ChooseItem(ui.ComboBox2, RepeatedSpaces);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 2);
+        QCOMPARE(sandbox.boxes.dialogShowings, 2);
         QCOMPARE(boxesShown.back(), QStringLiteral("010000"));
         QCOMPARE(placeShown.back(), placeShown.front());
         QCOMPARE(window->PunctuationSet(), std::string("."));
         QCOMPARE(sandbox.StoredPunctuationSet(), std::string("."));
         QCOMPARE(OpacityOf(*window), 255);
-        QVERIFY(!driver.ForcedClose());
+        QCOMPARE(sandbox.boxes.dialogsLeftOpen, 0);
     }
 
     void saveStoresTheFixedOrder_data()
@@ -140,16 +137,16 @@ private Q_SLOTS:
         QFETCH(QString, set);
         Sandbox sandbox;
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
-        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+        const MainWindowControls ui(*window);
+        sandbox.boxes.answerDialog = [&](QDialog& picker) {
             for (const int number : clicked)
                 Click(PickerBox(picker, number));
-            Click(picker.Controls().Button1);
-        });
+            Click(SaveButton(picker));
+        };
         Click(ui.RadioButton2);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QVERIFY(!window->Form2().isVisible());
         QCOMPARE(OpacityOf(*window), 255);
         QCOMPARE(QString::fromStdString(window->PunctuationSet()), set);
@@ -161,7 +158,7 @@ private Q_SLOTS:
         // A stored choice, even the empty one, no longer opens the picker by itself.
         ChooseItem(ui.ComboBox2, RepeatedSpaces);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
 
         // Nor after a restart.
         window.reset();
@@ -185,28 +182,28 @@ private Q_SLOTS:
         auto window = sandbox.Open();
         bool openAfterEscape = false;
         bool openAfterEnterOnBox = false;
-        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
-            Ui::TForm2& ui = picker.Controls();
-            ui.CheckBox4->setFocus();
-            QTest::keyClick(ui.CheckBox4, Qt::Key_Space);
-            QTest::keyClick(ui.CheckBox4, Qt::Key_Escape);
+        sandbox.boxes.answerDialog = [&](QDialog& picker) {
+            QCheckBox* exclamation = PickerBox(picker, 4);
+            exclamation->setFocus();
+            QTest::keyClick(exclamation, Qt::Key_Space);
+            QTest::keyClick(exclamation, Qt::Key_Escape);
             openAfterEscape = picker.isVisible();
-            QTest::keyClick(ui.CheckBox4, Qt::Key_Return);
+            QTest::keyClick(exclamation, Qt::Key_Return);
             openAfterEnterOnBox = picker.isVisible();
-            ui.Button1->setFocus();
-            QTest::keyClick(ui.Button1, saveKey);
-        });
-        Click(window->Controls().RadioButton2);
+            SaveButton(picker)->setFocus();
+            QTest::keyClick(SaveButton(picker), saveKey);
+        };
+        Click(MainWindowControls(*window).RadioButton2);
 
-        ChooseItem(window->Controls().ComboBox2, ChosenPunctuation);
+        ChooseItem(MainWindowControls(*window).ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QVERIFY(openAfterEscape);
         QVERIFY(openAfterEnterOnBox);
         QVERIFY(!window->Form2().isVisible());
         QCOMPARE(window->PunctuationSet(), std::string("!"));
         QCOMPARE(sandbox.StoredPunctuationSet(), std::string("!"));
-        QVERIFY(!driver.ForcedClose());
+        QCOMPARE(sandbox.boxes.dialogsLeftOpen, 0);
     }
 
     void selectButtonShowsTheStoredSet_data()
@@ -236,23 +233,23 @@ private Q_SLOTS:
         Sandbox sandbox;
         Sandbox::WriteText(sandbox.UserStoreFile(), StoreWithSet(stored.toStdString()));
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QCOMPARE(QString::fromStdString(window->PunctuationSet()), stored);
         // Boxes left in another state by hand are set from the stored set.
         for (int number : {2, 3})
             PickerBox(window->Form2(), number)->setChecked(true);
         QString boxesShown;
-        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+        sandbox.boxes.answerDialog = [&](QDialog& picker) {
             boxesShown = PickerBoxes(picker);
-            Click(picker.Controls().Button1);
-        });
+            Click(SaveButton(picker));
+        };
         Click(ui.RadioButton2);
         ChooseItem(ui.ComboBox2, ChosenPunctuation);
-        QCOMPARE(driver.Showings(), 0);
+        QCOMPARE(sandbox.boxes.dialogShowings, 0);
 
         Click(ui.SelectButton);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QCOMPARE(boxesShown, boxes);
         QCOMPARE(QString::fromStdString(sandbox.StoredPunctuationSet()), saved);
     }
@@ -267,17 +264,17 @@ private Q_SLOTS:
         QVERIFY(sandbox.boxes.records.empty());
         QCOMPARE(window->PunctuationSet(), std::string("?"));
         bool openAfterSave = false;
-        PickerDriver driver(window->Form2(), [&](TForm2& picker) {
+        sandbox.boxes.answerDialog = [&](QDialog& picker) {
             Click(PickerBox(picker, 1));
-            Click(picker.Controls().Button1);
+            Click(SaveButton(picker));
             openAfterSave = picker.isVisible();
             picker.close();
-        });
-        Click(window->Controls().RadioButton2);
+        };
+        Click(MainWindowControls(*window).RadioButton2);
 
-        ChooseItem(window->Controls().ComboBox2, ChosenPunctuation);
+        ChooseItem(MainWindowControls(*window).ComboBox2, ChosenPunctuation);
 
-        QCOMPARE(driver.Showings(), 1);
+        QCOMPARE(sandbox.boxes.dialogShowings, 1);
         QVERIFY(openAfterSave);
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Error), QStringList{"Failed to set data for ''"});
         // The new choice governs the next run all the same.
@@ -298,7 +295,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.admin.admin = admin;
         auto window = sandbox.Open();
-        QCheckBox* box = window->Controls().AutorunCheckBox;
+        QCheckBox* box = MainWindowControls(*window).AutorunCheckBox;
         QVERIFY(!box->isChecked());
 
         Click(box);
@@ -329,7 +326,7 @@ private Q_SLOTS:
         auto window = sandbox.Open();
 
         QVERIFY(sandbox.boxes.records.empty());
-        QVERIFY(window->Controls().AutorunCheckBox->isChecked());
+        QVERIFY(MainWindowControls(*window).AutorunCheckBox->isChecked());
         QCOMPARE(StoredMenuCommand(sandbox), std::string("\"/opt/Quillory Test/quillory\" %f"));
         QCOMPARE(window->PunctuationSet(), std::string(";"));
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Work());
@@ -385,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QCOMPARE(window->PunctuationSet(), std::string("?"));
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Path("home"));
-        QVERIFY(!window->Controls().AutorunCheckBox->isChecked());
+        QVERIFY(!MainWindowControls(*window).AutorunCheckBox->isChecked());
         if (setup == "menu-entry-without-rights") {
             QCOMPARE(sandbox.boxes.records.front().kind, BoxRecord::Confirm);
             QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));

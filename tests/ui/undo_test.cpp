@@ -46,7 +46,7 @@ void PressCtrlZ(QWidget* focus)
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
 }
 
-void ChooseUpperCase(Ui::TForm1& ui)
+void ChooseUpperCase(const MainWindowControls& ui)
 {
     Click(ui.RadioButton1);
     ChooseItem(ui.ComboBox1, AllUpper);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(!ui.UndoButton->isEnabled());
         if (setup == "upper-case") {
             ChooseUpperCase(ui);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a.txt", "b1.txt", "b2.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         Click(ui.RadioButton3);
         QTest::keyClicks(ui.Edit1, "b");
         QTest::keyClicks(ui.Edit2, ":");
@@ -176,7 +176,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"alpha.txt", "beta.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
         Click(ui.RadioButton3);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         sandbox.Create({"report.txt", "sub/"});
         sandbox.Create({"inner.txt"}, sandbox.Work() + "/sub");
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
         ui.FileNameEdit->selectAll();
         QTest::keyClicks(ui.FileNameEdit, "summary");
@@ -233,7 +233,7 @@ private Q_SLOTS:
         sandbox.Create({"sub/"});
         sandbox.Create({"report.txt"}, sandbox.Work() + "/sub");
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         QVERIFY(DoubleClickRow(ui.DirectoryListBox, "sub"));
         QVERIFY(ClickRow(ui.FileListBox, "report.txt"));
         ui.FileNameEdit->selectAll();
@@ -257,7 +257,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"report.txt"});
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
         ui.FileNameEdit->setFocus();
@@ -296,7 +296,7 @@ private Q_SLOTS:
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             Sandbox::WriteText(sandbox.Work() + "/" + name, std::string("content of ") + name);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
         if (meanwhile == "create-a.txt")
@@ -331,7 +331,7 @@ private Q_SLOTS:
         }
         const std::map<QString, QByteArray> before = ContentsByName(sandbox);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         std::optional<Qt::CursorShape> cursorDuringTheRun;
         AtMove(sandbox, cancelAt, [&] {
@@ -371,7 +371,7 @@ private Q_SLOTS:
             files << QString("f%1.txt").arg(i, 2, 10, QChar(u'0'));
         sandbox.Create(files);
         auto window = sandbox.Open();
-        Ui::TForm1& ui = window->Controls();
+        const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
         AtMove(sandbox, 10, [&] { CancelTheRun(*window); });

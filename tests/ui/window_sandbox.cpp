@@ -6,9 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QListView>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <fstream>
@@ -27,6 +27,21 @@ QStringList RecordingDialogBoxes::Texts(BoxRecord::Kind kind) const
             texts.append(record.text);
     }
     return texts;
+}
+
+void RecordingDialogBoxes::ShowModal(QDialog& dialog)
+{
+    ++dialogShowings;
+    dialog.show();
+    if (!answerDialog) {
+        dialog.close();
+        return;
+    }
+    answerDialog(dialog);
+    if (dialog.isVisible()) {
+        ++dialogsLeftOpen;
+        dialog.done(QDialog::Rejected);
+    }
 }
 
 void RecordingDialogBoxes::Record(BoxRecord::Kind kind, QWidget* owner, const QString& text)
@@ -112,6 +127,12 @@ std::string Sandbox::ReadText(const fs::path& file)
     return text.str();
 }
 
+void Sandbox::StorePunctuationSet(const std::string& set) const
+{
+    WriteText(UserStoreFile(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"" + set + "\"\n");
+}
+
 std::string Sandbox::StoredPunctuationSet()
 {
     SystemKeyStores stores(UserStoreFile(), DataFolder());
@@ -145,6 +166,38 @@ std::unique_ptr<TForm1> Sandbox::Open(const std::string& argument)
     if (!QTest::qWaitForWindowActive(window.get()))
         throw std::runtime_error("the window never became active");
     return window;
+}
+
+QWidget* Find(const QObject& window, const QString& name)
+{
+    auto* control = window.findChild<QWidget*>(name);
+    if (control == nullptr)
+        throw std::logic_error("no control named " + name.toStdString());
+    return control;
+}
+
+MainWindowControls::MainWindowControls(const QWidget& window)
+    : DriveComboBox(Find<QComboBox>(window, "DriveComboBox")),
+      DirectoryListBox(Find<QListView>(window, "DirectoryListBox")),
+      FileListBox(Find<QListView>(window, "FileListBox")), RefreshButton(Find<QPushButton>(window, "RefreshButton")),
+      UndoButton(Find<QPushButton>(window, "UndoButton")), PreviewButton(Find<QPushButton>(window, "PreviewButton")),
+      FileNameEdit(Find<QLineEdit>(window, "FileNameEdit")),
+      RenameOneFileButton(Find<QPushButton>(window, "RenameOneFileButton")), Edit5(Find<QLineEdit>(window, "Edit5")),
+      AboutLabel(Find<QLabel>(window, "AboutLabel")), AutorunCheckBox(Find<QCheckBox>(window, "AutorunCheckBox")),
+      ExtCheckBox(Find<QCheckBox>(window, "ExtCheckBox")), CaseCheckBox(Find<QCheckBox>(window, "CaseCheckBox")),
+      NumbersCheckBox(Find<QCheckBox>(window, "NumbersCheckBox")), Label5(Find<QLabel>(window, "Label5")),
+      Label6(Find<QLabel>(window, "Label6")), Label7(Find<QLabel>(window, "Label7")),
+      Label8(Find<QLabel>(window, "Label8")), RadioButton1(Find<QRadioButton>(window, "RadioButton1")),
+      RadioButton2(Find<QRadioButton>(window, "RadioButton2")),
+      RadioButton3(Find<QRadioButton>(window, "RadioButton3")),
+      RadioButton4(Find<QRadioButton>(window, "RadioButton4")),
+      RadioButton5(Find<QRadioButton>(window, "RadioButton5")), ComboBox1(Find<QComboBox>(window, "ComboBox1")),
+      ComboBox2(Find<QComboBox>(window, "ComboBox2")), ComboBox3(Find<QComboBox>(window, "ComboBox3")),
+      ComboBox4(Find<QComboBox>(window, "ComboBox4")), SelectButton(Find<QPushButton>(window, "SelectButton")),
+      Edit1(Find<QLineEdit>(window, "Edit1")), Edit2(Find<QLineEdit>(window, "Edit2")),
+      Edit3(Find<QLineEdit>(window, "Edit3")), Edit4(Find<QLineEdit>(window, "Edit4")),
+      Edit6(Find<QLineEdit>(window, "Edit6")), RenameButton(Find<QPushButton>(window, "RenameButton"))
+{
 }
 
 void Click(QAbstractButton* button)
@@ -212,12 +265,16 @@ bool DoubleClickRow(QListView* view, const QString& text)
     if (!index.isValid())
         return false;
     view->scrollTo(index);
-    const QPoint point = view->visualRect(index).center();
+    DoubleClickAt(view, view->visualRect(index).center());
+    return true;
+}
+
+void DoubleClickAt(QListView* view, QPoint point)
+{
     // A double click is a click followed by the second press that the system reports as double.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, point);
-    return true;
 }
 
 QString SelectedRow(const QListView* view)
@@ -226,47 +283,22 @@ QString SelectedRow(const QListView* view)
     return selected.size() == 1 ? selected.front().data().toString() : QString();
 }
 
-QString PickerBoxes(TForm2& picker)
+QCheckBox* PickerBox(const QWidget& picker, int number)
 {
-    Ui::TForm2& ui = picker.Controls();
+    return Find<QCheckBox>(picker, QStringLiteral("CheckBox%1").arg(number));
+}
+
+QString PickerBoxes(const QWidget& picker)
+{
     QString states;
-    for (const QCheckBox* box :
-         {ui.CheckBox1, ui.CheckBox2, ui.CheckBox3, ui.CheckBox4, ui.CheckBox5, ui.CheckBox6})
-        states += box->isChecked() ? u'1' : u'0';
+    for (int number = 1; number <= 6; ++number)
+        states += PickerBox(picker, number)->isChecked() ? u'1' : u'0';
     return states;
 }
 
 int OpacityOf(const QWidget& window)
 {
     return qRound(window.windowOpacity() * 255.0);
-}
-
-PickerDriver::PickerDriver(TForm2& picker, std::function<void(TForm2&)> action)
-    : m_picker(&picker), m_action(std::move(action))
-{
-    auto* timer = new QTimer(this);
-    timer->setInterval(5);
-    connect(timer, &QTimer::timeout, this, &PickerDriver::Poll);
-    timer->start();
-}
-
-void PickerDriver::Poll()
-{
-    if (m_picker.isNull())
-        return;
-    if (m_picker->isVisible() && !m_wasVisible) {
-        m_wasVisible = true;
-        const int showing = ++m_showings;
-        m_action(*m_picker);
-        QTimer::singleShot(3000, this, [this, showing] {
-            if (!m_picker.isNull() && m_picker->isVisible() && m_showings == showing) {
-                m_forcedClose = true;
-                m_picker->done(QDialog::Rejected);
-                QTest::qFail("the punctuation picker stayed open", __FILE__, __LINE__);
-            }
-        });
-    }
-    m_wasVisible = !m_picker.isNull() && m_picker->isVisible();
 }
 
 } // namespace quillory::test

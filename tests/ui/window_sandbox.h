@@ -1,7 +1,8 @@
 #pragma once
 
 // What the window tests share: fakes for the platform, a sandbox of temporary folders in which a
-// window is built, and the user's gestures (clicks, choices in drop-down lists, the modal picker).
+// window is built, the controls found by their object names, and the user's gestures (clicks,
+// choices in drop-down lists, answers to the modal picker).
 
 #include "files/file_system.h"
 #include "files/volumes.h"
@@ -10,20 +11,25 @@
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
-#include <QObject>
-#include <QPointer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 class QAbstractButton;
-class QComboBox;
-class QListView;
+class QDialog;
 
 namespace quillory::test {
 
@@ -37,7 +43,8 @@ struct BoxRecord
     bool ownerVisible;
 };
 
-/// Records every box and returns at once, as if the user had pressed OK.
+/// Records every box and returns at once, as if the user had pressed OK. A modal dialog is shown
+/// and answered in place by `answerDialog`, as the user would answer it.
 class RecordingDialogBoxes : public DialogBoxes
 {
 public:
@@ -54,10 +61,18 @@ public:
     {
         Record(BoxRecord::Information, owner, text);
     }
+    /// Shows the dialog and runs `answerDialog` on it, which should end the showing (a click on
+    /// its save button, or close()). Without an answer the user closes it. A dialog that the
+    /// answer leaves open is closed and counted in `dialogsLeftOpen`, so that the test fails
+    /// instead of hanging.
+    void ShowModal(QDialog& dialog) override;
 
     /// The texts of the boxes of one kind, in the order they were shown.
     QStringList Texts(BoxRecord::Kind kind) const;
     std::vector<BoxRecord> records;
+    std::function<void(QDialog&)> answerDialog;
+    int dialogShowings = 0;
+    int dialogsLeftOpen = 0;
 
 private:
     void Record(BoxRecord::Kind kind, QWidget* owner, const QString& text);
@@ -126,6 +141,8 @@ public:
     static void WriteText(const std::filesystem::path& file, const std::string& text);
     static std::string ReadText(const std::filesystem::path& file);
 
+    /// Stores a chosen punctuation set, as an earlier run would have left it.
+    void StorePunctuationSet(const std::string& set) const;
     /// The stored punctuation set as a fresh store reads it; "(no key)" when the key is missing.
     std::string StoredPunctuationSet();
 
@@ -155,6 +172,58 @@ private:
     std::unique_ptr<Services> m_services;
 };
 
+/// The control of a window with that object name; throws when there is none, or when it is of
+/// another kind.
+QWidget* Find(const QObject& window, const QString& name);
+template <class Control> Control* Find(const QObject& window, const QString& name)
+{
+    auto* control = qobject_cast<Control*>(Find(window, name));
+    if (control == nullptr)
+        throw std::logic_error("the control " + name.toStdString() + " is of another kind");
+    return control;
+}
+
+/// The main window's controls that the tests drive, each found by its object name.
+struct MainWindowControls
+{
+    explicit MainWindowControls(const QWidget& window);
+
+    QComboBox* DriveComboBox;
+    QListView* DirectoryListBox;
+    QListView* FileListBox;
+    QPushButton* RefreshButton;
+    QPushButton* UndoButton;
+    QPushButton* PreviewButton;
+    QLineEdit* FileNameEdit;
+    QPushButton* RenameOneFileButton;
+    QLineEdit* Edit5;
+    QLabel* AboutLabel;
+    QCheckBox* AutorunCheckBox;
+    QCheckBox* ExtCheckBox;
+    QCheckBox* CaseCheckBox;
+    QCheckBox* NumbersCheckBox;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QRadioButton* RadioButton3;
+    QRadioButton* RadioButton4;
+    QRadioButton* RadioButton5;
+    QComboBox* ComboBox1;
+    QComboBox* ComboBox2;
+    QComboBox* ComboBox3;
+    QComboBox* ComboBox4;
+    QPushButton* SelectButton;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit6;
+    QPushButton* RenameButton;
+};
+
 /// Clicks a button, check box or radio button with the left mouse button near its left edge, on
 /// its indicator, where every style takes the click.
 void Click(QAbstractButton* button);
@@ -173,34 +242,15 @@ QStringList SortedIgnoringCase(QStringList names);
 bool ClickRow(QListView* view, const QString& text);
 /// Double-clicks the row that shows `text`; false when no row shows it.
 bool DoubleClickRow(QListView* view, const QString& text);
+/// Double-clicks a list at a point of its viewport, as the user does.
+void DoubleClickAt(QListView* view, QPoint point);
 /// The text of the row selected in a list view, or "" when none is.
 QString SelectedRow(const QListView* view);
-/// The checked states of CheckBox1 to CheckBox6, as a string of '1' and '0'.
-QString PickerBoxes(TForm2& picker);
+/// The checked states of the picker's CheckBox1 to CheckBox6, as a string of '1' and '0'.
+QString PickerBoxes(const QWidget& picker);
+/// The picker's check box of that number, 1 to 6.
+QCheckBox* PickerBox(const QWidget& picker, int number);
 /// The main window's opacity in 255ths, as a window manager sees it.
 int OpacityOf(const QWidget& window);
-
-/// Acts on the punctuation picker from inside its modal loop. Arm it before the gesture that
-/// should open the picker: once the picker is shown, `action` runs on it (it should end the
-/// showing, with a click on Button1 or with close()). A picker still open a few seconds after
-/// that is closed, so that a fault fails the test instead of hanging it.
-class PickerDriver : public QObject
-{
-public:
-    PickerDriver(TForm2& picker, std::function<void(TForm2&)> action);
-    /// How many times the picker was shown while the driver was armed.
-    int Showings() const { return m_showings; }
-    /// True when the picker had to be closed because the action left it open.
-    bool ForcedClose() const { return m_forcedClose; }
-
-private:
-    void Poll();
-
-    QPointer<TForm2> m_picker; // the window may go before the driver
-    std::function<void(TForm2&)> m_action;
-    int m_showings = 0;
-    bool m_forcedClose = false;
-    bool m_wasVisible = false;
-};
 
 } // namespace quillory::test
