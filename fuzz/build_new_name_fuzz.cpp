@@ -2,23 +2,17 @@
 // promises for every input: no crash or hang, the kept extension comes back unchanged, the new
 // name is bytes that decode and encode to themselves, letter case never changes the length, and
 // an unchanged name is always accepted.
+#include "fuzz/fuzz_check.h"
 #include "rules/build_new_name.h"
 #include "rules/conversion_error.h"
 #include "rules/file_extension.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
-
 using namespace quillory;
+using quillory::fuzz::Check;
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 std::string SmallText(FuzzedDataProvider& data)
 {
@@ -66,19 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
 
     const NewNameResult result = builder.Build(name);
-    Check(result.Accepted == accepted);
-    Check(result.NewName == EncodeName(newText));
-    Check(EncodeName(DecodeName(result.NewName)) == result.NewName);
+    Check(result.Accepted == accepted, "the name and the text agree on acceptance");
+    Check(result.NewName == EncodeName(newText), "the name is the text's bytes");
+    Check(EncodeName(DecodeName(result.NewName)) == result.NewName, "the new name decodes and encodes to itself");
     if (newText == oldText)
-        Check(accepted);
+        Check(accepted, "an unchanged name is accepted");
     if (options.KeepExtension) {
         const Text extension = FileExtension(oldText);
         Check(newText.size() >= extension.size() &&
-              newText.compare(newText.size() - extension.size(), extension.size(), extension) == 0);
+                  newText.compare(newText.size() - extension.size(), extension.size(), extension) == 0,
+              "the kept extension comes back unchanged");
     }
     if (options.Mode == RenameMode::LetterCase)
-        Check(newText.size() == oldText.size());
+        Check(newText.size() == oldText.size(), "letter case keeps the length");
     if (options.Mode == RenameMode::None)
-        Check(result.NewName == name && accepted);
+        Check(result.NewName == name && accepted, "mode None leaves the name alone");
     return 0;
 }

@@ -12,12 +12,11 @@ fi
 cmake --preset "$preset" -DQUILLORY_GUI=ON
 cmake --build --preset "$preset"
 
-# The fuzz target is built with clang's libFuzzer runtime; without the runtime it is skipped.
+# The fuzz targets are built with clang's libFuzzer runtime; without the runtime they are skipped.
 if bash scripts/fuzz.sh --check; then
-    cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz --target build_new_name_fuzz
+    bash scripts/fuzz.sh --build
 else
-    echo "clang's libFuzzer runtime is missing: the fuzz target is not built"
+    echo "clang's libFuzzer runtime is missing: the fuzz targets are not built"
 fi
 
 QT_QPA_PLATFORM=offscreen ctest --preset "$preset" --output-on-failure

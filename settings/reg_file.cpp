@@ -227,11 +227,12 @@ void RegFileDocument::Reindex()
             throw StoreSyntaxError(lineNumber, "a value name must be followed by '='");
         rest.remove_prefix(1);
         // Binary data may continue over several lines, each but the last ending in a backslash.
-        std::string data(rest);
+        // The data is only ever cut and extended at its end, in place, and starts with no space:
+        // a value continued over many lines is read in time and memory linear in its size.
+        std::string data(TrimLeft(rest));
         std::size_t last = i;
-        while (!TrimLeft(data).starts_with('"') && TrimRight(data).ends_with('\\')) {
-            data = std::string(TrimRight(data));
-            data.pop_back();
+        while (!data.starts_with('"') && TrimRight(data).ends_with('\\')) {
+            data.resize(TrimRight(data).size() - 1);
             if (++last >= m_lines.size())
                 throw StoreSyntaxError(lineNumber, "the file ends inside a value continued with '\\'");
             data += TrimLeft(m_lines[last].text);

@@ -27,6 +27,8 @@ struct StoredValue
 
     /// The size of the data as the registry reports it: a text counts its terminating zero.
     std::size_t Size() const { return isText ? data.size() + 1 : data.size(); }
+
+    friend bool operator==(const StoredValue&, const StoredValue&) = default;
 };
 
 /// Decodes registry string data stored in binary form: UTF-16LE code units, ending at the first

@@ -1,0 +1,243 @@
+// The undo log, which --undo reads after a batch that may have crashed anywhere. Two uses of each
+// input:
+// - as the text of a log: it is read as a log or refused with a message that names its line; a log
+//   that is read holds only names of the folder's own entries and an absolute folder, and every
+//   prefix of it reads as a prefix of its plan and moves. As bytes of a name, it escapes to one
+//   field that gives the bytes back.
+// - as the choices of a batch: a folder, a plan and moves with any names, written by the program's
+//   own writer; the log cut after any byte reads as exactly the moves of its whole lines.
+#include "cli/undo_log.h"
+#include "fuzz/fuzz_check.h"
+#include "rules/text.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+using namespace quillory;
+using quillory::fuzz::Check;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+bool IsEntryMove(const MoveRecord& move)
+{
+    return IsEntryName(move.from) && IsEntryName(move.to);
+}
+
+template <class T> bool StartsWith(const std::vector<T>& whole, const std::vector<T>& part)
+{
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+void CheckField(std::string_view bytes)
+{
+    if (bytes.empty())
+        return; // an empty field is no field
+    const std::string field = EscapeLogField(bytes);
+    Check(!field.empty() && IsValidUtf8(field), "a field is valid UTF-8");
+    Check(std::none_of(field.begin(), field.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }),
+          "a field holds no space and no control character");
+    Check(UnescapeLogField(field) == bytes, "a field gives back its bytes");
+}
+
+void CheckAnyText(std::string_view text)
+{
+    UndoLog log;
+    try {
+        log = ReadUndoLog(text);
+    } catch (const UndoLogError& error) {
+        Check(std::string_view(error.what()).starts_with("line "), "a refusal names its line");
+        return;
+    }
+    Check(!log.folder || log.folder->starts_with('/'), "the folder is an absolute path");
+    Check(!log.folder || log.folder->find('\0') == std::string::npos, "the folder holds no zero byte");
+    Check(log.folder || (log.plan.empty() && log.moves.empty() && !log.unfinished),
+          "nothing comes before the folder");
+    Check(std::all_of(log.plan.begin(), log.plan.end(), IsEntryMove), "a plan names entries of the folder");
+    Check(std::all_of(log.moves.begin(), log.moves.end(),
+                      [](const LoggedMove& m) { return IsEntryMove(m.move); }),
+          "a move names entries of the folder");
+    Check(!log.unfinished || IsEntryMove(log.unfinished->move), "a move names entries of the folder");
+
+    // Cut at the first lines' ends and in their middles: each cut reads the log from its start.
+    std::vector<std::size_t> cuts = {0};
+    for (std::size_t start = 0, end = text.find('\n'); end != text.npos && cuts.size() < 64;
+         start = end + 1, end = text.find('\n', start)) {
+        cuts.insert(cuts.end(), {start + (end - start) / 2, end + 1});
+    }
+    for (const std::size_t cut : cuts) {
+        UndoLog prefix;
+        try {
+            prefix = ReadUndoLog(text.substr(0, cut));
+        } catch (const UndoLogError&) {
+            Check(false, "every prefix of a log is read");
+        }
+        Check(!prefix.folder || prefix.folder == log.folder, "a prefix has the log's folder");
+        Check(StartsWith(log.plan, prefix.plan), "a prefix holds a prefix of the plan");
+        Check(StartsWith(log.moves, prefix.moves), "a prefix holds a prefix of the moves");
+    }
+}
+
+// One move of a generated batch and its outcome line: done, fail, or none (the batch ended
+// between the two).
+struct Attempt
+{
+    LoggedMove logged;
+    enum { Done, Fail, None } outcome;
+};
+
+// Names that look like the log's own words, escapes or controls, and any bytes but '/' and NUL.
+std::string Name(FuzzedDataProvider& data)
+{
+    static constexpr const char* awkward[] = {"done",     "fail", "try", "plan", "folder", "%41",
+                                              "%",        " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE",
+                                              "\xC2\x85", "\xFF", "...", "-"};
+    if (data.ConsumeBool())
+        return data.PickValueInArray(awkward);
+    std::string name = data.ConsumeRandomLengthString(16);
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::replace(name.begin(), name.end(), '\0', '0');
+    return IsEntryName(name) ? name : "x" + name;
+}
+
+// A temporary folder for the log, under /dev/shm when there is one: the writer flushes each log to
+// the disk.
+int LogFolder()
+{
+    static const int folder = [] {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        static std::string pattern = (base / "quillory-undo-fuzz-XXXXXX").string();
+        Check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder");
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(pattern, ignored);
+        });
+        return ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }();
+    Check(folder >= 0, "a temporary folder");
+    return folder;
+}
+
+std::string WriteLog(const std::string& folder, const std::vector<MoveRecord>& plan,
+                     const std::vector<Attempt>& attempts)
+{
+    {
+        UndoLogWriter writer;
+        Check(writer.Create(LogFolder(), "undo.log") == 0, "the log is created");
+        Check(writer.Start(folder, plan), "the log is started");
+        for (const Attempt& attempt : attempts) {
+            Check(writer.Try(attempt.logged.move.from, attempt.logged.move.to, attempt.logged.inode),
+                  "a try line is written");
+            if (attempt.outcome != Attempt::None)
+                Check(writer.Outcome(attempt.outcome == Attempt::Done), "an outcome line is written");
+        }
+    }
+    std::string text;
+    const int fd = ::openat(LogFolder(), "undo.log", O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0, "the log is read");
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    ::unlinkat(LogFolder(), "undo.log", 0);
+    return text;
+}
+
+void CheckGeneratedLog(FuzzedDataProvider& data)
+{
+    std::string folder = "/" + data.ConsumeRandomLengthString(24);
+    std::replace(folder.begin(), folder.end(), '\0', '0');
+    std::vector<MoveRecord> plan(data.ConsumeIntegralInRange(0, 4));
+    for (MoveRecord& move : plan)
+        move = {Name(data), Name(data)};
+    std::vector<Attempt> attempts(data.ConsumeIntegralInRange(0, 5));
+    for (Attempt& attempt : attempts) {
+        attempt.logged = {{Name(data), Name(data)}, data.ConsumeIntegral<std::uint64_t>()};
+        attempt.outcome = data.ConsumeBool() ? Attempt::Done : Attempt::Fail;
+    }
+    // Only the last move can lack its outcome: the batch ended there.
+    if (!attempts.empty() && data.ConsumeBool())
+        attempts.back().outcome = Attempt::None;
+    const std::string text = WriteLog(folder, plan, attempts);
+
+    // Each line of the log stands for one thing: the header, the folder, each plan entry, each try
+    // and each outcome, in that order.
+    std::vector<std::size_t> lineEnds;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            lineEnds.push_back(i + 1);
+    }
+    std::size_t outcomes = 0;
+    for (const Attempt& attempt : attempts)
+        outcomes += attempt.outcome != Attempt::None ? 1 : 0;
+    Check(lineEnds.size() == 2 + plan.size() + attempts.size() + outcomes,
+          "the writer writes one line a step");
+    Check(!lineEnds.empty() && lineEnds.back() == text.size(), "the writer ends each line");
+
+    // Cut just before and after each line end, and at one byte chosen by the input.
+    std::vector<std::size_t> cuts = {0, data.ConsumeIntegralInRange<std::size_t>(0, text.size())};
+    for (const std::size_t end : lineEnds)
+        cuts.insert(cuts.end(), {end - 1, end});
+    for (const std::size_t cut : cuts) {
+        const std::size_t wholeLines = static_cast<std::size_t>(
+            std::upper_bound(lineEnds.begin(), lineEnds.end(), cut) - lineEnds.begin());
+        UndoLog expected;
+        if (wholeLines >= 2)
+            expected.folder = folder;
+        std::size_t line = 2;
+        for (const MoveRecord& move : plan) {
+            if (line++ < wholeLines)
+                expected.plan.push_back(move);
+        }
+        for (const Attempt& attempt : attempts) {
+            if (line++ >= wholeLines)
+                break;
+            if (attempt.outcome == Attempt::None || line++ >= wholeLines) {
+                expected.unfinished = attempt.logged;
+                break;
+            }
+            if (attempt.outcome == Attempt::Done)
+                expected.moves.push_back(attempt.logged);
+        }
+
+        UndoLog log;
+        try {
+            log = ReadUndoLog(std::string_view(text).substr(0, cut));
+        } catch (const UndoLogError&) {
+            Check(false, "a log cut anywhere is read");
+        }
+        Check(log.folder == expected.folder, "a cut log has its folder once its line is whole");
+        Check(log.plan == expected.plan, "a cut log plans what its whole lines plan");
+        Check(log.moves == expected.moves, "a cut log holds the moves of its whole lines");
+        Check(log.unfinished == expected.unfinished, "a cut log's unfinished move is a whole try line alone");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    CheckAnyText(text);
+    CheckField(text);
+    FuzzedDataProvider data(bytes, size);
+    CheckGeneratedLog(data);
+    return 0;
+}
