@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quillory::bench {
@@ -49,7 +49,8 @@ inline std::size_t ParseCount(const char* program, const char* text)
 }
 
 /// Creates an empty file of each name in the folder, which must exist; a failure ends the benchmark.
-inline void CreateEmptyFiles(const char* program, const std::string& folder, const std::vector<std::string>& names)
+inline void CreateEmptyFiles(const char* program, const std::string& folder,
+                             const std::vector<std::string>& names)
 {
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)

@@ -47,7 +47,10 @@ using namespace quillory;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { bench::Fail("file_list_bench", what); }
+[[noreturn]] void Fail(const std::string& what)
+{
+    bench::Fail("file_list_bench", what);
+}
 using bench::Median;
 using bench::Now;
 

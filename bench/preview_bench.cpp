@@ -42,7 +42,10 @@ using namespace quillory;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { bench::Fail("preview_bench", what); }
+[[noreturn]] void Fail(const std::string& what)
+{
+    bench::Fail("preview_bench", what);
+}
 using bench::Median;
 using bench::Now;
 

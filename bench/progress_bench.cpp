@@ -30,7 +30,10 @@ using namespace quillory;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { bench::Fail("progress_bench", what); }
+[[noreturn]] void Fail(const std::string& what)
+{
+    bench::Fail("progress_bench", what);
+}
 using bench::Median;
 using bench::Now;
 
@@ -108,7 +111,8 @@ int main(int argc, char** argv)
         withProgress.push_back(TimeBatch(base, files, window, true));
     }
     const double a = Median(plain), b = Median(withProgress);
-    std::printf("Batch of %d renames in %s, median of %d rounds each, alternating\n", files, base.c_str(), rounds);
+    std::printf("Batch of %d renames in %s, median of %d rounds each, alternating\n", files, base.c_str(),
+                rounds);
     std::printf("  events that do nothing   %8.1f ms\n", a * 1000);
     std::printf("  the window's progress    %8.1f ms\n", b * 1000);
     std::printf("  cost of progress         %8.1f %%\n", (b - a) / a * 100);

@@ -27,6 +27,9 @@ std::string IoErrorMessage(int errorNumber)
     }
 }
 
-IoError::IoError(int errorNumber) : std::runtime_error(IoErrorMessage(errorNumber)), m_errorNumber(errorNumber) {}
+IoError::IoError(int errorNumber)
+    : std::runtime_error(IoErrorMessage(errorNumber)), m_errorNumber(errorNumber)
+{
+}
 
 } // namespace quillory

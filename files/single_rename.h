@@ -28,8 +28,9 @@ std::string SingleFileNewName(const std::string& oldName, const std::string& typ
 /// refused too. Throws IoError from the
 /// re-read when the folder has gone; `moveDone` hears the outcome before that re-read, so that a
 /// move that happened is known even when the re-read fails.
-std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem, const std::string& currentFolder,
-                                         const std::string& typedText, bool keepExtension,
+std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
+                                         const std::string& currentFolder, const std::string& typedText,
+                                         bool keepExtension,
                                          const std::function<void(const EntryResult&)>& moveDone = {});
 
 } // namespace quillory

@@ -17,8 +17,9 @@ namespace {
 std::string SmallText(FuzzedDataProvider& data)
 {
     // Short texts, often made of the characters the operations care about.
-    static constexpr const char* pieces[] = {" ", "  ", ".", "-", "'", "?", ":", "0", "9", "x", "$", "+",
-                                             "a", "A", "я", "Я", "\xff", "\xc3", "\xa9", "2147483647"};
+    static constexpr const char* pieces[] = {" ", "  ", ".",    "-",    "'",    "?",         ":",
+                                             "0", "9",  "x",    "$",    "+",    "a",         "A",
+                                             "я", "Я",  "\xff", "\xc3", "\xa9", "2147483647"};
     if (data.ConsumeBool())
         return data.ConsumeRandomLengthString(16);
     std::string text;
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const NewNameResult result = builder.Build(name);
     Check(result.Accepted == accepted, "the name and the text agree on acceptance");
     Check(result.NewName == EncodeName(newText), "the name is the text's bytes");
-    Check(EncodeName(DecodeName(result.NewName)) == result.NewName, "the new name decodes and encodes to itself");
+    Check(EncodeName(DecodeName(result.NewName)) == result.NewName,
+          "the new name decodes and encodes to itself");
     if (newText == oldText)
         Check(accepted, "an unchanged name is accepted");
     if (options.KeepExtension) {

@@ -22,7 +22,10 @@ char32_t LowerChar(char32_t c)
     return static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
 }
 
-bool IsLetter(char32_t c) { return UpperChar(c) != LowerChar(c); }
+bool IsLetter(char32_t c)
+{
+    return UpperChar(c) != LowerChar(c);
+}
 
 Text UpperAnsi(std::u32string_view text)
 {

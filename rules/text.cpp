@@ -4,9 +4,15 @@ namespace quillory {
 
 namespace {
 
-constexpr char32_t OpaqueByte(unsigned char byte) { return 0xDC00 + byte; }
+constexpr char32_t OpaqueByte(unsigned char byte)
+{
+    return 0xDC00 + byte;
+}
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Length of the valid UTF-8 sequence that starts at bytes[i], or 0 when the bytes there are not
 // one (overlong forms, surrogates and values above U+10FFFF count as invalid).

@@ -18,7 +18,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem indented(option);
-        indented.rect.setLeft(option.rect.left() + IndentPerLevel * index.data(FolderTreeModel::LevelRole).toInt());
+        indented.rect.setLeft(option.rect.left() +
+                              IndentPerLevel * index.data(FolderTreeModel::LevelRole).toInt());
         ListRowDelegate::paint(painter, indented, index);
     }
 };
@@ -46,7 +47,8 @@ void FolderTreeModel::Reload()
 
 int FolderTreeModel::rowCount(const QModelIndex& parent) const
 {
-    return (m_navigator == nullptr || parent.isValid()) ? 0 : static_cast<int>(m_navigator->TreeEntries().size());
+    return (m_navigator == nullptr || parent.isValid()) ? 0
+                                                        : static_cast<int>(m_navigator->TreeEntries().size());
 }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const

@@ -30,10 +30,14 @@ QIcon GlyphOf(VolumeKind kind)
 QString VolumeText(const Volume& volume)
 {
     const QString mountPoint = ToQString(volume.mountPoint);
-    return volume.label.empty() ? mountPoint : mountPoint + QStringLiteral(" [") + ToQString(volume.label) + ']';
+    return volume.label.empty() ? mountPoint
+                                : mountPoint + QStringLiteral(" [") + ToQString(volume.label) + ']';
 }
 
-DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) { setIconSize(QSize(16, 11)); }
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setIconSize(QSize(16, 11));
+}
 
 void DriveComboBox::SetNavigator(const FolderNavigator* navigator)
 {

@@ -51,13 +51,12 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileL
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 15));
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_settingFromCode || m_list == nullptr || !current.isValid())
-                    return;
-                m_list->SelectEntry(current.row());
-                Q_EMIT EntrySelectedByUser(current.row());
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (m_settingFromCode || m_list == nullptr || !current.isValid())
+            return;
+        m_list->SelectEntry(current.row());
+        Q_EMIT EntrySelectedByUser(current.row());
+    });
 }
 
 void FileListBox::mousePressEvent(QMouseEvent* event)

@@ -39,9 +39,9 @@ void ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     // The box sets its own fixed width from its layout when shown, so the least width goes in
     // there, as a row of its own under the buttons.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(MessageBoxLeastWidth(title), 0, QSizePolicy::Fixed,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(MessageBoxLeastWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -77,6 +77,9 @@ void QtDesktopShell::OpenFolder(const std::string& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
 }
 
-void QtDesktopShell::OpenWebAddress(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
+void QtDesktopShell::OpenWebAddress(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
 
 } // namespace quillory

@@ -55,8 +55,8 @@ bool DigitFieldTakesKey(int key, const QString& text)
 }
 
 TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), m_services(services), m_startArgument(startArgument),
-      m_files(services.fileSystem, static_cast<FileListObserver*>(this)),
+    : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), m_services(services),
+      m_startArgument(startArgument), m_files(services.fileSystem, static_cast<FileListObserver*>(this)),
       m_contextMenu(services.keyStores, services.admin, services.program, m_autorunBox, m_confirmBoxes)
 {
     RegisterResources();
@@ -87,8 +87,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::ConnectHandlers()
 {
-    for (QRadioButton* button :
-         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5}) {
+    for (QRadioButton* button : {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
+                                 m_ui->RadioButton4, m_ui->RadioButton5}) {
         // A radio button's handler runs only when it becomes checked.
         connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
             if (checked)
@@ -129,9 +129,9 @@ void TForm1::ConnectHandlers()
         Guard([&] { m_navigator->SelectDrive(index < 0 ? std::nullopt : std::optional<size_t>(index)); });
     });
 
-    for (QObject* watched :
-         std::initializer_list<QObject*>{m_ui->Edit3, m_ui->Edit6, m_ui->Edit5, m_ui->FileNameEdit, m_ui->Label5,
-                                         m_ui->Label6, m_ui->Label7, m_ui->Label8, m_ui->AboutLabel})
+    for (QObject* watched : std::initializer_list<QObject*>{m_ui->Edit3, m_ui->Edit6, m_ui->Edit5,
+                                                            m_ui->FileNameEdit, m_ui->Label5, m_ui->Label6,
+                                                            m_ui->Label7, m_ui->Label8, m_ui->AboutLabel})
         watched->installEventFilter(this);
 }
 
@@ -203,7 +203,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     // release whose press went elsewhere (the one that closed a drop-down list), a press dragged
     // out, or the second press of a double click is none.
     const auto* label = qobject_cast<QLabel*>(watched);
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (label != nullptr && press) {
         const bool leftPress = event->type() == QEvent::MouseButtonPress &&
                                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -362,10 +363,9 @@ void TForm1::FileListBoxClick()
 void TForm1::RenameOneFileButtonClick()
 {
     // The step for undo is kept as soon as the file has moved, even when the re-reading fails.
-    const std::optional<EntryResult> result =
-        RenameOneFile(m_files, m_services.fileSystem, m_navigator->CurrentFolder(),
-                      FromQString(m_ui->FileNameEdit->text()), m_ui->ExtCheckBox->isChecked(),
-                      [this](const EntryResult& moved) { RememberSingleRename(moved); });
+    const std::optional<EntryResult> result = RenameOneFile(
+        m_files, m_services.fileSystem, m_navigator->CurrentFolder(), FromQString(m_ui->FileNameEdit->text()),
+        m_ui->ExtCheckBox->isChecked(), [this](const EntryResult& moved) { RememberSingleRename(moved); });
     if (result && KeptItsName(*result))
         m_services.boxes.ShowInformation(this, SingleRenameText(*result));
 }

@@ -156,7 +156,7 @@ private:
     bool m_listCursorSet = false;
     bool m_shown = false;
     UndoStack m_undo;
-    bool m_walking = false; // a batch or an undo is under way: neither starts again inside it
+    bool m_walking = false;                 // a batch or an undo is under way: neither starts again inside it
     const QLabel* m_pressedLabel = nullptr; // the label the left button went down on, until it comes up
     // Declared last, so destroyed first: the preview watches the controls and the list.
     std::unique_ptr<PreviewDialog> m_preview;

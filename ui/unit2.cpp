@@ -34,7 +34,8 @@ TForm2::TForm2(TForm1& mainWindow, KeyStores& keyStores)
     m_ui->Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setModal(true);
 
-    connect(m_ui->Button1, &QPushButton::clicked, this, [this] { m_mainWindow.Guard([&] { Button1Click(); }); });
+    connect(m_ui->Button1, &QPushButton::clicked, this,
+            [this] { m_mainWindow.Guard([&] { Button1Click(); }); });
 }
 
 TForm2::~TForm2() = default;
@@ -54,7 +55,8 @@ void TForm2::showEvent(QShowEvent* event)
         // Centred over the main window at the first showing only; never above or left of the desktop.
         m_placed = true;
         const QRect owner = m_mainWindow.frameGeometry();
-        QPoint place(owner.left() + (owner.width() - width()) / 2, owner.top() + (owner.height() - height()) / 2);
+        QPoint place(owner.left() + (owner.width() - width()) / 2,
+                     owner.top() + (owner.height() - height()) / 2);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             place.setX(std::max(place.x(), screen->geometry().left()));
             place.setY(std::max(place.y(), screen->geometry().top()));
@@ -78,7 +80,10 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TForm2::FormShow() { m_mainWindow.setWindowOpacity(TranslucentOpacity); }
+void TForm2::FormShow()
+{
+    m_mainWindow.setWindowOpacity(TranslucentOpacity);
+}
 
 void TForm2::Button1Click()
 {

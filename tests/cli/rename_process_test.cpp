@@ -111,8 +111,8 @@ TEST(RenameProcess, OutputThatFillsUpLaterLosesNoRecord)
     if (mount("tmpfs", out.c_str(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     MakeEmptyFiles(folder / "files", 3000);
-    const ProcessResult result = RunProcess({folder / "files", "--mode", "add", "--add", "renamed_"},
-                                            StdoutTo(out + "/lines"));
+    const ProcessResult result =
+        RunProcess({folder / "files", "--mode", "add", "--add", "renamed_"}, StdoutTo(out + "/lines"));
     const std::string written = ReadWholeFile(out + "/lines");
     umount(out.c_str());
 
@@ -136,8 +136,8 @@ TEST(RenameProcess, OutputThatFillsUpLaterLosesNoRecord)
     EXPECT_GT(moved.size(), 0u);
     EXPECT_LT(moved.size(), 3000u);
     EXPECT_EQ(told, moved);
-    EXPECT_EQ(errLines.back(), "quillory-rename: " + std::to_string(moved.size()) + " renamed, 0 not renamed, " +
-                                   std::to_string(3000 - moved.size()) +
+    EXPECT_EQ(errLines.back(), "quillory-rename: " + std::to_string(moved.size()) +
+                                   " renamed, 0 not renamed, " + std::to_string(3000 - moved.size()) +
                                    " not reached: standard output could not be written");
 }
 

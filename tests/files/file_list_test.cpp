@@ -227,7 +227,8 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
             if (random() % 3 == 0)
                 unlink(from.c_str());
             else
-                rename(from.c_str(), (folder.Path() + "/R" + std::to_string(random() % 1000) + names[i]).c_str());
+                rename(from.c_str(),
+                       (folder.Path() + "/R" + std::to_string(random() % 1000) + names[i]).c_str());
         }
         folder.MakeFile("new" + std::to_string(round) + ".txt");
         if (round == 3)

@@ -24,7 +24,8 @@ struct PipelineCase
 } // namespace
 
 class BuildNewNameTest : public testing::TestWithParam<PipelineCase>
-{};
+{
+};
 
 TEST_P(BuildNewNameTest, Builds)
 {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PipelineCase{"NoneKeepsName", "Any Name.TXT", Options(RenameMode::None), "Any Name.TXT"},
         PipelineCase{"UpperKeepsExtension", "archive.tar.gz",
-                     Options(RenameMode::LetterCase, [](auto& o) { o.CaseStyle = AllUpper; }), "ARCHIVE.TAR.gz"},
+                     Options(RenameMode::LetterCase, [](auto& o) { o.CaseStyle = AllUpper; }),
+                     "ARCHIVE.TAR.gz"},
         PipelineCase{"UpperWholeName", "a.txt",
                      Options(RenameMode::LetterCase,
                              [](auto& o) {
@@ -60,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  o.KeepExtension = false;
                              }),
                      "My File.Txt"},
-        PipelineCase{"CyrillicTitle", "ЛЕТО В ДЕРЕВНЕ.jpg", Options(RenameMode::LetterCase), "Лето в деревне.jpg"},
+        PipelineCase{"CyrillicTitle", "ЛЕТО В ДЕРЕВНЕ.jpg", Options(RenameMode::LetterCase),
+                     "Лето в деревне.jpg"},
         PipelineCase{"InvalidUtf8SurvivesUpper", "caf\xe9 menu.txt",
                      Options(RenameMode::LetterCase, [](auto& o) { o.CaseStyle = AllUpper; }),
                      "CAF\xe9 MENU.txt"},
@@ -85,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         PipelineCase{"EdgeSpacesOnlySpaces", "   .txt",
                      Options(RenameMode::Removal, [](auto& o) { o.RemovalKind = EdgeSpaces; }), ".txt"},
         PipelineCase{"LeadingDigitsEmptyStem", ".htaccess",
-                     Options(RenameMode::Removal, [](auto& o) { o.RemovalKind = LeadingDigits; }), ".htaccess"},
+                     Options(RenameMode::Removal, [](auto& o) { o.RemovalKind = LeadingDigits; }),
+                     ".htaccess"},
         PipelineCase{"LeadingDigitsWholeStem", "12.mp3",
                      Options(RenameMode::Removal, [](auto& o) { o.RemovalKind = LeadingDigits; }), ".mp3"},
         PipelineCase{"PunctuationTakesExtensionDot", "a.b.txt",
@@ -145,7 +149,8 @@ TEST(BuildNewName, ConversionErrorsLeaveThePipeline)
     });
     EXPECT_THROW(BuildNewName("abc.txt", badPosition), ConversionError);
 
-    const RenameOptions badThreshold = Options(RenameMode::NumberShift, [](auto& o) { o.ShiftFromText = "x"; });
+    const RenameOptions badThreshold =
+        Options(RenameMode::NumberShift, [](auto& o) { o.ShiftFromText = "x"; });
     EXPECT_THROW(BuildNewName("no digits.txt", badThreshold), ConversionError);
 
     // With the extension kept, digits of the extension never reach the shift.

@@ -22,11 +22,11 @@ struct StemCase
     std::string expected;
 };
 
-
 } // namespace
 
 class LetterCaseTest : public testing::TestWithParam<StemCase>
-{};
+{
+};
 
 TEST_P(LetterCaseTest, Applies)
 {
@@ -49,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         StemCase{"EachWordContraction", "it's", EachWordCapital, "It's"},
         StemCase{"EachWordUnderscoreAndBracket", "a_b(c)d.e", EachWordCapital, "A_B(C)D.E"},
         StemCase{"EachWordCyrillic", "ночной дозор", EachWordCapital, "Ночной Дозор"},
-        StemCase{"EachWordOpaqueByteSeparates", "ab\xe9" "cd", EachWordCapital, "Ab\xe9" "Cd"},
+        StemCase{"EachWordOpaqueByteSeparates",
+                 "ab\xe9"
+                 "cd",
+                 EachWordCapital,
+                 "Ab\xe9"
+                 "Cd"},
         StemCase{"AllUpperCyrillic", "привет", AllUpper, "ПРИВЕТ"},
         StemCase{"AllUpperAccented", "café", AllUpper, "CAFÉ"},
         StemCase{"AllLower", "MiXeD ЁЖ", AllLower, "mixed ёж"},
@@ -59,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 class RemovalTest : public testing::TestWithParam<StemCase>
-{};
+{
+};
 
 TEST_P(RemovalTest, Applies)
 {
@@ -109,7 +115,8 @@ struct ReplacementCase
 };
 
 class ReplacementTest : public testing::TestWithParam<ReplacementCase>
-{};
+{
+};
 
 TEST_P(ReplacementTest, Applies)
 {
@@ -124,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplacementCase{"Doubling", "banana", "a", "aa", true, "baanaanaa"},
                     ReplacementCase{"SpacesUntrimmed", "a b  c", " ", "_", true, "a_b__c"},
                     ReplacementCase{"EmptySearch", "abc", "", "x", true, "abc"},
-                    ReplacementCase{"Cyrillic", "Песня - Исполнитель", " - ", " – ", true, "Песня – Исполнитель"}),
+                    ReplacementCase{"Cyrillic", "Песня - Исполнитель", " - ", " – ", true,
+                                    "Песня – Исполнитель"}),
     CaseName());
 
 struct AdditionCase
@@ -137,7 +145,8 @@ struct AdditionCase
 };
 
 class AdditionTest : public testing::TestWithParam<AdditionCase>
-{};
+{
+};
 
 TEST_P(AdditionTest, Applies)
 {
@@ -186,7 +195,8 @@ struct ShiftCase
 };
 
 class NumberShiftTest : public testing::TestWithParam<ShiftCase>
-{};
+{
+};
 
 TEST_P(NumberShiftTest, Applies)
 {

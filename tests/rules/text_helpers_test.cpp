@@ -75,7 +75,8 @@ struct ReplaceCase
 };
 
 class ReplaceAllTest : public testing::TestWithParam<ReplaceCase>
-{};
+{
+};
 
 TEST_P(ReplaceAllTest, Replaces)
 {
@@ -132,10 +133,10 @@ TEST(TextToInteger, ReadsNumbers)
 TEST(TextToInteger, RejectsWithTheWholeTextInTheMessage)
 {
     const std::string bad[] = {
-        "",     "   ",   "+",        "-",          "12 ",         "1 2",  "12a",        "a12",
-        "$",    "0x",    "x",        "$G",         "2147483648",  "-2147483649", "99999999999",
-        "$1FFFFFFFF", "--1", "+-1", "\t1", "１２", // full-width digits are not ASCII digits
-        "3.0",  "1e3",   "0x-1",
+        "",    "   ", "+",    "-",    "12 ",        "1 2",         "12a",         "a12",
+        "$",   "0x",  "x",    "$G",   "2147483648", "-2147483649", "99999999999", "$1FFFFFFFF",
+        "--1", "+-1", "\t1",  "１２", // full-width digits are not ASCII digits
+        "3.0", "1e3", "0x-1",
     };
     for (const std::string& text : bad) {
         SCOPED_TRACE(text);
@@ -152,10 +153,9 @@ TEST(TextToInteger, RejectsWithTheWholeTextInTheMessage)
 TEST(FileExtension, TakesTheLastDot)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"report.final.docx", ".docx"}, {"README", ""},           {"notes.", "."},
-        {".htaccess", ".htaccess"},     {"archive.tar.gz", ".gz"}, {"dir.d/file", ""},
-        {"a\\b.c", ".c"},               {"a.b:c", ".b:c"},         {"фото.JPG", ".JPG"},
-        {"", ""},
+        {"report.final.docx", ".docx"}, {"README", ""},     {"notes.", "."},  {".htaccess", ".htaccess"},
+        {"archive.tar.gz", ".gz"},      {"dir.d/file", ""}, {"a\\b.c", ".c"}, {"a.b:c", ".b:c"},
+        {"фото.JPG", ".JPG"},           {"", ""},
     };
     for (const auto& [name, extension] : cases) {
         SCOPED_TRACE(name);
@@ -182,13 +182,11 @@ TEST(FileNameCheck, OnlyAddedForbiddenCharactersCount)
         bool allowed;
     };
     const Case cases[] = {
-        {"WHAT?", "what?", true},       // the old name had it already
-        {"a??", "a?", false},           // one more than before
-        {"a:b.txt", "a-b.txt", false},
-        {"x/y", "x-y", false},          // would name a path in a sub-folder
-        {"same?*", "same?*", true},     // unchanged is always accepted
-        {"b<a>", "a<b>", true},
-        {"plain", "plain?", true},
+        {"WHAT?", "what?", true},                             // the old name had it already
+        {"a??", "a?", false},                                 // one more than before
+        {"a:b.txt", "a-b.txt", false}, {"x/y", "x-y", false}, // would name a path in a sub-folder
+        {"same?*", "same?*", true},                           // unchanged is always accepted
+        {"b<a>", "a<b>", true},        {"plain", "plain?", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newName);

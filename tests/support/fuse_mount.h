@@ -459,9 +459,8 @@ inline bool FuseMount::StopDaemon()
     bool detachedLazily = false;
     // A desktop's volume monitor may glance at a new mount for a moment: a busy mount gets a
     // couple of seconds before it counts as held open.
-    for (int attempt = 0; attempt < 20 && IsMountPoint(m_path) && umount2(m_path.c_str(), 0) != 0 &&
-                          errno == EBUSY;
-         ++attempt)
+    for (int attempt = 0;
+         attempt < 20 && IsMountPoint(m_path) && umount2(m_path.c_str(), 0) != 0 && errno == EBUSY; ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (IsMountPoint(m_path) && umount2(m_path.c_str(), 0) != 0) {
         const std::string refusal = std::strerror(errno);

@@ -70,13 +70,15 @@ private Q_SLOTS:
         QString tenNamed = "Переименовано файлов: 0. Не переименовано: 12.\n";
         for (int i = 1; i <= 12; ++i) {
             const QString number = QString::number(i).rightJustified(2, u'0');
-            crowd << "a" + number + ".txt" << "b" + number + ".txt";
+            crowd << "a" + number + ".txt"
+                  << "b" + number + ".txt";
             if (i <= 10)
                 tenNamed += "\n«a" + number + ".txt» — имя «b" + number + ".txt» уже занято";
         }
         tenNamed += "\n… и ещё 2";
         crowd.sort();
-        QTest::newRow("many-kept-names-counted") << crowd << "replace-a-by-b-no-numbering" << crowd << tenNamed;
+        QTest::newRow("many-kept-names-counted")
+            << crowd << "replace-a-by-b-no-numbering" << crowd << tenNamed;
     }
 
     void batchRenamesTheFolder()
@@ -140,9 +142,11 @@ private Q_SLOTS:
         QCOMPARE(sandbox.boxes.records.size(), size_t(2));
         QCOMPARE(sandbox.boxes.records[0].kind, BoxRecord::Information);
         QCOMPARE(sandbox.boxes.records[0].text,
-                 QStringLiteral("Переименовано файлов: 1. Не переименовано: 1.\n\n«a1.txt» — имя «a2.txt» уже занято"));
+                 QStringLiteral(
+                     "Переименовано файлов: 1. Не переименовано: 1.\n\n«a1.txt» — имя «a2.txt» уже занято"));
         QCOMPARE(sandbox.boxes.records[1].kind, BoxRecord::Error);
-        QCOMPARE(sandbox.boxes.records[1].text, QStringLiteral("'99999999999' is not a valid integer value."));
+        QCOMPARE(sandbox.boxes.records[1].text,
+                 QStringLiteral("'99999999999' is not a valid integer value."));
         QVERIFY(CursorIsDefault(*window));
     }
 
@@ -150,7 +154,8 @@ private Q_SLOTS:
     void folderReadInPartIsTold()
     {
         BatchReport report;
-        report.entries = {{"a.txt", "A.txt", EntryOutcome::Renamed}, {"b.txt", "b.txt", EntryOutcome::Unchanged}};
+        report.entries = {{"a.txt", "A.txt", EntryOutcome::Renamed},
+                          {"b.txt", "b.txt", EntryOutcome::Unchanged}};
         report.listed = 2;
         report.readError = EACCES;
 
@@ -264,11 +269,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("information");
         QTest::newRow("renamed") << QStringList{"report.txt", "zeta.txt"} << true << ""
                                  << "report"
-                                 << "summary" << QStringList{"summary.txt", "zeta.txt"} << "summary.txt" << "";
+                                 << "summary" << QStringList{"summary.txt", "zeta.txt"} << "summary.txt"
+                                 << "";
         QTest::newRow("whole-name-without-extension-option")
             << QStringList{"report.txt"} << false << ""
             << "report.txt"
-            << "summary.md" << QStringList{"summary.md"} << "summary.md" << "";
+            << "summary.md" << QStringList{"summary.md"} << "summary.md"
+            << "";
         // The move is refused and the file that bears the name is selected instead.
         QTest::newRow("name-taken")
             << QStringList{"report.txt", "summary.txt"} << true << ""
@@ -290,7 +297,8 @@ private Q_SLOTS:
             << QStringList{"report.txt"} << true << ""
             << "report"
             << "" << QStringList{"report.txt"} << ""
-            << "Файл «report.txt» не переименован в «.txt»: файл стал бы скрытым: имя «.txt» начинается с точки.";
+            << "Файл «report.txt» не переименован в «.txt»: файл стал бы скрытым: имя «.txt» начинается с "
+               "точки.";
         // A slash would move the file out of its folder.
         QTest::newRow("name-with-a-slash")
             << QStringList{"report.txt", "sub/"} << false << ""
@@ -300,10 +308,12 @@ private Q_SLOTS:
         // The renamed file leaves the filtered list, so nothing is selected.
         QTest::newRow("renamed-out-of-filter") << QStringList{"report.txt"} << false << "txt"
                                                << "report.txt"
-                                               << "notes.doc" << QStringList{"notes.doc"} << "" << "";
+                                               << "notes.doc" << QStringList{"notes.doc"} << ""
+                                               << "";
         QTest::newRow("change-of-case") << QStringList{"report.txt"} << true << ""
                                         << "report"
-                                        << "Report" << QStringList{"Report.txt"} << "Report.txt" << "";
+                                        << "Report" << QStringList{"Report.txt"} << "Report.txt"
+                                        << "";
     }
 
     void singleFileRename()

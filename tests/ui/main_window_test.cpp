@@ -570,10 +570,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("icon");
         QTest::addColumn<bool>("plainText");
-        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical) << false;
+        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical)
+                               << false;
         QTest::newRow("message") << int(BoxRecord::Message) << "Quillory 1.15" << int(QMessageBox::NoIcon)
                                  << false;
-        QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information) << false;
+        QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information)
+                                 << false;
         // It lists file names, which must never be read as markup («<b>a</b>.txt»).
         QTest::newRow("information") << int(BoxRecord::Information) << "Quillory 1.15"
                                      << int(QMessageBox::Information) << true;

@@ -130,7 +130,8 @@ std::string Sandbox::ReadText(const fs::path& file)
 void Sandbox::StorePunctuationSet(const std::string& set) const
 {
     WriteText(UserStoreFile(),
-              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"" + set + "\"\n");
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillory]\n@=\"" + set +
+                  "\"\n");
 }
 
 std::string Sandbox::StoredPunctuationSet()
@@ -179,24 +180,29 @@ QWidget* Find(const QObject& window, const QString& name)
 MainWindowControls::MainWindowControls(const QWidget& window)
     : DriveComboBox(Find<QComboBox>(window, "DriveComboBox")),
       DirectoryListBox(Find<QListView>(window, "DirectoryListBox")),
-      FileListBox(Find<QListView>(window, "FileListBox")), RefreshButton(Find<QPushButton>(window, "RefreshButton")),
-      UndoButton(Find<QPushButton>(window, "UndoButton")), PreviewButton(Find<QPushButton>(window, "PreviewButton")),
+      FileListBox(Find<QListView>(window, "FileListBox")),
+      RefreshButton(Find<QPushButton>(window, "RefreshButton")),
+      UndoButton(Find<QPushButton>(window, "UndoButton")),
+      PreviewButton(Find<QPushButton>(window, "PreviewButton")),
       FileNameEdit(Find<QLineEdit>(window, "FileNameEdit")),
-      RenameOneFileButton(Find<QPushButton>(window, "RenameOneFileButton")), Edit5(Find<QLineEdit>(window, "Edit5")),
-      AboutLabel(Find<QLabel>(window, "AboutLabel")), AutorunCheckBox(Find<QCheckBox>(window, "AutorunCheckBox")),
-      ExtCheckBox(Find<QCheckBox>(window, "ExtCheckBox")), CaseCheckBox(Find<QCheckBox>(window, "CaseCheckBox")),
+      RenameOneFileButton(Find<QPushButton>(window, "RenameOneFileButton")),
+      Edit5(Find<QLineEdit>(window, "Edit5")), AboutLabel(Find<QLabel>(window, "AboutLabel")),
+      AutorunCheckBox(Find<QCheckBox>(window, "AutorunCheckBox")),
+      ExtCheckBox(Find<QCheckBox>(window, "ExtCheckBox")),
+      CaseCheckBox(Find<QCheckBox>(window, "CaseCheckBox")),
       NumbersCheckBox(Find<QCheckBox>(window, "NumbersCheckBox")), Label5(Find<QLabel>(window, "Label5")),
       Label6(Find<QLabel>(window, "Label6")), Label7(Find<QLabel>(window, "Label7")),
       Label8(Find<QLabel>(window, "Label8")), RadioButton1(Find<QRadioButton>(window, "RadioButton1")),
       RadioButton2(Find<QRadioButton>(window, "RadioButton2")),
       RadioButton3(Find<QRadioButton>(window, "RadioButton3")),
       RadioButton4(Find<QRadioButton>(window, "RadioButton4")),
-      RadioButton5(Find<QRadioButton>(window, "RadioButton5")), ComboBox1(Find<QComboBox>(window, "ComboBox1")),
-      ComboBox2(Find<QComboBox>(window, "ComboBox2")), ComboBox3(Find<QComboBox>(window, "ComboBox3")),
-      ComboBox4(Find<QComboBox>(window, "ComboBox4")), SelectButton(Find<QPushButton>(window, "SelectButton")),
-      Edit1(Find<QLineEdit>(window, "Edit1")), Edit2(Find<QLineEdit>(window, "Edit2")),
-      Edit3(Find<QLineEdit>(window, "Edit3")), Edit4(Find<QLineEdit>(window, "Edit4")),
-      Edit6(Find<QLineEdit>(window, "Edit6")), RenameButton(Find<QPushButton>(window, "RenameButton"))
+      RadioButton5(Find<QRadioButton>(window, "RadioButton5")),
+      ComboBox1(Find<QComboBox>(window, "ComboBox1")), ComboBox2(Find<QComboBox>(window, "ComboBox2")),
+      ComboBox3(Find<QComboBox>(window, "ComboBox3")), ComboBox4(Find<QComboBox>(window, "ComboBox4")),
+      SelectButton(Find<QPushButton>(window, "SelectButton")), Edit1(Find<QLineEdit>(window, "Edit1")),
+      Edit2(Find<QLineEdit>(window, "Edit2")), Edit3(Find<QLineEdit>(window, "Edit3")),
+      Edit4(Find<QLineEdit>(window, "Edit4")), Edit6(Find<QLineEdit>(window, "Edit6")),
+      RenameButton(Find<QPushButton>(window, "RenameButton"))
 {
 }
 
