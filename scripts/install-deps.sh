@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libjpeg62-turbo-dev libicu-dev fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream libglib2.0-bin
     fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount
 )
