@@ -6,6 +6,7 @@
 // when the file's body or one of its lines is repeated many times over (which shows a reader that
 // copies what it has read again at each line). Reading time is left to libFuzzer's -timeout.
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
 #include "settings/key_store_error.h"
 #include "settings/reg_file.h"
 #include "settings/reg_file_store.h"
@@ -241,21 +242,10 @@ void CheckEdit(std::string_view text, const RegFileDocument& original, const std
         Check(after[same].text.empty(), "a new section follows a blank line");
 }
 
-// A temporary folder for the store's file, under /dev/shm when there is one: the store flushes
-// each write to the disk.
 const fs::path& StoreFolder()
 {
-    static const fs::path folder = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "quillory-store-fuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(StoreFolder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const quillory::fuzz::ScratchFolder folder("quillory-store-fuzz");
+    return folder.Path();
 }
 
 std::string FileBytes(const fs::path& file)

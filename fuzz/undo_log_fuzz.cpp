@@ -8,6 +8,7 @@
 //   own writer; the log cut after any byte reads as exactly the moves of its whole lines.
 #include "cli/undo_log.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scratch_folder.h"
 #include "rules/text.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -15,9 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -25,7 +23,6 @@
 
 using namespace quillory;
 using quillory::fuzz::Check;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,22 +114,13 @@ std::string Name(FuzzedDataProvider& data)
     return IsEntryName(name) ? name : "x" + name;
 }
 
-// A temporary folder for the log, under /dev/shm when there is one: the writer flushes each log to
-// the disk.
+// The folder of the log, open.
 int LogFolder()
 {
-    static const int folder = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        static std::string pattern = (base / "quillory-undo-fuzz-XXXXXX").string();
-        Check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(pattern, ignored);
-        });
-        return ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }();
-    Check(folder >= 0, "a temporary folder");
-    return folder;
+    static const quillory::fuzz::ScratchFolder folder("quillory-undo-fuzz");
+    static const int descriptor = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Check(descriptor >= 0, "the log's folder opens");
+    return descriptor;
 }
 
 std::string WriteLog(const std::string& folder, const std::vector<MoveRecord>& plan,
