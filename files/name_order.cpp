@@ -144,6 +144,19 @@ struct KeyRun
     }
 };
 
+// The indexes of names sorted by their keys (`key(index)`), equal keys by the names' bytes.
+template <typename KeyOf>
+std::vector<size_t> OrderByKeys(const std::vector<std::string_view>& names, const KeyOf& key)
+{
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int byKey = key(a).compare(key(b));
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
+    });
+    return order;
+}
+
 // Below this many names a second thread costs more than it saves.
 constexpr size_t NamesForTwoThreads = 8192;
 
@@ -170,15 +183,8 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         }
         first.Make(*m_impl->collator, names, 0, half);
     }
-    const auto key = [&](size_t index) { return index < half ? first.Key(index) : second.Key(index - half); };
-
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int byKey = key(a).compare(key(b));
-        return byKey != 0 ? byKey < 0 : names[a] < names[b];
-    });
-    return order;
+    return OrderByKeys(
+        names, [&](size_t index) { return index < half ? first.Key(index) : second.Key(index - half); });
 }
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
@@ -212,7 +218,11 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     freshNames.reserve(fresh.size());
     for (const size_t index : fresh)
         freshNames.push_back(names[index]);
-    std::vector<size_t> freshOrder = SortedIndexes(freshNames);
+    // The new names' keys serve both their sort and the merge.
+    KeyRun freshKeys;
+    freshKeys.Make(*m_impl->collator, freshNames, 0, freshNames.size());
+    const std::vector<size_t> freshOrder =
+        OrderByKeys(freshNames, [&](size_t index) { return freshKeys.Key(index); });
 
     // The keys of the known names that the merge compares with, made when first needed.
     std::vector<std::string> knownKeys(known.size());
@@ -230,12 +240,9 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::vector<size_t> order;
     order.reserve(names.size());
     size_t next = 0; // the first known name not yet placed
-    std::string freshKey;
     for (const size_t f : freshOrder) {
         const std::string_view name = freshNames[f];
-        freshKey.clear();
-        ToUtf16(name, text);
-        AppendSortKey(*m_impl->collator, text, freshKey);
+        const std::string_view freshKey = freshKeys.Key(f);
         const auto before = [&](size_t k) { // known name k sorts before the new name
             const int byKey = std::string_view(knownKey(k)).compare(freshKey);
             return byKey != 0 ? byKey < 0 : names[known[k].second] < name;
