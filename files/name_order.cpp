@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 namespace quillory {
 
@@ -112,12 +114,22 @@ bool NameOrder::Less(std::string_view a, std::string_view b) const
 
 namespace {
 
-// The sort keys of names[from, to) in one buffer (no allocation per name, and the sort finds them
-// close together), with the end of each key in it.
+// A name's place in a sort: the first eight bytes of its sort key as one number (a key holds no
+// zero byte, so a shorter key padded with zeros still sorts first), the name's index, and where
+// its whole key starts, for names whose first eight bytes agree.
+struct KeyedIndex
+{
+    uint64_t prefix;
+    uint32_t index;
+    uint32_t keyStart;
+};
+
+// The sort keys of names[from, to) in one buffer, each closed by its zero byte (no allocation per
+// name, and the sort finds them close together), and the names' places sorted by key.
 struct KeyRun
 {
     std::string keys;
-    std::vector<size_t> ends;
+    std::vector<KeyedIndex> places;
 
     void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
               size_t to)
@@ -125,46 +137,56 @@ struct KeyRun
         Reserve(to - from, 32);
         std::u16string text;
         for (size_t i = from; i < to; ++i) {
+            const size_t start = keys.size();
+            if (start > std::numeric_limits<uint32_t>::max())
+                throw std::length_error("too many names to sort");
             ToUtf16(names[i], text);
             AppendSortKey(collator, text, keys);
-            ends.push_back(keys.size());
+            keys.push_back('\0');
+            uint64_t prefix = 0;
+            for (size_t b = 0; b < 8; ++b) {
+                const size_t at = start + b;
+                prefix = prefix << 8 | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
+            }
+            places.push_back({prefix, static_cast<uint32_t>(i), static_cast<uint32_t>(start)});
         }
     }
 
     void Reserve(size_t count, size_t bytesPerKey)
     {
         keys.reserve(count * bytesPerKey);
-        ends.reserve(count);
+        places.reserve(count);
     }
 
-    std::string_view Key(size_t index) const
-    {
-        const size_t start = index == 0 ? 0 : ends[index - 1];
-        return std::string_view(keys).substr(start, ends[index] - start);
-    }
+    std::string_view Key(const KeyedIndex& place) const { return keys.data() + place.keyStart; }
 };
 
-// The indexes of names sorted by their keys (`key(index)`), equal keys by the names' bytes.
-template <typename KeyOf>
-std::vector<size_t> OrderByKeys(const std::vector<std::string_view>& names, const KeyOf& key)
+// The order of two names' places, each from its run: by key, equal keys by the names' bytes.
+bool PlacedBefore(const KeyedIndex& a, const KeyRun& runA, const KeyedIndex& b, const KeyRun& runB,
+                  const std::vector<std::string_view>& names)
 {
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int byKey = key(a).compare(key(b));
-        return byKey != 0 ? byKey < 0 : names[a] < names[b];
-    });
-    return order;
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    const int byKey = std::strcmp(runA.keys.data() + a.keyStart, runB.keys.data() + b.keyStart);
+    return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
+}
+
+void SortRun(KeyRun& run, const std::vector<std::string_view>& names)
+{
+    std::sort(run.places.begin(), run.places.end(),
+              [&](const KeyedIndex& a, const KeyedIndex& b) { return PlacedBefore(a, run, b, run, names); });
 }
 
 // Below this many names a second thread costs more than it saves.
 constexpr size_t NamesForTwoThreads = 8192;
 
-} // namespace
+// Indexes and the offsets of sort keys are held in 32 bits.
+constexpr size_t MostNamesInOneRun = std::numeric_limits<uint32_t>::max();
 
-std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names) const
+// The indexes of names sorted by key, made by one thread, or by two for a big list: each keys and
+// sorts its half with a collator of its own, and the halves are merged.
+std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<std::string_view>& names)
 {
-    // The keys of a big list are made by two threads, each with its own collator, half each.
     const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
     KeyRun first, second;
     // The second half's buffers come from this thread's heap, with room to spare (pages never
@@ -175,44 +197,123 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         std::unique_ptr<icu::Collator> clone;
         std::jthread helper;
         if (half < names.size()) {
-            clone.reset(m_impl->collator->clone());
+            clone.reset(collator.clone());
+            const icu::Collator& own = clone ? *clone : collator;
+            const auto makeSecond = [&] {
+                second.Make(own, names, half, names.size());
+                SortRun(second, names);
+            };
             if (clone)
-                helper = std::jthread([&] { second.Make(*clone, names, half, names.size()); });
+                helper = std::jthread(makeSecond);
             else
-                second.Make(*m_impl->collator, names, half, names.size());
+                makeSecond();
         }
-        first.Make(*m_impl->collator, names, 0, half);
+        first.Make(collator, names, 0, half);
+        SortRun(first, names);
     }
-    return OrderByKeys(
-        names, [&](size_t index) { return index < half ? first.Key(index) : second.Key(index - half); });
+    std::vector<size_t> order;
+    order.reserve(names.size());
+    auto a = first.places.begin(), b = second.places.begin();
+    while (a != first.places.end() && b != second.places.end()) {
+        if (PlacedBefore(*b, second, *a, first, names))
+            order.push_back((b++)->index);
+        else
+            order.push_back((a++)->index);
+    }
+    for (; a != first.places.end(); ++a)
+        order.push_back(a->index);
+    for (; b != second.places.end(); ++b)
+        order.push_back(b->index);
+    return order;
+}
+
+// The ranks of names in a list: an open-addressing table of rank + 1 (0: an empty slot), sized to
+// a power of two at least twice the names, so that a look-up takes about one probe. A name held
+// twice keeps its first rank.
+class RankTable
+{
+public:
+    explicit RankTable(const std::vector<std::string_view>& names) : m_names(names)
+    {
+        size_t size = 16;
+        while (size < 2 * names.size())
+            size *= 2;
+        m_slots.assign(size, 0);
+        for (size_t rank = 0; rank < names.size(); ++rank) {
+            size_t slot = Hash(names[rank]);
+            for (;; ++slot) {
+                uint32_t& held = m_slots[slot & (m_slots.size() - 1)];
+                if (held == 0) {
+                    held = static_cast<uint32_t>(rank + 1);
+                    break;
+                }
+                if (m_names[held - 1] == names[rank])
+                    break;
+            }
+        }
+    }
+
+    std::optional<size_t> Find(std::string_view name) const
+    {
+        for (size_t slot = Hash(name);; ++slot) {
+            const uint32_t held = m_slots[slot & (m_slots.size() - 1)];
+            if (held == 0)
+                return std::nullopt;
+            if (m_names[held - 1] == name)
+                return held - 1;
+        }
+    }
+
+private:
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+    const std::vector<std::string_view>& m_names;
+    std::vector<uint32_t> m_slots;
+};
+
+} // namespace
+
+std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names) const
+{
+    if (names.size() > MostNamesInOneRun)
+        throw std::length_error("too many names to sort");
+    return SortByKeys(*m_impl->collator, names);
 }
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
                                              const std::vector<std::string_view>& sortedBefore) const
 {
-    if (sortedBefore.empty())
+    if (sortedBefore.empty() || sortedBefore.size() > MostNamesInOneRun)
         return SortedIndexes(names);
-    std::unordered_map<std::string_view, size_t> rankBefore;
-    rankBefore.reserve(sortedBefore.size());
-    for (size_t rank = 0; rank < sortedBefore.size(); ++rank)
-        rankBefore.emplace(sortedBefore[rank], rank);
+    const RankTable rankBefore(sortedBefore);
 
-    // (rank before, index) of the names read before; indexes of the new ones.
-    std::vector<std::pair<size_t, size_t>> known;
+    // The index of each name read before at its rank then; the indexes of the new ones (and of a
+    // second copy of a name, which only a list with two patterns can hold).
+    constexpr size_t None = std::numeric_limits<size_t>::max();
+    std::vector<size_t> atRank(sortedBefore.size(), None);
     std::vector<size_t> fresh;
-    known.reserve(names.size());
+    size_t knownCount = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (const auto found = rankBefore.find(names[i]); found != rankBefore.end())
-            known.emplace_back(found->second, i);
-        else
+        const std::optional<size_t> rank = rankBefore.Find(names[i]);
+        if (rank && atRank[*rank] == None) {
+            atRank[*rank] = i;
+            ++knownCount;
+        } else {
             fresh.push_back(i);
+        }
     }
     // Merging keys about 2 log2(gap) known names per new one; past the cost of keying every name,
     // the plain sort is cheaper.
-    const double gap = static_cast<double>(known.size()) / static_cast<double>(fresh.size() + 1) + 1;
+    const double gap = static_cast<double>(knownCount) / static_cast<double>(fresh.size() + 1) + 1;
     if (2 * static_cast<double>(fresh.size()) * std::log2(gap + 1) > static_cast<double>(names.size()))
         return SortedIndexes(names);
-    std::sort(known.begin(), known.end());
+    std::vector<size_t> known;
+    known.reserve(knownCount);
+    for (const size_t index : atRank) {
+        if (index != None)
+            known.push_back(index);
+    }
+    atRank = {};
 
     std::vector<std::string_view> freshNames;
     freshNames.reserve(fresh.size());
@@ -221,8 +322,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     // The new names' keys serve both their sort and the merge.
     KeyRun freshKeys;
     freshKeys.Make(*m_impl->collator, freshNames, 0, freshNames.size());
-    const std::vector<size_t> freshOrder =
-        OrderByKeys(freshNames, [&](size_t index) { return freshKeys.Key(index); });
+    SortRun(freshKeys, freshNames);
 
     // The keys of the known names that the merge compares with, made when first needed.
     std::vector<std::string> knownKeys(known.size());
@@ -230,7 +330,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::u16string text;
     const auto knownKey = [&](size_t k) -> const std::string& {
         if (!keyed[k]) {
-            ToUtf16(names[known[k].second], text);
+            ToUtf16(names[known[k]], text);
             AppendSortKey(*m_impl->collator, text, knownKeys[k]);
             keyed[k] = true;
         }
@@ -240,12 +340,12 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::vector<size_t> order;
     order.reserve(names.size());
     size_t next = 0; // the first known name not yet placed
-    for (const size_t f : freshOrder) {
-        const std::string_view name = freshNames[f];
-        const std::string_view freshKey = freshKeys.Key(f);
+    for (const KeyedIndex& place : freshKeys.places) {
+        const std::string_view name = freshNames[place.index];
+        const std::string_view freshKey = freshKeys.Key(place);
         const auto before = [&](size_t k) { // known name k sorts before the new name
             const int byKey = std::string_view(knownKey(k)).compare(freshKey);
-            return byKey != 0 ? byKey < 0 : names[known[k].second] < name;
+            return byKey != 0 ? byKey < 0 : names[known[k]] < name;
         };
         // Galloping: the known names before this one lie in [next, end), found in steps that double.
         size_t low = next, step = 1;
@@ -264,11 +364,11 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
                 high = middle;
         }
         for (; next < low; ++next)
-            order.push_back(known[next].second);
-        order.push_back(fresh[f]);
+            order.push_back(known[next]);
+        order.push_back(fresh[place.index]);
     }
     for (; next < known.size(); ++next)
-        order.push_back(known[next].second);
+        order.push_back(known[next]);
     return order;
 }
 

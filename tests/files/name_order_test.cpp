@@ -101,7 +101,8 @@ TEST(NameOrderTest, SortedIndexesAgreeWithLessAndSortKey)
     }
 }
 
-// A big list has its keys made by two threads: the order is still the one Less gives.
+// A big list is keyed and sorted by two threads and merged: the order is still the one Less
+// gives, also among names whose keys agree for a long stretch, or wholly (letter case).
 TEST(NameOrderTest, BigListsSortAsLessSays)
 {
     const ScopedCollationLocale locale("ru_RU.UTF-8");
@@ -111,6 +112,8 @@ TEST(NameOrderTest, BigListsSortAsLessSays)
     for (int i = 0; i < 9000; ++i) {
         std::string name = RootOrder[random() % RootOrder.size()];
         name.insert(random() % (name.size() + 1), std::to_string(random() % 50));
+        if (i % 3 == 0)
+            name = (i % 2 == 0 ? "Общее начало имени " : "общее НАЧАЛО имени ") + name;
         names.push_back(name);
     }
     std::vector<std::string> byLess = names;
