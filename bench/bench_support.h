@@ -9,9 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace quillory::bench {
 
@@ -62,6 +66,29 @@ inline void CreateEmptyFiles(const char* program, const std::string& folder,
         close(file);
     }
     close(dir);
+}
+
+/// Runs a program with its standard output thrown away unless asked, and waits for it; a program
+/// that cannot start or fails ends the benchmark.
+inline void Run(const char* program, const std::vector<std::string>& arguments, bool showOutput = false)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!showOutput)
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        Fail(program, arguments[0] + ": " + std::strerror(error));
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(program, arguments[0] + " failed");
 }
 
 } // namespace quillory::bench

@@ -62,28 +62,6 @@ void MakeFolder(const std::string& folder, size_t count)
     bench::CreateEmptyFiles("file_list_bench", folder, bench::GenerateNames(count, Seed));
 }
 
-// Runs a program, with its standard output thrown away unless asked, and waits for it.
-void Run(const std::vector<std::string>& arguments, bool showOutput = false)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!showOutput)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        Fail(arguments[0] + ": " + std::strerror(error));
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(arguments[0] + " failed");
-}
-
 long ResidentKiB()
 {
     std::ifstream statm("/proc/self/statm");
@@ -92,11 +70,17 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The peak of this process's own memory. Not getrusage's ru_maxrss: across the exec of a spawned
+// process it keeps the peak of the parent whose memory the child started with.
 long PeakResidentKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
 }
 
 // Run in a fresh process, so that the peak belongs to the reading alone.
@@ -214,13 +198,13 @@ int main(int argc, char** argv)
         {"sort", [&] { (void)order.SortedIndexes(views); }, {}, {}},
         {"ls -f",
          [&] {
-             Run({"ls", "-f", folder});
+             bench::Run("file_list_bench", {"ls", "-f", folder});
          },
          {},
          {}},
         {"ls | wc",
          [&] {
-             Run({"sh", "-c", lsCommand});
+             bench::Run("file_list_bench", {"sh", "-c", lsCommand});
          },
          {},
          {}},
@@ -255,7 +239,8 @@ int main(int argc, char** argv)
         std::printf("\nMemory of a list of %zu entries (a fresh process reads them once):\n", memoryFiles);
         std::fflush(stdout);
         MakeFolder(big, memoryFiles);
-        Run({std::filesystem::read_symlink("/proc/self/exe").string(), "--measure-memory", big}, true);
+        bench::Run("file_list_bench",
+                   {std::filesystem::read_symlink("/proc/self/exe").string(), "--measure-memory", big}, true);
     }
     return 0;
 }

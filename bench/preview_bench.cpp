@@ -160,7 +160,7 @@ int main(int argc, char** argv)
                 std::vector<std::string> names;
                 names.reserve(list.Count());
                 for (const FileEntry& entry : list.Entries())
-                    names.push_back(entry.name);
+                    names.emplace_back(entry.name);
                 const double copied = Now();
                 std::optional<PreviewPlan> made = MakePreviewPlan(list.ListedFolder(), names, rename.options);
                 if (!made)

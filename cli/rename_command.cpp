@@ -181,7 +181,11 @@ public:
             return;
         }
         if (entry.outcome == EntryOutcome::Renamed) {
-            Write(PrintableName(entry.oldName) + " -> " + PrintableName(entry.target) + '\n');
+            m_line = PrintableName(entry.oldName);
+            m_line += " -> ";
+            m_line += PrintableName(entry.target);
+            m_line += '\n';
+            Write(m_line);
         } else if (KeptItsName(entry)) {
             const std::string reason = m_log && m_log->RefusedAMove()
                                            ? "its move could not be recorded in the undo log"
@@ -222,7 +226,7 @@ public:
             Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
         const std::vector<FileEntry>& entries = list.Entries();
         for (std::size_t i = report.entries.size(); i < entries.size() && !m_outputError; ++i)
-            Foreseen(NotReachedRow(entries[i].name), std::nullopt);
+            Foreseen(NotReachedRow(std::string(entries[i].name)), std::nullopt);
         if (!m_outputError)
             Write(ForeseenCounts(m_counts) + '\n');
         Flush();
@@ -321,6 +325,7 @@ private:
     std::string m_pending; // lines not yet written to m_out
     bool m_wroteOnce = false;
     std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
+    std::string m_line; // the line in hand, its buffer kept from file to file
     std::optional<EntryResult> m_stoppedAt;
     std::array<std::size_t, PreviewOutcomeCount> m_counts{};
     const volatile std::sig_atomic_t* m_stopSignal;
@@ -440,12 +445,19 @@ bool IsInvisibleControl(char32_t c)
 
 std::string PrintableName(const std::string& name)
 {
-    const Text text = DecodeName(name);
     const auto needsEscape = [](char32_t c) {
         return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\' || IsInvisibleControl(c);
     };
-    if (std::none_of(text.begin(), text.end(), needsEscape))
-        return name; // valid UTF-8 with nothing to escape: the name as it is
+    // Most names need nothing escaped: they are looked through once, without decoding them whole.
+    bool plain = true;
+    for (size_t i = 0; i < name.size() && plain;) {
+        char32_t c = static_cast<unsigned char>(name[i]);
+        i += c < 0x80 ? 1 : DecodeOne(name, i, c);
+        plain = !needsEscape(c);
+    }
+    if (plain)
+        return name;
+    const Text text = DecodeName(name);
 
     std::string printable;
     for (const char32_t c : text) {

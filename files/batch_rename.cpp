@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <exception>
+#include <limits>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -154,6 +157,106 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
     }
 }
 
+// The new name of a listed file as the rule makes it, before the walk looks at the folder.
+struct BuiltName
+{
+    Text text;
+    std::string bytes;
+    bool accepted = true;
+    std::optional<std::string> notANumber; ///< the text that stopped the number shift
+};
+
+BuiltName BuildName(const NameBuilder& builder, const std::string& oldName)
+{
+    BuiltName built;
+    try {
+        built.text = builder.BuildText(DecodeName(oldName), built.accepted);
+    } catch (const ConversionError& error) {
+        built.notANumber = error.FailedText();
+        return built;
+    }
+    built.bytes = EncodeName(built.text);
+    return built;
+}
+
+// The new names of a long list, built on a second thread a stretch ahead of the walk, so that
+// building names overlaps the moves: the walk takes them in list order, each once. The stretch is
+// a ring of slots; each side wakes the other only now and then, so that neither makes a system
+// call per name.
+class NamesAhead
+{
+public:
+    NamesAhead(const NameBuilder& builder, const std::vector<std::string>& names)
+        : m_builder(builder), m_names(names), m_slots(std::min(names.size(), RingSize))
+    {
+        if (!m_names.empty())
+            m_thread = std::jthread([this](std::stop_token stop) { Build(stop); });
+    }
+
+    ~NamesAhead()
+    {
+        if (m_thread.joinable()) {
+            m_thread.request_stop();
+            m_taken.store(Stopped, std::memory_order_release);
+            m_taken.notify_one();
+        }
+    }
+
+    NamesAhead(const NamesAhead&) = delete;
+    NamesAhead& operator=(const NamesAhead&) = delete;
+
+    // The new name of names[index]; indexes come in order, from 0 up.
+    BuiltName Take(size_t index)
+    {
+        for (size_t built; (built = m_built.load(std::memory_order_acquire)) <= index;)
+            m_built.wait(built, std::memory_order_acquire);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        BuiltName name = std::move(m_slots[index % m_slots.size()]);
+        m_taken.store(index + 1, std::memory_order_release);
+        if ((index + 1) % WakeEvery == 0)
+            m_taken.notify_one();
+        return name;
+    }
+
+private:
+    static constexpr size_t RingSize = 4096;
+    static constexpr size_t WakeEvery = 256;
+    static constexpr size_t Stopped = std::numeric_limits<size_t>::max();
+
+    void Build(const std::stop_token& stop)
+    {
+        try {
+            for (size_t i = 0; i < m_names.size(); ++i) {
+                // A slot is free once the walk has taken the name RingSize places before.
+                for (size_t taken; i >= (taken = m_taken.load(std::memory_order_acquire)) + m_slots.size();) {
+                    if (taken == Stopped || stop.stop_requested())
+                        return;
+                    m_taken.wait(taken, std::memory_order_acquire);
+                }
+                if (stop.stop_requested())
+                    return;
+                m_slots[i % m_slots.size()] = BuildName(m_builder, m_names[i]);
+                m_built.store(i + 1, std::memory_order_release);
+                if ((i + 1) % WakeEvery == 0 || i + 1 == m_names.size())
+                    m_built.notify_one();
+            }
+        } catch (...) {
+            m_failure = std::current_exception();
+            m_built.store(Stopped, std::memory_order_release);
+            m_built.notify_one();
+        }
+    }
+
+    const NameBuilder& m_builder;
+    const std::vector<std::string>& m_names;
+    std::vector<BuiltName> m_slots;
+    std::atomic<size_t> m_built{0}; ///< names built so far
+    std::atomic<size_t> m_taken{0}; ///< names the walk has taken, or Stopped
+    std::exception_ptr m_failure;
+    std::jthread m_thread; // last: stopped and joined before the rest goes
+};
+
 } // namespace
 
 std::size_t BatchReport::Renamed() const
@@ -185,25 +288,29 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
         report.entries.push_back(std::move(result));
     };
 
+    // Below this many names a second thread costs more than it saves.
+    constexpr size_t NamesForBuildingAhead = 256;
+    std::optional<NamesAhead> ahead;
+    if (names.size() >= NamesForBuildingAhead)
+        ahead.emplace(builder, names);
+    size_t index = 0;
     for (const std::string& oldName : names) {
         if (events && events->StopRequested()) {
             report.completed = false;
             report.stopped = true;
             return report;
         }
-        const Text oldText = DecodeName(oldName);
-        bool accepted = true;
-        Text newText;
-        try {
-            newText = builder.BuildText(oldText, accepted);
-        } catch (const ConversionError& error) {
+        const BuiltName built = ahead ? ahead->Take(index) : BuildName(builder, oldName);
+        ++index;
+        if (built.notANumber) {
             record({oldName, {}, EntryOutcome::NotANumber});
             report.completed = false;
-            report.notANumber = error.FailedText();
+            report.notANumber = built.notANumber;
             return report;
         }
-        const std::string newName = EncodeName(newText);
-        if (!accepted) {
+        const Text& newText = built.text;
+        const std::string& newName = built.bytes;
+        if (!built.accepted) {
             record({oldName, newName, EntryOutcome::Forbidden});
             report.completed = false;
             return report;
@@ -294,7 +401,7 @@ std::vector<std::string> ListedNames(const FileList& list)
     std::vector<std::string> names;
     names.reserve(list.Count());
     for (const FileEntry& entry : list.Entries())
-        names.push_back(entry.name);
+        names.emplace_back(entry.name);
     return names;
 }
 

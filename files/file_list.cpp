@@ -25,9 +25,9 @@ std::vector<Text> SplitMask(const std::string& mask)
     }
 }
 
-bool IsListed(const FolderItem& item)
+bool IsListed(std::string_view name, EntryKind kind)
 {
-    return (item.kind == EntryKind::File || item.kind == EntryKind::Link) && !item.name.starts_with('.');
+    return (kind == EntryKind::File || kind == EntryKind::Link) && !name.starts_with('.');
 }
 
 // Puts the observer's cursor back however the reading ends.
@@ -120,41 +120,73 @@ void FileList::RescanFiles()
         return;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
-    // The last reading of this folder knows the order of the names it read.
-    const std::vector<FileEntry> previous =
-        m_entriesFolder == m_listedFolder ? std::move(m_entries) : std::vector<FileEntry>();
+    // The last reading of this folder knows the order of the names it read. Its entries view its
+    // listing, which lives as long as they are needed.
+    std::vector<FileEntry> previous;
+    std::unique_ptr<const FolderListing> previousListing;
+    if (m_entriesFolder == m_listedFolder) {
+        previous = std::move(m_entries);
+        previousListing = std::move(m_listing);
+    }
     m_entries.clear();
+    m_listing.reset();
     m_entriesFolder = m_listedFolder;
     m_selected = -1;
     CursorGuard cursor(m_observer);
 
     const std::vector<Text> patterns = SplitMask(m_mask);
-    const std::vector<FolderItem> items = m_fileSystem.ReadCurrentFolder();
+    auto listing = std::make_unique<const FolderListing>(m_fileSystem.ReadCurrentListing());
     m_readError = m_fileSystem.ReadError();
     std::vector<std::string_view> names;
-    names.reserve(items.size());
+    names.reserve(listing->Count());
     for (const Text& pattern : patterns) {
         const bool everything = pattern == U"*.*" || pattern == U"*";
-        for (const FolderItem& item : items) {
-            if (!IsListed(item))
+        for (size_t i = 0; i < listing->Count(); ++i) {
+            const std::string_view name = listing->Name(i);
+            if (!IsListed(name, listing->Kind(i)))
                 continue;
-            if (!everything && !MatchesWildcard(LowerAnsi(DecodeName(item.name)), pattern))
+            if (!everything && !MatchesWildcard(LowerAnsi(DecodeName(name)), pattern))
                 continue;
-            names.push_back(item.name);
+            names.push_back(name);
             if (names.size() == 101 && m_observer)
                 m_observer->SetWaitCursor();
         }
+    }
+
+    // A folder read in the same order as last time, name for name, needs no sorting: its entries
+    // stand as they are.
+    if (names.size() == previous.size() && m_readingOrder.size() == names.size() &&
+        std::equal(names.begin(), names.end(), m_readingOrder.begin(),
+                   [&](std::string_view name, uint32_t entry) { return previous[entry].name == name; })) {
+        m_entries = std::move(previous);
+        m_listing = std::move(previousListing);
+        if (m_observer)
+            m_observer->EntriesChanged();
+        return;
     }
 
     std::vector<std::string_view> sortedBefore;
     sortedBefore.reserve(previous.size());
     for (const FileEntry& entry : previous)
         sortedBefore.push_back(entry.name);
+    const std::vector<size_t> order = m_order.SortedIndexes(names, sortedBefore);
+    sortedBefore = {};
+    previous = {};
+    previousListing.reset();
     std::vector<FileEntry> entries;
-    entries.reserve(names.size());
-    for (const size_t index : m_order.SortedIndexes(names, sortedBefore))
-        entries.push_back({std::string(names[index]), GlyphFor(names[index])});
+    entries.reserve(order.size());
+    m_readingOrder.assign(order.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k) {
+        // The names are visited in sorted order, out of the order they were read in: each one is
+        // asked for from memory a few steps ahead.
+        if (k + 8 < order.size())
+            __builtin_prefetch(names[order[k + 8]].data());
+        const std::string_view name = names[order[k]];
+        entries.push_back({name, GlyphFor(name)});
+        m_readingOrder[order[k]] = static_cast<uint32_t>(k);
+    }
     m_entries = std::move(entries);
+    m_listing = std::move(listing);
     if (m_observer)
         m_observer->EntriesChanged();
 }
@@ -170,8 +202,7 @@ std::string FileList::SelectedFilePath() const
 {
     if (m_selected < 0)
         return {};
-    const std::string& name = m_entries[static_cast<size_t>(m_selected)].name;
-    return JoinPath(m_listedFolder, name);
+    return JoinPath(m_listedFolder, m_entries[static_cast<size_t>(m_selected)].name);
 }
 
 int FileList::FindEntry(std::string_view name) const

@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 #include "files/name_order.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,9 +12,10 @@ namespace quillory {
 
 enum class GlyphKind { Executable, Unknown };
 
+/// A listed file: its name (a view into the list's reading, valid until the next reading) and glyph.
 struct FileEntry
 {
-    std::string name;
+    std::string_view name;
     GlyphKind glyph;
 };
 
@@ -67,7 +69,7 @@ public:
     int ReadError() const { return m_readError; }
 
     size_t Count() const { return m_entries.size(); }
-    const std::string& Name(size_t index) const { return m_entries[index].name; }
+    std::string_view Name(size_t index) const { return m_entries[index].name; }
     GlyphKind Glyph(size_t index) const { return m_entries[index].glyph; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }
 
@@ -86,8 +88,10 @@ private:
     NameOrder m_order;
     std::string m_listedFolder;
     std::string m_mask = "*.*";
+    std::unique_ptr<const FolderListing> m_listing; ///< the reading the entries' names are in
     std::vector<FileEntry> m_entries;
-    std::string m_entriesFolder; ///< the folder whose reading m_entries hold
+    std::string m_entriesFolder;          ///< the folder whose reading m_entries hold
+    std::vector<uint32_t> m_readingOrder; ///< the entry each listed name of that reading became
     int m_selected = -1;
     int m_readError = 0;
     bool m_readingStarted = false;

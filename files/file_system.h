@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,34 @@ struct FolderItem
 {
     std::string name;
     EntryKind kind;
+};
+
+/// A folder's entries as one reading gives them, kept compactly for a long list: the names back
+/// to back in one buffer, each closed by a NUL byte, and their kinds. A view of a name stays
+/// valid as long as the listing, wherever the listing is moved, once it holds more than a few
+/// bytes of names; hold it by pointer to be sure.
+class FolderListing
+{
+public:
+    void Add(std::string_view name, EntryKind kind)
+    {
+        m_names.append(name);
+        m_names.push_back('\0');
+        m_ends.push_back(m_names.size() - 1);
+        m_kinds.push_back(kind);
+    }
+    std::size_t Count() const { return m_kinds.size(); }
+    std::string_view Name(std::size_t index) const
+    {
+        const std::size_t start = index == 0 ? 0 : m_ends[index - 1] + 1;
+        return std::string_view(m_names).substr(start, m_ends[index] - start);
+    }
+    EntryKind Kind(std::size_t index) const { return m_kinds[index]; }
+
+private:
+    std::string m_names;
+    std::vector<std::size_t> m_ends;
+    std::vector<EntryKind> m_kinds;
 };
 
 /// The part of a folder that a batch walk needs: what bears a name, and a move that never
@@ -63,6 +92,14 @@ public:
     /// The entries of the current folder, "." and ".." left out, in the system's order. A folder
     /// that cannot be read gives no entries (or those read before the failure), and ReadError tells why.
     virtual std::vector<FolderItem> ReadCurrentFolder() = 0;
+    /// The same entries as ReadCurrentFolder, compactly: what a long file list is read into.
+    virtual FolderListing ReadCurrentListing()
+    {
+        FolderListing listing;
+        for (const FolderItem& item : ReadCurrentFolder())
+            listing.Add(item.name, item.kind);
+        return listing;
+    }
     /// The errno of the last ReadCurrentFolder's failure, 0 when it read the whole folder.
     virtual int ReadError() const { return 0; }
     /// What a dry run needs to know of the current folder; `items` are its entries as just read.
@@ -81,6 +118,7 @@ public:
     std::string CurrentFolder() override;
     void ChangeFolder(const std::string& path) override;
     std::vector<FolderItem> ReadCurrentFolder() override;
+    FolderListing ReadCurrentListing() override;
     int ReadError() const override { return m_readError; }
     FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override;
     int MoveRefusalOf(const std::string& name) override;

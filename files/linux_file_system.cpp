@@ -46,10 +46,10 @@ std::optional<EntryKind> KindOf(int folder, const char* name)
     return EntryKind::Special;
 }
 
-// The entries of the folder, "." and ".." left out; `error` gets the errno of a failed reading.
-std::vector<FolderItem> ReadItems(int folder, int& error)
+// Hands each entry of the folder, "." and ".." left out, to add(name, kind); `error` gets the
+// errno of a failed reading.
+template <typename Add> void ReadEntries(int folder, int& error, const Add& add)
 {
-    std::vector<FolderItem> items;
     error = 0;
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const auto close = [](DIR* d) { closedir(d); };
@@ -58,7 +58,7 @@ std::vector<FolderItem> ReadItems(int folder, int& error)
         error = errno;
         if (own >= 0)
             ::close(own);
-        return items;
+        return;
     }
     for (;;) {
         errno = 0;
@@ -91,8 +91,16 @@ std::vector<FolderItem> ReadItems(int folder, int& error)
         default:
             break;
         }
-        items.push_back({std::string(name), kind});
+        add(name, kind);
     }
+}
+
+std::vector<FolderItem> ReadItems(int folder, int& error)
+{
+    std::vector<FolderItem> items;
+    ReadEntries(folder, error, [&](std::string_view name, EntryKind kind) {
+        items.push_back({std::string(name), kind});
+    });
     return items;
 }
 
@@ -244,6 +252,14 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 {
     return ReadItems(AT_FDCWD, m_readError);
+}
+
+FolderListing LinuxFileSystem::ReadCurrentListing()
+{
+    FolderListing listing;
+    ReadEntries(AT_FDCWD, m_readError,
+                [&](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
+    return listing;
 }
 
 bool LinuxFileSystem::IsFolder(const std::string& path)

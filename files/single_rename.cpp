@@ -25,7 +25,7 @@ std::optional<std::string> NameForEdit(const FileList& list, bool keepExtension)
 {
     if (list.Selected() < 0)
         return std::nullopt;
-    const std::string& name = list.Name(static_cast<size_t>(list.Selected()));
+    const std::string name(list.Name(static_cast<size_t>(list.Selected())));
     return keepExtension ? NameWithoutExtension(name) : name;
 }
 
@@ -42,7 +42,7 @@ std::optional<EntryResult> RenameOneFile(FileList& list, FileSystem& fileSystem,
     const std::string oldPath = list.SelectedFilePath();
     if (oldPath.empty())
         return std::nullopt;
-    const std::string oldName = list.Name(static_cast<size_t>(list.Selected()));
+    const std::string oldName(list.Name(static_cast<size_t>(list.Selected())));
     const std::string newName = SingleFileNewName(oldName, typedText, keepExtension);
 
     EntryResult result{oldName, newName, EntryOutcome::Renamed};

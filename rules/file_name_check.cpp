@@ -1,12 +1,20 @@
 #include "rules/file_name_check.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillory {
 
 bool IsAllowedFileName(std::u32string_view name)
 {
-    return name.find_first_of(ForbiddenCharacters) == std::u32string_view::npos;
+    // One look per character: every forbidden character is ASCII.
+    static constexpr std::array<bool, 128> forbidden = [] {
+        std::array<bool, 128> table{};
+        for (const char32_t c : ForbiddenCharacters)
+            table[c] = true;
+        return table;
+    }();
+    return std::none_of(name.begin(), name.end(), [](char32_t c) { return c < 128 && forbidden[c]; });
 }
 
 bool IsAllowedFileName(std::u32string_view newName, std::u32string_view oldName)

@@ -1,5 +1,7 @@
 #include "rules/text.h"
 
+#include <algorithm>
+
 namespace quillory {
 
 namespace {
@@ -92,6 +94,15 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c)
+{
+    const size_t length = ValidSequenceLength(bytes, i, c);
+    if (length != 0)
+        return length;
+    c = OpaqueByte(static_cast<unsigned char>(bytes[i]));
+    return 1;
+}
+
 Text DecodeName(std::string_view bytes)
 {
     // Never more code points than bytes: written in place, then cut to size.
@@ -116,8 +127,14 @@ Text DecodeName(std::string_view bytes)
 std::string EncodeName(std::u32string_view text)
 {
     std::string bytes;
-    bytes.reserve(text.size());
-    for (const char32_t c : text) {
+    // ASCII, the common case, byte for byte into place.
+    const auto ascii = std::find_if(text.begin(), text.end(), [](char32_t c) { return c >= 0x80; });
+    bytes.resize(static_cast<size_t>(ascii - text.begin()));
+    std::transform(text.begin(), ascii, bytes.begin(), [](char32_t c) { return static_cast<char>(c); });
+    if (ascii == text.end())
+        return bytes;
+    bytes.reserve(text.size() + 3);
+    for (const char32_t c : text.substr(bytes.size())) {
         if (IsOpaqueByte(c))
             bytes += static_cast<char>(c - 0xDC00);
         else if (c >= 0xD800 && c <= 0xDFFF)

@@ -12,6 +12,10 @@ using Text = std::u32string;
 /// Decodes bytes as UTF-8; each byte of an invalid sequence becomes one opaque code point.
 Text DecodeName(std::string_view bytes);
 
+/// The code point that starts at bytes[i] as DecodeName reads it (an opaque one for a byte that
+/// starts no valid sequence), and how many bytes it takes: a step of decoding, without a Text.
+size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c);
+
 /// Encodes a text as UTF-8; opaque code points turn back into the bytes they stand for.
 std::string EncodeName(std::u32string_view text);
 

@@ -151,7 +151,7 @@ void PreviewDialog::StartPlan()
     PlanRequest request{files.ListedFolder(), {}, m_mainWindow.OptionsFromControls()};
     request.names.reserve(files.Count());
     for (const FileEntry& entry : files.Entries())
-        request.names.push_back(entry.name);
+        request.names.emplace_back(entry.name);
 
     ++m_plansUnderway;
     m_workers.start([this, generation, request = std::move(request), hook = m_planMadeHook] {

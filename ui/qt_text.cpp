@@ -4,7 +4,7 @@
 
 namespace quillory {
 
-QString ToQString(const std::string& bytes)
+QString ToQString(std::string_view bytes)
 {
     QString text;
     for (const char32_t c : DecodeName(bytes)) {

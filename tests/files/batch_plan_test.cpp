@@ -129,7 +129,7 @@ TEST(BatchPlan, DryRunForeseesTheRealRunOnGeneratedFolders)
         // The same plan, read through the folder's path alone, as the preview reads it.
         std::vector<std::string> names;
         for (const FileEntry& entry : list.Entries())
-            names.push_back(entry.name);
+            names.emplace_back(entry.name);
         const BatchReport planByPath = PlanBatchInFolder(folder.Path(), names, options);
         ASSERT_EQ(planByPath.entries.size(), plan.entries.size());
         for (size_t i = 0; i < plan.entries.size(); ++i)

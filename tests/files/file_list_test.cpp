@@ -32,7 +32,7 @@ std::vector<std::string> Names(const FileList& list)
 {
     std::vector<std::string> names;
     for (const FileEntry& entry : list.Entries())
-        names.push_back(entry.name);
+        names.emplace_back(entry.name);
     return names;
 }
 
@@ -212,7 +212,8 @@ TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice)
 }
 
 // A reading of the same folder reuses the order of the last one: after renames, new files,
-// removed files and a mask that lists a file twice, the entries are those a new list reads.
+// removed files, no change at all, and a mask that lists a file twice, the entries are those a
+// new list reads.
 TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
 {
     std::mt19937 random(20261218);
@@ -222,7 +223,7 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<std::string> names = Names(*list);
-        for (size_t i = 0; i < names.size(); i += 1 + random() % (round + 2)) {
+        for (size_t i = 0; round != 2 && i < names.size(); i += 1 + random() % (round + 2)) {
             const std::string from = folder.Path() + "/" + names[i];
             if (random() % 3 == 0)
                 unlink(from.c_str());
@@ -230,7 +231,8 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
                 rename(from.c_str(),
                        (folder.Path() + "/R" + std::to_string(random() % 1000) + names[i]).c_str());
         }
-        folder.MakeFile("new" + std::to_string(round) + ".txt");
+        if (round != 2)
+            folder.MakeFile("new" + std::to_string(round) + ".txt");
         if (round == 3)
             list->SetMask("*.txt;R*");
         else

@@ -78,7 +78,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const FileEntry& entry : list->Entries())
-            names.push_back(entry.name);
+            names.emplace_back(entry.name);
         return names;
     }
 
