@@ -107,16 +107,25 @@ EntryResult FailedMove(const std::string& oldName, const std::string& target, in
     return Refusal(oldName, target, error, ReasonForMoveError(error, folder.Lookup(oldName).has_value()));
 }
 
+// Whether the numbered variants of a hidden name are hidden too: ".h (1).txt" is, where the number
+// goes after a stem that begins with the dot; " (1).htaccess" is not, the whole name being its
+// extension.
+bool NumberedNamesAreHidden(const std::string& hiddenName)
+{
+    return !SplitAtExtension(DecodeName(hiddenName)).stem.empty();
+}
+
 // Names the walk refuses without trying: no file system takes them, they would hide the file, or
 // they are longer than the folder's file system allows. The dry run and the real run agree on
-// these by construction. A hidden name that is taken is no refusal when numbering is on: its
-// numbered variant, " (1).htaccess", is not hidden.
+// these by construction. A hidden name that is taken is no refusal when numbering is on and its
+// numbered variant, like " (1).htaccess", is not hidden.
 std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const std::string& newName,
                                              std::size_t nameMax, bool numbering, FolderState& folder)
 {
     if (newName.empty() || newName == "." || newName == "..")
         return Refusal(oldName, newName, 0, RefusalReason::InvalidName);
-    if (newName.starts_with('.') && !oldName.starts_with('.') && !(numbering && HoldsFile(folder, newName)))
+    if (newName.starts_with('.') && !oldName.starts_with('.') &&
+        !(numbering && HoldsFile(folder, newName) && !NumberedNamesAreHidden(newName)))
         return Refusal(oldName, newName, 0, RefusalReason::WouldBeHidden);
     if (newName.size() > nameMax)
         return Refusal(oldName, newName, ENAMETOOLONG, RefusalReason::NameTooLong);

@@ -197,10 +197,13 @@ TEST(BatchPlan, NumbersAreThoseOfOneByOneProbing)
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<FolderItem> items;
         std::vector<std::string> names;
-        const int files = std::uniform_int_distribution<int>(1, 30)(random);
+        // Every tenth list is long enough for the new names to be built ahead of the walk.
+        const int files = round % 10 == 0 ? std::uniform_int_distribution<int>(300, 1500)(random)
+                                          : std::uniform_int_distribution<int>(1, 30)(random);
         for (int i = 0; i < files; ++i) {
             const std::string name = RandomName(random);
-            if (std::ranges::find(names, name) == names.end()) {
+            // No folder holds a file named "." or "..".
+            if (name != "." && name != ".." && std::ranges::find(names, name) == names.end()) {
                 names.push_back(name);
                 items.push_back({name, EntryKind::File});
             }
@@ -235,4 +238,48 @@ TEST(BatchPlan, ManyFilesToOneNameAreNumberedInOrder)
     EXPECT_EQ(report.entries[0].target, "x.txt");
     for (size_t i = 1; i < names.size(); ++i)
         ASSERT_EQ(report.entries[i].target, "x (" + std::to_string(i) + ").txt");
+}
+
+// In a long list, whose new names are built ahead of the walk, the walk still stops exactly at the
+// first name the rule fails on, with every name before it renamed and none after it touched.
+TEST(BatchPlan, LongListStopsAtTheFirstNameTheRuleFailsOn)
+{
+    struct Case
+    {
+        const char* what;
+        RenameOptions options;
+        std::string failing; // the name the rule fails on
+        EntryOutcome outcome;
+    };
+    // Without numbering every file's target is the name the rule builds, taken or not.
+    RenameOptions shift;
+    shift.Mode = RenameMode::NumberShift;
+    shift.NumberOnCollision = false;
+    RenameOptions replace = shift;
+    replace.Mode = RenameMode::Replacement;
+    replace.SearchText = "stop";
+    replace.ReplacementText = "?";
+    const std::vector<Case> cases = {
+        {"not a number", shift, "99999999999999999999 file.txt", EntryOutcome::NotANumber},
+        {"forbidden character", replace, "stop here.txt", EntryOutcome::Forbidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const size_t at : {size_t{0}, size_t{255}, size_t{4100}, size_t{4999}}) {
+            std::vector<std::string> names;
+            std::vector<FolderItem> items;
+            for (size_t i = 0; i < 5000; ++i) {
+                names.push_back(i == at ? c.failing : "file " + std::to_string(i) + ".txt");
+                items.push_back({names.back(), EntryKind::File});
+            }
+            FolderPicture folder(items);
+            const BatchReport report = WalkBatch(names, c.options, folder);
+            ASSERT_EQ(report.entries.size(), at + 1) << "stopped at " << at;
+            EXPECT_EQ(report.entries.back().outcome, c.outcome);
+            EXPECT_FALSE(report.completed);
+            for (size_t i = 0; i < at; ++i)
+                ASSERT_EQ(report.entries[i].target, BuildNewName(names[i], c.options).NewName);
+            EXPECT_TRUE(folder.Lookup(names.back()).has_value()); // the last file was not reached
+        }
+    }
 }

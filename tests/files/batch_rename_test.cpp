@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                   renameTo(".htaccess"),
                   {" (1).htaccess", ".htaccess"}},
         BatchCase{"FreeHiddenNameIsNotGiven", {"a"}, {}, renameTo(".htaccess"), {"a"}},
+        // ".h (1).txt" would hide the file as much as ".h.txt".
+        BatchCase{"TakenHiddenNameIsNotNumberedIntoAHiddenOne",
+                  {"a", ".h.txt"},
+                  {},
+                  renameTo(".h.txt"),
+                  {".h.txt", "a"}},
         BatchCase{"FolderNameCountsAsFreeAndMoveFails", {"1sub"}, {"sub"}, leadingDigits, {"1sub", "sub"}},
         BatchCase{
             "NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
