@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "shift"},
                     1,
                     "a1 -> a2\n",
-                    "'99999999999' is not a valid integer value.\n"
+                    "quillory-rename: '99999999999' is not a valid integer value.\n"
                     "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: stopped at a text that is not "
                     "a number\n",
                     {"a2", "b99999999999", "c1"}},
