@@ -603,7 +603,9 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (request.dryRun)
         return ExitStatusOf(report, printer);
     if (report.notANumber)
-        err << ErrorBoxText("'" + *report.notANumber + "' is not a valid integer value") << '\n';
+        err << Program
+            << ErrorBoxText("'" + PrintableName(*report.notANumber) + "' is not a valid integer value")
+            << '\n';
     PrintSummary(err, report, printer);
     err.flush();
     return ExitStatusOf(report, printer);

@@ -3,8 +3,10 @@
 // message; no other exception gets out. A request is help, the version, an undo that takes its log
 // alone, or a batch that names a folder and a mode and holds together: a replacement has a text to
 // search, an addition a text to add, a numbered place and a starting number are numbers, and an undo
-// log goes with a real run only.
+// log goes with a real run only. A usage error's message is plain text on a terminal: the arguments
+// it quotes have their control characters escaped.
 #include "cli/command_line.h"
+#include "cli/rename_command.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/conversion_error.h"
 #include "rules/text.h"
@@ -47,15 +49,28 @@ bool IsNumber(const std::string& text)
     }
 }
 
+// Text that a terminal shows as it is: valid UTF-8 without control characters.
+bool IsPlainText(const std::string& message)
+{
+    const Text text = DecodeName(message);
+    return std::none_of(text.begin(), text.end(), [](char32_t c) {
+        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || IsInvisibleControl(c);
+    });
+}
+
 void CheckRequest(const std::vector<std::string>& arguments, const BatchRequest& request)
 {
     if (request.help || request.version)
         return;
     if (request.undoFrom) {
         Check(!request.undoFrom->empty(), "--undo names a log");
-        // Only "--undo LOG" pairs: any other argument turns the request into a usage error.
-        for (std::size_t i = 0; i < arguments.size(); i += 2)
-            Check(arguments[i] == "--undo" && i + 1 < arguments.size(), "--undo takes its log alone");
+        // Only "--undo LOG" and "--undo=LOG": any other argument turns the request into a usage error.
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == "--undo" && i + 1 < arguments.size())
+                ++i;
+            else
+                Check(arguments[i].starts_with("--undo="), "--undo takes its log alone");
+        }
         return;
     }
     const RenameOptions& options = request.options;
@@ -81,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         CheckRequest(arguments, request);
     } catch (const UsageError& error) {
         Check(*error.what() != '\0', "a usage error says why");
+        Check(IsPlainText(error.what()), "a usage error shows the arguments escaped");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "escaped: %s\n", error.what());
         Check(false, "only a usage error gets out");

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "shift"},
                     1,
                     "a1 -> a2\n",
-                    "'99999999999' is not a valid integer value.\n"
+                    "quillory-rename: '99999999999' is not a valid integer value.\n"
                     "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: stopped at a text that is not "
                     "a number\n",
                     {"a2", "b99999999999", "c1"}},
@@ -239,7 +239,9 @@ TEST(RenameCommand, UsageAndFolderErrors)
          2,
          "quillory-rename: --mode takes one of: add, case, remove, replace, shift"},
         {{"/tmp", "--mode"}, 2, "quillory-rename: --mode needs a value"},
-        {{"/tmp", "--bogus"}, 2, "quillory-rename: unknown option --bogus"},
+        {{"/tmp", "--bogus"},
+         2,
+         "quillory-rename: unknown option '--bogus'\nTry 'quillory-rename --help'.\n"},
         {{"/tmp", "/var", "--mode", "case"}, 2, "quillory-rename: only one folder can be given"},
         {{"/no/such/folder", "--mode", "case"}, 2, "quillory-rename: /no/such/folder: File not found."},
         {{"/tmp", "--mode", "add", "--add", "x", "--at", "0"},
