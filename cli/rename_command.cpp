@@ -9,6 +9,8 @@
 #include "rules/error_text.h"
 #include "rules/text.h"
 
+#include "quillory_version.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -531,7 +533,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return out.flush() ? 0 : ExitOutputFailed;
     }
     if (request.version) {
-        out << "quillory-rename 1.15.0.0\n";
+        out << "quillory-rename " QUILLORY_VERSION "\n";
         return out.flush() ? 0 : ExitOutputFailed;
     }
     if (request.undoFrom)

@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream libglib2.0-bin
+    dpkg-dev file mandoc groff-base bash zsh fish
     fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount
 )
 if [[ "${1:-}" == "--bench" ]]; then

@@ -2,6 +2,8 @@
 
 #include "ui/light_palette.h"
 
+#include "quillory_version.h"
+
 #include <QApplication>
 
 // The resources live in a static library, whose resources must be registered by hand.
@@ -30,7 +32,7 @@ QIcon ApplicationIcon()
 void SetUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Quillory"));
-    QApplication::setApplicationVersion(QStringLiteral("1.15.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(DesktopFileName));
     QApplication::setWindowIcon(ApplicationIcon());
     QApplication::setPalette(LightPalette());

@@ -6,7 +6,7 @@ namespace quillory {
 
 /// The launcher's id: the name of its desktop file without ".desktop". Desktops match the
 /// program's windows to the launcher by it, for the taskbar's icon and grouping.
-inline constexpr const char* DesktopFileName = "io.github.orrinvale.Quillory";
+inline constexpr const char* DesktopFileName = "io.github.orrinvale.quillory";
 
 /// Makes the pictures, glyphs and icons of the resources available; may be called more than once.
 void RegisterResources();

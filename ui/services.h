@@ -7,6 +7,8 @@
 #include "settings/key_store.h"
 #include "settings/program_location.h"
 
+#include "quillory_version.h"
+
 #include <QString>
 
 class QDialog;
@@ -15,7 +17,9 @@ class QWidget;
 namespace quillory {
 
 /// The program's title: the caption of its message boxes.
-inline constexpr const char* ApplicationTitle = "Quillory 1.15";
+inline constexpr const char* ApplicationTitle = "Quillory " QUILLORY_VERSION_MAJOR_MINOR;
+/// The caption of the main window.
+inline constexpr const char* MainWindowCaption = "Quillory " QUILLORY_VERSION_MAJOR_MINOR " (by Orrinvale)";
 
 /// The message boxes and modal dialogs the program shows; tests put a recorder in their place.
 class DialogBoxes

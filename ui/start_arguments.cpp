@@ -1,5 +1,7 @@
 #include "ui/start_arguments.h"
 
+#include "quillory_version.h"
+
 namespace quillory {
 
 namespace {
@@ -47,7 +49,7 @@ int AnswerOnTerminal(const StartRequest& request, std::ostream& out, std::ostrea
         out << HelpText;
         return out.flush() ? 0 : 1;
     case StartRequest::Action::PrintVersion:
-        out << "quillory 1.15.0.0\n";
+        out << "quillory " QUILLORY_VERSION "\n";
         return out.flush() ? 0 : 1;
     case StartRequest::Action::Refuse:
         err << "quillory: " << request.message << "\nTry 'quillory --help'.\n";

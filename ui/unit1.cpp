@@ -61,6 +61,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
 {
     RegisterResources();
     m_ui->setupUi(this);
+    setWindowTitle(QString::fromUtf8(MainWindowCaption));
     NameControlsByTheirCaptions(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

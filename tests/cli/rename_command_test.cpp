@@ -2,8 +2,12 @@
 #include "cli/command_line.h"
 #include "cli/rename_command.h"
 
+#include "quillory_version.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 using namespace quillory;
@@ -294,7 +298,10 @@ TEST(RenameCommand, UsageAndFolderErrors)
     }
     EXPECT_EQ(RunCommand({"--help"}).status, 0);
     EXPECT_TRUE(RunCommand({"--help"}).out.starts_with("Usage: quillory-rename FOLDER"));
-    EXPECT_EQ(RunCommand({"--version"}).out, "quillory-rename 1.15.0.0\n");
+    EXPECT_EQ(RunCommand({"--version"}).out, "quillory-rename " QUILLORY_VERSION "\n");
+    // The window's title shows the first two of the four numbers.
+    EXPECT_TRUE(std::string(QUILLORY_VERSION).starts_with(QUILLORY_VERSION_MAJOR_MINOR "."));
+    EXPECT_EQ(std::count(std::begin(QUILLORY_VERSION), std::end(QUILLORY_VERSION), '.'), 3);
 }
 
 TEST(RenameCommand, StoredPunctuationIsTheDefault)

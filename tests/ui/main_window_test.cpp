@@ -2,6 +2,8 @@
 
 #include "window_sandbox.h"
 
+#include "quillory_version.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
@@ -76,7 +78,8 @@ private Q_SLOTS:
     {
         Sandbox sandbox;
         auto window = sandbox.Open();
-        QCOMPARE(window->windowTitle(), QStringLiteral("Quillory 1.15 (by Orrinvale)"));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("Quillory %1 (by Orrinvale)").arg(QUILLORY_VERSION_MAJOR_MINOR));
         QCOMPARE(window->size(), QSize(657, 537));
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -570,14 +573,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("icon");
         QTest::addColumn<bool>("plainText");
-        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory 1.15" << int(QMessageBox::Critical)
-                               << false;
-        QTest::newRow("message") << int(BoxRecord::Message) << "Quillory 1.15" << int(QMessageBox::NoIcon)
-                                 << false;
+        QTest::newRow("error") << int(BoxRecord::Error) << "Quillory " QUILLORY_VERSION_MAJOR_MINOR
+                               << int(QMessageBox::Critical) << false;
+        QTest::newRow("message") << int(BoxRecord::Message) << "Quillory " QUILLORY_VERSION_MAJOR_MINOR
+                                 << int(QMessageBox::NoIcon) << false;
         QTest::newRow("confirm") << int(BoxRecord::Confirm) << "Confirm" << int(QMessageBox::Information)
                                  << false;
         // It lists file names, which must never be read as markup («<b>a</b>.txt»).
-        QTest::newRow("information") << int(BoxRecord::Information) << "Quillory 1.15"
+        QTest::newRow("information") << int(BoxRecord::Information)
+                                     << "Quillory " QUILLORY_VERSION_MAJOR_MINOR
                                      << int(QMessageBox::Information) << true;
     }
 

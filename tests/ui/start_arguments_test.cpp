@@ -3,6 +3,8 @@
 
 #include "ui/start_arguments.h"
 
+#include "quillory_version.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -82,12 +84,12 @@ private Q_SLOTS:
             << QStringList{"-h"} << false << 0 << "Usage: quillory [FOLDER]"
             << "";
         QTest::newRow("version-without-display")
-            << QStringList{"--version"} << false << 0 << "quillory 1.15.0.0\n"
+            << QStringList{"--version"} << false << 0 << "quillory " QUILLORY_VERSION "\n"
             << "";
         // Qt's own options come out first; what follows them is read as usual.
-        QTest::newRow("version-after-a-qt-option")
-            << QStringList{"-platform", "offscreen", "--version"} << true << 0 << "quillory 1.15.0.0\n"
-            << "";
+        QTest::newRow("version-after-a-qt-option") << QStringList{"-platform", "offscreen", "--version"}
+                                                   << true << 0 << "quillory " QUILLORY_VERSION "\n"
+                                                   << "";
         QTest::newRow("unknown-option") << QStringList{"--verbose"} << true << 2 << ""
                                         << "quillory: unknown option '--verbose'\nTry 'quillory --help'.\n";
     }

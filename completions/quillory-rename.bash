@@ -1,0 +1,58 @@
+# bash completion for quillory-rename: its options, the fixed values of --mode, --case, --remove,
+# --shift and --at, files for the undo logs, and folders for the folder argument.
+
+_quillory_rename()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=""
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # bash splits "--mode=ca" at the "=" into the words "--mode", "=" and "ca".
+    if [[ $cur == "=" ]]; then
+        cur=""
+    elif [[ $prev == "=" ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    COMPREPLY=()
+    local values=""
+    case $prev in
+    --mode) values="case remove replace add shift" ;;
+    --case) values="first-word each-word upper lower" ;;
+    --remove) values="spaces edges digits punctuation" ;;
+    --shift) values="up down" ;;
+    --at) values="start end" ;;
+    --undo-log | --undo)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return 0
+        ;;
+    --punctuation | --search | --replace | --add | --from | --ext)
+        return 0 # free text
+        ;;
+    esac
+    if [[ -n $values ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
+        return 0
+    fi
+
+    # After "--" every word is the folder.
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == "--" ]]; then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return 0
+        fi
+    done
+
+    if [[ $cur == -* ]]; then
+        local options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at
+            --shift --from --change-extension --no-numbering --ext --dry-run --undo-log --undo --help
+            --version --"
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return 0
+    fi
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return 0
+}
+complete -F _quillory_rename quillory-rename
