@@ -4,27 +4,46 @@
 
 namespace quillory {
 
-std::string IoErrorMessage(int errorNumber)
+IoErrorKind IoErrorKindOf(int errorNumber)
 {
     switch (errorNumber) {
     case ENOENT:
-        return "File not found";
+        return IoErrorKind::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return "Invalid filename";
+        return IoErrorKind::InvalidFilename;
     case EMFILE:
     case ENFILE:
-        return "Too many open files";
+        return IoErrorKind::TooManyOpenFiles;
     case EACCES:
     case EPERM:
-        return "File access denied";
+        return IoErrorKind::AccessDenied;
     case ENOSPC:
     case EDQUOT:
-        return "Disk full";
+        return IoErrorKind::DiskFull;
     default:
-        return "I/O error " + std::to_string(errorNumber);
+        return IoErrorKind::Other;
     }
+}
+
+std::string IoErrorMessage(int errorNumber)
+{
+    switch (IoErrorKindOf(errorNumber)) {
+    case IoErrorKind::FileNotFound:
+        return "File not found";
+    case IoErrorKind::InvalidFilename:
+        return "Invalid filename";
+    case IoErrorKind::TooManyOpenFiles:
+        return "Too many open files";
+    case IoErrorKind::AccessDenied:
+        return "File access denied";
+    case IoErrorKind::DiskFull:
+        return "Disk full";
+    case IoErrorKind::Other:
+        break;
+    }
+    return "I/O error " + std::to_string(errorNumber);
 }
 
 IoError::IoError(int errorNumber)

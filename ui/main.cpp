@@ -2,6 +2,7 @@
 #include "files/volumes.h"
 #include "settings/system_key_stores.h"
 #include "ui/application_setup.h"
+#include "ui/interface_language.h"
 #include "ui/services.h"
 #include "ui/start_arguments.h"
 #include "ui/unit1.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     if (const int status = quillory::AnswerOnTerminal(request, std::cout, std::cerr); status >= 0)
         return status;
     quillory::SetUpApplication();
+    quillory::InstallInterfaceTranslation();
 
     quillory::LinuxFileSystem fileSystem;
     quillory::LinuxVolumeSource volumes;

@@ -1,5 +1,6 @@
 #include "ui/preview_dialog.h"
 
+#include "ui/error_message.h"
 #include "ui/preview_model.h"
 #include "ui/qt_text.h"
 #include "ui/refusal_text.h"
@@ -164,7 +165,7 @@ void PreviewDialog::StartPlan()
                         MakePreviewPlan(request.folder, request.names, request.options, abandoned))
                     result.plan = std::make_shared<const PreviewPlan>(std::move(*plan));
             } catch (const std::exception& error) {
-                result.error = QString::fromUtf8(error.what());
+                result.error = ErrorMessageText(error);
             }
         }
         if (hook)

@@ -1,6 +1,7 @@
 #include "ui/services.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -12,6 +13,12 @@
 namespace quillory {
 
 namespace {
+
+// The translation context of the boxes' own words.
+class BoxWords
+{
+    Q_DECLARE_TR_FUNCTIONS(BoxWords)
+};
 
 // Window managers draw a caption in a bold font, often larger than the program's, in a title
 // bar that also holds the window's icon and its buttons. A box as narrow as its text would have
@@ -59,7 +66,7 @@ void QtDialogBoxes::ShowMessage(QWidget* owner, const QString& text)
 
 void QtDialogBoxes::ShowConfirm(QWidget* owner, const QString& text)
 {
-    ShowBox(owner, QMessageBox::Information, QStringLiteral("Confirm"), text);
+    ShowBox(owner, QMessageBox::Information, BoxWords::tr("Confirm"), text);
 }
 
 void QtDialogBoxes::ShowInformation(QWidget* owner, const QString& text)

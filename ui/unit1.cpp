@@ -1,11 +1,11 @@
 #include "ui/unit1.h"
 
 #include "files/single_rename.h"
-#include "rules/error_text.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
 #include "ui/application_setup.h"
 #include "ui/batch_progress.h"
+#include "ui/error_message.h"
 #include "ui/jpeg_picture.h"
 #include "ui/preview_dialog.h"
 #include "ui/preview_glyph.h"
@@ -41,6 +41,12 @@ void NameControlsByTheirCaptions(const QWidget& window)
             control->setAccessibleName(label->text().trimmed());
     }
 }
+
+// The confirmation that the folder menu entry needs administrator rights: the settings logic
+// gives it in Russian, and the window shows it in its own language.
+constexpr const char* AdminRequiredText =
+    QT_TRANSLATE_NOOP("quillory::TForm1", "Необходимо запустить Quillory от имени администратора.");
+static_assert(kAdminRequiredMessage == AdminRequiredText);
 
 } // namespace
 
@@ -163,12 +169,15 @@ void TForm1::AutorunBox::SetChecked(bool checked)
 
 void TForm1::ConfirmBoxes::ShowConfirmation(const std::string& message)
 {
-    m_form.m_services.boxes.ShowConfirm(&m_form, QString::fromStdString(message));
+    QString text = QString::fromStdString(message);
+    if (message == kAdminRequiredMessage)
+        text = TForm1::tr(AdminRequiredText);
+    m_form.m_services.boxes.ShowConfirm(&m_form, text);
 }
 
 void TForm1::ShowError(const std::exception& error)
 {
-    m_services.boxes.ShowError(this, QString::fromUtf8(ErrorBoxText(error.what())));
+    m_services.boxes.ShowError(this, ErrorBoxMessage(error));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -469,7 +478,7 @@ void TForm1::SetShiftFromText(const std::string& text)
 
 void TForm1::ShowForbiddenName(const EntryResult& /*entry*/)
 {
-    m_services.boxes.ShowMessage(this, QString::fromUtf8(ForbiddenNameMessage));
+    m_services.boxes.ShowMessage(this, tr("Введены недопустимые символы: \\ / : * ? \" < > |"));
 }
 
 void TForm1::ShowKeptNames(const BatchReport& report)

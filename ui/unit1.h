@@ -162,9 +162,6 @@ private:
     std::unique_ptr<PreviewDialog> m_preview;
 };
 
-/// The text of the box that stops a batch at a forbidden new name.
-inline constexpr const char* ForbiddenNameMessage = "Введены недопустимые символы: \\ / : * ? \" < > |";
-
 /// The developer's web site that the credit line opens.
 inline constexpr const char* DeveloperWebAddress = "https://github.com/orrinvale/quillory";
 

@@ -547,18 +547,7 @@ private Q_SLOTS:
     void screenshotOfTheMainWindow()
     {
         Sandbox sandbox;
-        const std::string folder = sandbox.Work() + "/Holiday 2024";
-        sandbox.Create({"Holiday 2024/"});
-        sandbox.Create({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "beach notes.txt",
-                        "tickets 2024.pdf", "setup.exe", "Edited/", "Raw/"},
-                       folder);
-        auto window = sandbox.Open(folder);
-        const MainWindowControls ui(*window);
-        Click(ui.RadioButton4);
-        ChooseItem(ui.ComboBox3, AfterCharacter);
-        QTest::keyClicks(ui.Edit3, "3");
-        QTest::keyClicks(ui.Edit4, "_2024");
-        QVERIFY(ClickRow(ui.FileListBox, "IMG_0002.jpg"));
+        auto window = OpenScreenshotScene(sandbox);
 
         const QImage image = window->grab().toImage();
 

@@ -1,5 +1,6 @@
 #include "window_sandbox.h"
 
+#include "rules/rename_options.h"
 #include "settings/punctuation_setting.h"
 #include "settings/registry.h"
 
@@ -305,6 +306,24 @@ QString PickerBoxes(const QWidget& picker)
 int OpacityOf(const QWidget& window)
 {
     return qRound(window.windowOpacity() * 255.0);
+}
+
+std::unique_ptr<TForm1> OpenScreenshotScene(Sandbox& sandbox)
+{
+    const std::string folder = sandbox.Work() + "/Holiday 2024";
+    sandbox.Create({"Holiday 2024/"});
+    sandbox.Create({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "beach notes.txt",
+                    "tickets 2024.pdf", "setup.exe", "Edited/", "Raw/"},
+                   folder);
+    auto window = sandbox.Open(folder);
+    const MainWindowControls ui(*window);
+    Click(ui.RadioButton4);
+    ChooseItem(ui.ComboBox3, AfterCharacter);
+    QTest::keyClicks(ui.Edit3, "3");
+    QTest::keyClicks(ui.Edit4, "_2024");
+    if (!ClickRow(ui.FileListBox, "IMG_0002.jpg"))
+        throw std::logic_error("the screenshot's file is not listed");
+    return window;
 }
 
 } // namespace quillory::test

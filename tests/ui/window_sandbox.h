@@ -252,5 +252,8 @@ QString PickerBoxes(const QWidget& picker);
 QCheckBox* PickerBox(const QWidget& picker, int number);
 /// The main window's opacity in 255ths, as a window manager sees it.
 int OpacityOf(const QWidget& window);
+/// The window as the screenshots show it: on a folder of holiday pictures, with text to be added
+/// after the third character and a file selected.
+std::unique_ptr<TForm1> OpenScreenshotScene(Sandbox& sandbox);
 
 } // namespace quillory::test
