@@ -1,6 +1,6 @@
 // The folder menu files as the start-up check finds them: any bytes in the places of the entry's
 // four files and of the folder handler that earlier versions wrote. The input is cut at its first
-// four zero bytes into the texts of those places, in the order of kPlaces; an empty part leaves its
+// four zero bytes into the texts of those places, in the order of Place; an empty part leaves its
 // place empty. Checks:
 // - the string escapes give back any string, also through a key line read by the program and by
 //   the file managers' rules (tests/settings/menu_file_reader.h, kept apart from the program);
@@ -8,16 +8,17 @@
 //   repeated many times over;
 // - a command is taken for the program's own only when it is exactly the one the program writes
 //   for a path it may write, and every file manager then runs that program on the folder;
-// - the files the program writes for a menu text and a program (those read from the input and
-//   the input's parts themselves) read back to that text, command and program, by the program and
+// - the files the program writes for a menu text and a program (those the entry names, and one
+//   of the input's parts as both) read back to that text, command and program, by the program and
 //   by the file managers; an entry is disabled exactly when it is incomplete; an entry read from
 //   any file and written again reads back the same;
 // - the start-up check over the files: a malformed entry is reported and nothing is changed; an
-//   entry without a command is left alone; with a command, an administrator's start leaves exactly
-//   the program's own four files, or, when someone else's file stands in one of the others'
-//   places, reports that file and leaves no set that offers a command the others lack; someone
-//   else's file is never replaced nor removed; the old folder handler goes exactly when it is
-//   byte for byte the one earlier versions wrote; no temporary file stays behind.
+//   entry without a command is left alone; with a command, a start without rights unchecks the
+//   box, deletes the entry and reports the failed repair, and an administrator's start leaves
+//   exactly the program's own four files, or, when someone else's file stands in one of the
+//   others' places, reports that file and leaves no set that offers a command the others lack;
+//   someone else's file is never replaced nor removed; the old folder handler goes exactly when
+//   it is byte for byte the one earlier versions wrote; no temporary file stays behind.
 #include "fuzz/allocation_count.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
