@@ -5,13 +5,13 @@
 // by the store, and is never rewritten; and that reading allocates in proportion to the file, also
 // when the file's body or one of its lines is repeated many times over (which shows a reader that
 // copies what it has read again at each line). Reading time is left to libFuzzer's -timeout.
+#include "fuzz/allocation_count.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_folder.h"
 #include "settings/key_store_error.h"
 #include "settings/reg_file.h"
 #include "settings/reg_file_store.h"
-
-#include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,34 +24,17 @@
 #include <vector>
 
 using namespace quillory;
+using quillory::fuzz::AllocatesInProportion;
+using quillory::fuzz::AllocationCount;
 using quillory::fuzz::Check;
+using quillory::fuzz::FileBytes;
+using quillory::fuzz::Hash;
+using quillory::fuzz::Repeated;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
-
-// What reading may allocate: a fixed part (the error's message, the first blocks of the vectors)
-// and a multiple of the text's size. A text of empty lines comes nearest: a record of 64 bytes a
-// line, allocated up to four times over as the vector of lines grows. A reader that copies what it
-// has read once per line goes past it within a few thousand lines.
-constexpr std::size_t kFixedAllowance = 64 * 1024;
-constexpr std::size_t kAllowancePerByte = 512;
-// The size a text is taken to by repetition before it is read again.
-constexpr std::size_t kRepeatedSize = 16 * 1024;
-
-// Bytes handed out by the allocator while counting is on. Everything counts, freed or not, so the
-// total bounds both the peak memory of the reader and every copy it makes.
-std::size_t g_allocated = 0;
-bool g_counting = false;
-
-void CountMalloc(const volatile void*, std::size_t size)
-{
-    if (g_counting)
-        g_allocated += size;
-}
-
-void IgnoreFree(const volatile void*) {}
 
 struct Reading
 {
@@ -64,17 +47,15 @@ struct Reading
 Reading Read(std::string_view text)
 {
     Reading reading;
-    g_allocated = 0;
-    g_counting = true;
-    try {
-        reading.document = RegFileDocument::Parse(text);
-    } catch (const StoreSyntaxError& error) {
-        reading.errorLine = error.Line();
-        reading.error = error.what();
-    }
-    g_counting = false;
-    reading.allocated = g_allocated;
-    Check(reading.allocated <= kFixedAllowance + kAllowancePerByte * text.size(),
+    reading.allocated = AllocationCount::Of([&] {
+        try {
+            reading.document = RegFileDocument::Parse(text);
+        } catch (const StoreSyntaxError& error) {
+            reading.errorLine = error.Line();
+            reading.error = error.what();
+        }
+    });
+    Check(AllocatesInProportion(reading.allocated, text.size()),
           "reading allocates in proportion to the text");
     return reading;
 }
@@ -163,14 +144,6 @@ std::vector<Place> NamedPlaces(std::string_view text)
     return places;
 }
 
-std::uint64_t Hash(std::string_view text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
-
 // One string value set on one place: the lines outside it are kept (a line break added to a
 // last line that had none aside), the value reads back, and every other value reads as before.
 void CheckEdit(std::string_view text, const RegFileDocument& original, const std::vector<Place>& places,
@@ -248,12 +221,6 @@ const fs::path& StoreFolder()
     return folder.Path();
 }
 
-std::string FileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void CheckOnlyTheStoreFile(const fs::path& file)
 {
     auto entries = fs::directory_iterator(file.parent_path());
@@ -303,36 +270,11 @@ void CheckStore(std::string_view text, const Reading& reading, const Place& plac
     CheckOnlyTheStoreFile(file);
 }
 
-// The text with a part repeated until it holds about kRepeatedSize bytes: the body after the first
-// line for an even `choice`, else the line numbered by choice / 2 (modulo the number of lines).
-std::string Repeated(std::string_view text, std::uint64_t choice)
-{
-    std::size_t start = text.find('\n');
-    if (start == text.npos)
-        return std::string(text);
-    ++start;
-    std::size_t end = text.size();
-    if (choice % 2 == 1) {
-        const std::vector<Line> lines = Lines(text);
-        const Line& line = lines[(choice / 2) % lines.size()];
-        start = static_cast<std::size_t>(line.text.data() - text.data());
-        end = start + line.text.size() + line.eol.size();
-    }
-    const std::string_view part = text.substr(start, end - start);
-    if (part.empty())
-        return std::string(text);
-    std::string repeated(text.substr(0, start));
-    for (std::size_t i = 0; i < std::max<std::size_t>(2, kRepeatedSize / part.size()); ++i)
-        repeated += part;
-    repeated += text.substr(end);
-    return repeated;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    __sanitizer_install_malloc_and_free_hooks(CountMalloc, IgnoreFree);
+    AllocationCount::Install();
     return 0;
 }
 

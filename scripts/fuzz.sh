@@ -49,11 +49,12 @@ targets | grep -qx "$target" || { echo "no fuzz target '$target'; the targets ar
 seconds="${1:-60}"
 
 # Inputs stay small enough for thousands of runs a second; a run that takes seconds or a single
-# allocation of tens of MiB is a finding. The store's target reads each input's body repeated to
-# 16 KiB as well, and checks what reading allocates itself.
+# allocation of tens of MiB is a finding. The store's and the folder menu's targets read each
+# input's body repeated to 16 KiB as well, and check what reading allocates itself; the folder
+# menu's inputs hold up to five files, cut at zero bytes.
 options=(-max_len=512 -timeout=5)
 case "$target" in
-store) options=(-max_len=4096 -timeout=10) ;;
+store | folder_menu) options=(-max_len=4096 -timeout=10) ;;
 undo_log) options=(-max_len=2048 -timeout=10) ;;
 esac
 
