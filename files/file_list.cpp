@@ -120,72 +120,104 @@ void FileList::RescanFiles()
         return;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
-    // The last reading of this folder knows the order of the names it read. Its entries view its
-    // listing, which lives as long as they are needed.
-    std::vector<FileEntry> previous;
-    std::unique_ptr<const FolderListing> previousListing;
+    // The last reading of this folder, with its files in order, spares this one most of the sort.
+    std::unique_ptr<const FolderListing> previous;
+    std::vector<uint32_t> previousSorted;
     if (m_entriesFolder == m_listedFolder) {
-        previous = std::move(m_entries);
-        previousListing = std::move(m_listing);
+        previous = std::move(m_listing);
+        previousSorted = std::move(m_sorted);
     }
     m_entries.clear();
     m_listing.reset();
+    m_sorted.clear();
     m_entriesFolder = m_listedFolder;
     m_selected = -1;
     CursorGuard cursor(m_observer);
 
-    const std::vector<Text> patterns = SplitMask(m_mask);
     auto listing = std::make_unique<const FolderListing>(m_fileSystem.ReadCurrentListing());
     m_readError = m_fileSystem.ReadError();
-    std::vector<std::string_view> names;
-    names.reserve(listing->Count());
-    for (const Text& pattern : patterns) {
-        const bool everything = pattern == U"*.*" || pattern == U"*";
-        for (size_t i = 0; i < listing->Count(); ++i) {
-            const std::string_view name = listing->Name(i);
-            if (!IsListed(name, listing->Kind(i)))
+
+    // The files of the reading, and how many patterns of the mask each one matches: a file that
+    // matches two is listed twice.
+    const std::vector<Text> patterns = SplitMask(m_mask);
+    std::vector<uint32_t> files;
+    std::vector<uint32_t> matches;
+    files.reserve(listing->Count());
+    matches.reserve(listing->Count());
+    size_t entries = 0;
+    Text lowered; // each name as the patterns see it, in one buffer kept from name to name
+    for (size_t i = 0; i < listing->Count(); ++i) {
+        const std::string_view name = listing->Name(i);
+        if (!IsListed(name, listing->Kind(i)))
+            continue;
+        lowered.clear();
+        uint32_t matched = 0;
+        for (const Text& pattern : patterns) {
+            if (pattern == U"*.*" || pattern == U"*") {
+                ++matched;
                 continue;
-            if (!everything && !MatchesWildcard(LowerAnsi(DecodeName(name)), pattern))
-                continue;
-            names.push_back(name);
-            if (names.size() == 101 && m_observer)
+            }
+            if (lowered.empty()) {
+                for (size_t at = 0; at < name.size();) {
+                    char32_t c = static_cast<unsigned char>(name[at]);
+                    at += c < 0x80 ? 1 : DecodeOne(name, at, c);
+                    lowered.push_back(LowerChar(c));
+                }
+            }
+            if (MatchesWildcard(lowered, pattern))
+                ++matched;
+        }
+        files.push_back(static_cast<uint32_t>(i));
+        matches.push_back(matched);
+        // The hourglass comes with the 101st entry, as the entries are counted.
+        for (uint32_t m = 0; m < matched; ++m) {
+            if (++entries == 101 && m_observer)
                 m_observer->SetWaitCursor();
         }
     }
 
-    // A folder read in the same order as last time, name for name, needs no sorting: its entries
-    // stand as they are.
-    if (names.size() == previous.size() && m_readingOrder.size() == names.size() &&
-        std::equal(names.begin(), names.end(), m_readingOrder.begin(),
-                   [&](std::string_view name, uint32_t entry) { return previous[entry].name == name; })) {
-        m_entries = std::move(previous);
-        m_listing = std::move(previousListing);
-        if (m_observer)
-            m_observer->EntriesChanged();
-        return;
+    // The files in order: those of an unchanged reading keep theirs; otherwise the names read
+    // before keep their known order and only new ones are sorted in.
+    if (previous && listing->SameAs(*previous)) {
+        listing = std::move(previous);
+        m_sorted = std::move(previousSorted);
+    } else {
+        std::vector<std::string_view> names;
+        names.reserve(files.size());
+        for (const uint32_t file : files)
+            names.push_back(listing->Name(file));
+        std::vector<std::string_view> sortedBefore;
+        sortedBefore.reserve(previousSorted.size());
+        for (const uint32_t file : previousSorted)
+            sortedBefore.push_back(previous->Name(file));
+        const std::vector<size_t> order = m_order.SortedIndexes(names, sortedBefore);
+        previous.reset();
+        previousSorted = {};
+        m_sorted.reserve(order.size());
+        for (const size_t k : order)
+            m_sorted.push_back(files[k]);
     }
 
-    std::vector<std::string_view> sortedBefore;
-    sortedBefore.reserve(previous.size());
-    for (const FileEntry& entry : previous)
-        sortedBefore.push_back(entry.name);
-    const std::vector<size_t> order = m_order.SortedIndexes(names, sortedBefore);
-    sortedBefore = {};
-    previous = {};
-    previousListing.reset();
-    std::vector<FileEntry> entries;
-    entries.reserve(order.size());
-    m_readingOrder.assign(order.size(), 0);
-    for (size_t k = 0; k < order.size(); ++k) {
+    // The entries: the files in order, each as often as the mask matches it.
+    std::vector<uint32_t> matchesOf(listing->Count(), 0);
+    for (size_t k = 0; k < files.size(); ++k)
+        matchesOf[files[k]] = matches[k];
+    matches = {};
+    files = {};
+    m_entries.reserve(entries);
+    for (size_t k = 0; k < m_sorted.size(); ++k) {
         // The names are visited in sorted order, out of the order they were read in: each one is
         // asked for from memory a few steps ahead.
-        if (k + 8 < order.size())
-            __builtin_prefetch(names[order[k + 8]].data());
-        const std::string_view name = names[order[k]];
-        entries.push_back({name, GlyphFor(name)});
-        m_readingOrder[order[k]] = static_cast<uint32_t>(k);
+        if (k + 8 < m_sorted.size())
+            __builtin_prefetch(listing->Name(m_sorted[k + 8]).data());
+        const uint32_t matched = matchesOf[m_sorted[k]];
+        if (matched == 0)
+            continue;
+        const std::string_view name = listing->Name(m_sorted[k]);
+        const GlyphKind glyph = GlyphFor(name);
+        for (uint32_t m = 0; m < matched; ++m)
+            m_entries.push_back({name, glyph});
     }
-    m_entries = std::move(entries);
     m_listing = std::move(listing);
     if (m_observer)
         m_observer->EntriesChanged();

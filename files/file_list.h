@@ -89,9 +89,9 @@ private:
     std::string m_listedFolder;
     std::string m_mask = "*.*";
     std::unique_ptr<const FolderListing> m_listing; ///< the reading the entries' names are in
+    std::vector<uint32_t> m_sorted; ///< the files of that reading (whatever the mask), in order
     std::vector<FileEntry> m_entries;
-    std::string m_entriesFolder;          ///< the folder whose reading m_entries hold
-    std::vector<uint32_t> m_readingOrder; ///< the entry each listed name of that reading became
+    std::string m_entriesFolder; ///< the folder whose reading m_entries hold
     int m_selected = -1;
     int m_readError = 0;
     bool m_readingStarted = false;

@@ -45,6 +45,11 @@ public:
         return std::string_view(m_names).substr(start, m_ends[index] - start);
     }
     EntryKind Kind(std::size_t index) const { return m_kinds[index]; }
+    /// The same names of the same kinds in the same order.
+    bool SameAs(const FolderListing& other) const
+    {
+        return m_names == other.m_names && m_kinds == other.m_kinds;
+    }
 
 private:
     std::string m_names;

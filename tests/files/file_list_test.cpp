@@ -212,8 +212,8 @@ TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice)
 }
 
 // A reading of the same folder reuses the order of the last one: after renames, new files,
-// removed files, no change at all, and a mask that lists a file twice, the entries are those a
-// new list reads.
+// removed files, no change at all, a new mask, and a mask that lists a file twice, the entries are
+// those a new list reads.
 TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
 {
     std::mt19937 random(20261218);
@@ -233,7 +233,9 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
         }
         if (round != 2)
             folder.MakeFile("new" + std::to_string(round) + ".txt");
-        if (round == 3)
+        if (round == 1 || round == 2) // the second time over an unchanged folder
+            list->SetMask(round == 1 ? "n1*" : "*.*");
+        else if (round == 3)
             list->SetMask("*.txt;R*");
         else
             list->RescanFiles();
