@@ -11,9 +11,9 @@ namespace quillory {
 
 namespace {
 
-bool IsShownSubFolder(const FolderItem& item)
+bool IsShownSubFolder(std::string_view name, EntryKind kind)
 {
-    return item.kind == EntryKind::Folder && !item.name.starts_with('.');
+    return kind == EntryKind::Folder && !name.starts_with('.');
 }
 
 } // namespace
@@ -115,17 +115,18 @@ void FolderNavigator::RescanTree()
     tree.back().glyph = TreeGlyph::CurrentFolder;
     const size_t currentEntry = tree.size() - 1;
 
-    std::vector<FolderItem> items;
+    // The compact listing: a folder of a million files costs no string per file here.
+    FolderListing items;
     try {
         m_fileSystem.ChangeFolder(m_currentFolder);
-        items = m_fileSystem.ReadCurrentFolder();
+        items = m_fileSystem.ReadCurrentListing();
     } catch (const IoError&) {
         // A folder that was deleted or closed to us shows the path down to it without sub-folders.
     }
     std::vector<std::string_view> names;
-    for (const FolderItem& item : items) {
-        if (IsShownSubFolder(item))
-            names.push_back(item.name);
+    for (size_t i = 0; i < items.Count(); ++i) {
+        if (IsShownSubFolder(items.Name(i), items.Kind(i)))
+            names.push_back(items.Name(i));
     }
     for (const size_t index : m_order.SortedIndexes(names))
         tree.push_back({std::string(names[index]), JoinPath(m_currentFolder, names[index]), level + 1,
