@@ -183,9 +183,10 @@ public:
             return;
         }
         if (entry.outcome == EntryOutcome::Renamed) {
-            m_line = PrintableName(entry.oldName);
+            m_line.clear();
+            AppendPrintableName(m_line, entry.oldName);
             m_line += " -> ";
-            m_line += PrintableName(entry.target);
+            AppendPrintableName(m_line, entry.target);
             m_line += '\n';
             Write(m_line);
         } else if (KeptItsName(entry)) {
@@ -445,7 +446,7 @@ bool IsInvisibleControl(char32_t c)
            c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
-std::string PrintableName(const std::string& name)
+void AppendPrintableName(std::string& out, std::string_view name)
 {
     const auto needsEscape = [](char32_t c) {
         return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\' || IsInvisibleControl(c);
@@ -457,12 +458,12 @@ std::string PrintableName(const std::string& name)
         i += c < 0x80 ? 1 : DecodeOne(name, i, c);
         plain = !needsEscape(c);
     }
-    if (plain)
-        return name;
-    const Text text = DecodeName(name);
-
-    std::string printable;
-    for (const char32_t c : text) {
+    if (plain) {
+        out += name;
+        return;
+    }
+    std::string& printable = out;
+    for (const char32_t c : DecodeName(name)) {
         if (IsOpaqueByte(c))
             printable += Hex(c - 0xDC00);
         else if (c < 0x20 || c == 0x7F)
@@ -474,6 +475,12 @@ std::string PrintableName(const std::string& name)
         else
             AppendUtf8(printable, c);
     }
+}
+
+std::string PrintableName(const std::string& name)
+{
+    std::string printable;
+    AppendPrintableName(printable, name);
     return printable;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillory {
@@ -41,6 +42,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
 /// \xNN, and the C1 controls and the bidirectional controls as \uNNNN, so every name stays on its
 /// line, reads in its true order and can be told apart.
 std::string PrintableName(const std::string& name);
+/// The same, appended to `out`: no string of its own for a name that needs no escape.
+void AppendPrintableName(std::string& out, std::string_view name);
 
 /// Characters that a terminal acts on rather than shows: the C1 controls, and the controls that
 /// reorder text (embeddings, overrides, isolates and the directional marks).

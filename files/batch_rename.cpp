@@ -309,7 +309,7 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
             report.stopped = true;
             return report;
         }
-        const BuiltName built = ahead ? ahead->Take(index) : BuildName(builder, oldName);
+        BuiltName built = ahead ? ahead->Take(index) : BuildName(builder, oldName);
         ++index;
         if (built.notANumber) {
             record({oldName, {}, EntryOutcome::NotANumber});
@@ -336,15 +336,15 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
         // The move itself is the existence test: it never replaces, and fails with EEXIST when
         // the name is taken, which saves a look-up for every file whose new name is free.
         const int error = folder.Move(oldName, newName);
-        EntryResult result{oldName, newName, EntryOutcome::Renamed};
-        if (error != 0) {
-            if (error != EEXIST || !HoldsFile(folder, newName))
-                result = FailedMove(oldName, newName, error, folder);
-            else if (!options.NumberOnCollision)
-                result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
-            else
-                result = MoveToNumberedName(oldName, newText, folder, numbers, nameMax);
-        }
+        EntryResult result;
+        if (error == 0)
+            result = {oldName, std::move(built.bytes), EntryOutcome::Renamed}; // newName is no more
+        else if (error != EEXIST || !HoldsFile(folder, newName))
+            result = FailedMove(oldName, newName, error, folder);
+        else if (!options.NumberOnCollision)
+            result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
+        else
+            result = MoveToNumberedName(oldName, newText, folder, numbers, nameMax);
         if (result.outcome == EntryOutcome::Renamed)
             numbers.NameFreed(oldName);
         record(std::move(result));
