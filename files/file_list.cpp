@@ -137,13 +137,12 @@ void FileList::RescanFiles()
     auto listing = std::make_unique<const FolderListing>(m_fileSystem.ReadCurrentListing());
     m_readError = m_fileSystem.ReadError();
 
-    // The files of the reading, and how many patterns of the mask each one matches: a file that
+    // The files of the reading, and how many patterns of the mask each item matches: a file that
     // matches two is listed twice.
     const std::vector<Text> patterns = SplitMask(m_mask);
     std::vector<uint32_t> files;
-    std::vector<uint32_t> matches;
+    std::vector<uint32_t> matchesOf(listing->Count(), 0);
     files.reserve(listing->Count());
-    matches.reserve(listing->Count());
     size_t entries = 0;
     Text lowered; // each name as the patterns see it, in one buffer kept from name to name
     for (size_t i = 0; i < listing->Count(); ++i) {
@@ -168,7 +167,7 @@ void FileList::RescanFiles()
                 ++matched;
         }
         files.push_back(static_cast<uint32_t>(i));
-        matches.push_back(matched);
+        matchesOf[i] = matched;
         // The hourglass comes with the 101st entry, as the entries are counted.
         for (uint32_t m = 0; m < matched; ++m) {
             if (++entries == 101 && m_observer)
@@ -199,10 +198,6 @@ void FileList::RescanFiles()
     }
 
     // The entries: the files in order, each as often as the mask matches it.
-    std::vector<uint32_t> matchesOf(listing->Count(), 0);
-    for (size_t k = 0; k < files.size(); ++k)
-        matchesOf[files[k]] = matches[k];
-    matches = {};
     files = {};
     m_entries.reserve(entries);
     for (size_t k = 0; k < m_sorted.size(); ++k) {
