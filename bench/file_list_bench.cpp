@@ -8,14 +8,15 @@
 //   first      a first reading: a new FileList (its collator made) reads, filters, sorts, builds
 //   rescan     FileList::RescanFiles of the unchanged folder: a re-reading, which keeps the order
 //              the last reading found for the names it finds again
-//   read       LinuxFileSystem::ReadCurrentFolder alone (the system's part of a rescan)
+//   read       LinuxFileSystem::ReadCurrentListing alone, into the room of the last one, as a rescan
+//              reads (the system's part of a rescan)
 //   sort       NameOrder::SortedIndexes alone, on the names read (the collation's part)
 //   ls -f      the process `ls -f FOLDER`, output to /dev/null (reads, does not sort)
 //   ls | wc    the processes `ls -f FOLDER | wc -l`, through sh
 // and prints each one's median time and its ratio to `ls -f`, on the wall clock and in processor
 // time (the latter is steadier on a shared machine). With M > 0 (1,000,000) it then makes a
-// folder of M files and reads it in a fresh process of its own (--measure-memory FOLDER), which
-// prints the resident memory before the reading, at its peak, and held by the finished list.
+// folder of M files and reads it twice in a fresh process of its own (--measure-memory FOLDER),
+// which prints the resident memory before the readings, at their peak, and held by the list.
 // The folders are removed at the end.
 
 #include "bench/bench_support.h"
@@ -83,7 +84,8 @@ long PeakResidentKiB()
     return 0;
 }
 
-// Run in a fresh process, so that the peak belongs to the reading alone.
+// Run in a fresh process, so that the peak belongs to the readings alone: a first one and a
+// re-reading of the unchanged folder.
 int MeasureMemory(const std::string& folder)
 {
     LinuxFileSystem fileSystem;
@@ -91,11 +93,13 @@ int MeasureMemory(const std::string& folder)
     FileList list(fileSystem);
     const long before = ResidentKiB();
     list.StartReading();
+    // A second reading: the list keeps the room of the one it no longer needs for the next.
+    list.RescanFiles();
     const long peak = PeakResidentKiB();
     const long held = ResidentKiB();
     const double entries = static_cast<double>(list.Count());
-    std::printf("  %zu entries: resident %.1f MiB before the reading, %.1f MiB at its peak, %.1f MiB held by "
-                "the list\n",
+    std::printf("  %zu entries: resident %.1f MiB before the readings, %.1f MiB at their peak, %.1f MiB held "
+                "by the list\n",
                 list.Count(), before / 1024.0, peak / 1024.0, held / 1024.0);
     std::printf("  per entry: %.0f bytes at the peak, %.0f bytes held (the names average %.1f bytes)\n",
                 (peak - before) * 1024.0 / entries, (held - before) * 1024.0 / entries, [&] {
@@ -183,6 +187,7 @@ int main(int argc, char** argv)
     for (const FolderItem& item : items)
         views.push_back(item.name);
     NameOrder order;
+    FolderListing reading;
 
     const std::string lsCommand = "ls -f '" + folder + "' | wc -l";
     std::vector<Contender> contenders = {
@@ -194,7 +199,7 @@ int main(int argc, char** argv)
          {},
          {}},
         {"rescan", [&] { list.RescanFiles(); }, {}, {}},
-        {"read", [&] { (void)fileSystem.ReadCurrentFolder(); }, {}, {}},
+        {"read", [&] { fileSystem.ReadCurrentListing(reading); }, {}, {}},
         {"sort", [&] { (void)order.SortedIndexes(views); }, {}, {}},
         {"ls -f",
          [&] {
@@ -236,7 +241,7 @@ int main(int argc, char** argv)
     if (memoryFiles > 0) {
         std::filesystem::remove_all(folder);
         const std::string big = workDir + "/big";
-        std::printf("\nMemory of a list of %zu entries (a fresh process reads them once):\n", memoryFiles);
+        std::printf("\nMemory of a list of %zu entries (a fresh process reads them twice):\n", memoryFiles);
         std::fflush(stdout);
         MakeFolder(big, memoryFiles);
         bench::Run("file_list_bench",

@@ -55,10 +55,15 @@ GlyphKind GlyphFor(std::string_view name)
     const std::string_view asciiExtension = name.substr(std::min(name.rfind('.'), name.size()));
     if (std::all_of(asciiExtension.begin(), asciiExtension.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string lower(asciiExtension);
-        for (char& c : lower)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return (lower == ".exe" || lower == ".com" || lower == ".bat" || lower == ".pif")
+        if (asciiExtension.size() != 4)
+            return GlyphKind::Unknown;
+        char lower[4];
+        for (size_t i = 0; i < 4; ++i) {
+            const char c = asciiExtension[i];
+            lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        const std::string_view extension(lower, 4);
+        return (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
                    ? GlyphKind::Executable
                    : GlyphKind::Unknown;
     }
@@ -121,28 +126,32 @@ void FileList::RescanFiles()
     m_fileSystem.ChangeFolder(m_listedFolder);
 
     // The last reading of this folder, with its files in order, spares this one most of the sort.
-    std::unique_ptr<const FolderListing> previous;
+    std::unique_ptr<FolderListing> previous;
     std::vector<uint32_t> previousSorted;
+    std::unique_ptr<FolderListing> listing;
     if (m_entriesFolder == m_listedFolder) {
         previous = std::move(m_listing);
         previousSorted = std::move(m_sorted);
+        listing = std::move(m_spare);
     }
     m_entries.clear();
     m_listing.reset();
+    m_spare.reset();
     m_sorted.clear();
     m_entriesFolder = m_listedFolder;
     m_selected = -1;
     CursorGuard cursor(m_observer);
 
-    auto listing = std::make_unique<const FolderListing>(m_fileSystem.ReadCurrentListing());
+    if (!listing)
+        listing = std::make_unique<FolderListing>();
+    m_fileSystem.ReadCurrentListing(*listing);
     m_readError = m_fileSystem.ReadError();
 
     // The files of the reading, and how many patterns of the mask each item matches: a file that
     // matches two is listed twice.
     const std::vector<Text> patterns = SplitMask(m_mask);
-    std::vector<uint32_t> files;
-    std::vector<uint32_t> matchesOf(listing->Count(), 0);
-    files.reserve(listing->Count());
+    std::vector<uint32_t>& matchesOf = m_matchesOf;
+    matchesOf.assign(listing->Count(), NotListed);
     size_t entries = 0;
     Text lowered; // each name as the patterns see it, in one buffer kept from name to name
     for (size_t i = 0; i < listing->Count(); ++i) {
@@ -166,7 +175,6 @@ void FileList::RescanFiles()
             if (MatchesWildcard(lowered, pattern))
                 ++matched;
         }
-        files.push_back(static_cast<uint32_t>(i));
         matchesOf[i] = matched;
         // The hourglass comes with the 101st entry, as the entries are counted.
         for (uint32_t m = 0; m < matched; ++m) {
@@ -178,19 +186,24 @@ void FileList::RescanFiles()
     // The files in order: those of an unchanged reading keep theirs; otherwise the names read
     // before keep their known order and only new ones are sorted in.
     if (previous && listing->SameAs(*previous)) {
-        listing = std::move(previous);
+        std::swap(listing, previous);
         m_sorted = std::move(previousSorted);
     } else {
+        std::vector<uint32_t> files;
         std::vector<std::string_view> names;
-        names.reserve(files.size());
-        for (const uint32_t file : files)
-            names.push_back(listing->Name(file));
+        files.reserve(listing->Count());
+        names.reserve(listing->Count());
+        for (size_t i = 0; i < listing->Count(); ++i) {
+            if (matchesOf[i] != NotListed) {
+                files.push_back(static_cast<uint32_t>(i));
+                names.push_back(listing->Name(i));
+            }
+        }
         std::vector<std::string_view> sortedBefore;
         sortedBefore.reserve(previousSorted.size());
         for (const uint32_t file : previousSorted)
             sortedBefore.push_back(previous->Name(file));
         const std::vector<size_t> order = m_order.SortedIndexes(names, sortedBefore);
-        previous.reset();
         previousSorted = {};
         m_sorted.reserve(order.size());
         for (const size_t k : order)
@@ -198,7 +211,6 @@ void FileList::RescanFiles()
     }
 
     // The entries: the files in order, each as often as the mask matches it.
-    files = {};
     m_entries.reserve(entries);
     for (size_t k = 0; k < m_sorted.size(); ++k) {
         // The names are visited in sorted order, out of the order they were read in: each one is
@@ -214,6 +226,7 @@ void FileList::RescanFiles()
             m_entries.push_back({name, glyph});
     }
     m_listing = std::move(listing);
+    m_spare = std::move(previous);
     if (m_observer)
         m_observer->EntriesChanged();
 }

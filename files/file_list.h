@@ -3,6 +3,7 @@
 #include "files/file_system.h"
 #include "files/name_order.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,8 +89,15 @@ private:
     NameOrder m_order;
     std::string m_listedFolder;
     std::string m_mask = "*.*";
-    std::unique_ptr<const FolderListing> m_listing; ///< the reading the entries' names are in
+    std::unique_ptr<FolderListing> m_listing; ///< the reading the entries' names are in
+    /// The room of an earlier reading of the same folder, which the next reading fills: fresh
+    /// memory costs a page fault per page, more than reading the names into it.
+    std::unique_ptr<FolderListing> m_spare;
     std::vector<uint32_t> m_sorted; ///< the files of that reading (whatever the mask), in order
+    /// Per item of the last reading: how many patterns of the mask it matches, or NotListed when
+    /// it is not a listed file. Kept for its room, as m_spare is.
+    std::vector<uint32_t> m_matchesOf;
+    static constexpr uint32_t NotListed = UINT32_MAX;
     std::vector<FileEntry> m_entries;
     std::string m_entriesFolder; ///< the folder whose reading m_entries hold
     int m_selected = -1;

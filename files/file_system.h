@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 namespace quillory {
 
 /// What an entry of a folder is, as the file list and the batch see it.
-enum class EntryKind {
+enum class EntryKind : std::uint8_t {
     File,    ///< a regular file
     Link,    ///< a symbolic link that does not lead to a folder (dangling links included)
     Folder,  ///< a folder, or a symbolic link that leads to one
@@ -37,6 +38,13 @@ public:
         m_names.push_back('\0');
         m_ends.push_back(m_names.size() - 1);
         m_kinds.push_back(kind);
+    }
+    /// Empties the listing and keeps its room, which a next reading of about the same folder reuses.
+    void Clear()
+    {
+        m_names.clear();
+        m_ends.clear();
+        m_kinds.clear();
     }
     std::size_t Count() const { return m_kinds.size(); }
     std::string_view Name(std::size_t index) const
@@ -98,12 +106,12 @@ public:
     /// that cannot be read gives no entries (or those read before the failure), and ReadError tells why.
     virtual std::vector<FolderItem> ReadCurrentFolder() = 0;
     /// The same entries as ReadCurrentFolder, compactly: what a long file list is read into.
-    virtual FolderListing ReadCurrentListing()
+    /// The same reading into `listing`, which is emptied first; the room it had is reused.
+    virtual void ReadCurrentListing(FolderListing& listing)
     {
-        FolderListing listing;
+        listing.Clear();
         for (const FolderItem& item : ReadCurrentFolder())
             listing.Add(item.name, item.kind);
-        return listing;
     }
     /// The errno of the last ReadCurrentFolder's failure, 0 when it read the whole folder.
     virtual int ReadError() const { return 0; }
@@ -123,7 +131,7 @@ public:
     std::string CurrentFolder() override;
     void ChangeFolder(const std::string& path) override;
     std::vector<FolderItem> ReadCurrentFolder() override;
-    FolderListing ReadCurrentListing() override;
+    void ReadCurrentListing(FolderListing& listing) override;
     int ReadError() const override { return m_readError; }
     FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override;
     int MoveRefusalOf(const std::string& name) override;

@@ -254,12 +254,11 @@ std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
     return ReadItems(AT_FDCWD, m_readError);
 }
 
-FolderListing LinuxFileSystem::ReadCurrentListing()
+void LinuxFileSystem::ReadCurrentListing(FolderListing& listing)
 {
-    FolderListing listing;
+    listing.Clear();
     ReadEntries(AT_FDCWD, m_readError,
                 [&](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
-    return listing;
 }
 
 bool LinuxFileSystem::IsFolder(const std::string& path)

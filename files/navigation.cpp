@@ -119,7 +119,7 @@ void FolderNavigator::RescanTree()
     FolderListing items;
     try {
         m_fileSystem.ChangeFolder(m_currentFolder);
-        items = m_fileSystem.ReadCurrentListing();
+        m_fileSystem.ReadCurrentListing(items);
     } catch (const IoError&) {
         // A folder that was deleted or closed to us shows the path down to it without sub-folders.
     }
