@@ -202,6 +202,9 @@ public:
 
     bool StopRequested() override { return m_outputError != 0 || LogFailed() || Signal() != 0; }
 
+    // A real run has printed every renamed file when the walk ends: the report only counts them.
+    bool KeepsEveryResult() const override { return m_foresee; }
+
     // Once, on the first failure to write the undo log.
     void TellLogFailure(const char* consequence)
     {
@@ -222,13 +225,13 @@ public:
         if (report.stopped) {
             Flush();
             m_err << Program << "the dry run was stopped by " << SignalName(Signal()) << " after "
-                  << report.entries.size() << " of " << report.listed << " files\n";
+                  << report.Reached() << " of " << report.listed << " files\n";
             return;
         }
         if (m_stoppedAt)
             Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
         const std::vector<FileEntry>& entries = list.Entries();
-        for (std::size_t i = report.entries.size(); i < entries.size() && !m_outputError; ++i)
+        for (std::size_t i = report.Reached(); i < entries.size() && !m_outputError; ++i)
             Foreseen(NotReachedRow(std::string(entries[i].name)), std::nullopt);
         if (!m_outputError)
             Write(ForeseenCounts(m_counts) + '\n');

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -175,27 +177,32 @@ struct BuiltName
     std::optional<std::string> notANumber; ///< the text that stopped the number shift
 };
 
-BuiltName BuildName(const NameBuilder& builder, const std::string& oldName)
+// Builds into `built`, whose strings may hold an earlier name.
+void BuildName(const NameBuilder& builder, std::string_view oldName, BuiltName& built)
 {
-    BuiltName built;
+    built.accepted = true;
+    built.notANumber.reset();
     try {
         built.text = builder.BuildText(DecodeName(oldName), built.accepted);
     } catch (const ConversionError& error) {
+        built.text.clear();
+        built.bytes.clear();
         built.notANumber = error.FailedText();
-        return built;
+        return;
     }
     built.bytes = EncodeName(built.text);
-    return built;
 }
 
 // The new names of a long list, built on a second thread a stretch ahead of the walk, so that
 // building names overlaps the moves: the walk takes them in list order, each once. The stretch is
-// a ring of slots; each side wakes the other only now and then, so that neither makes a system
-// call per name.
+// a ring of slots, each reused from name to name, so that every string is made and freed on the
+// building thread. Each side sleeps on a condition variable when it must wait, and the other wakes
+// it only once a good part of the ring is ready or free: neither spins nor makes a system call per
+// name.
 class NamesAhead
 {
 public:
-    NamesAhead(const NameBuilder& builder, const std::vector<std::string>& names)
+    NamesAhead(const NameBuilder& builder, std::span<const std::string_view> names)
         : m_builder(builder), m_names(names), m_slots(std::min(names.size(), RingSize))
     {
         if (!m_names.empty())
@@ -206,62 +213,86 @@ public:
     {
         if (m_thread.joinable()) {
             m_thread.request_stop();
-            m_taken.store(Stopped, std::memory_order_release);
-            m_taken.notify_one();
+            const std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
         }
     }
 
     NamesAhead(const NamesAhead&) = delete;
     NamesAhead& operator=(const NamesAhead&) = delete;
 
-    // The new name of names[index]; indexes come in order, from 0 up.
-    BuiltName Take(size_t index)
+    // The new name of names[index]; indexes come in order, from 0 up. It stays as it is until the
+    // next call, which hands its slot back to the building thread.
+    const BuiltName& Take(size_t index)
     {
-        for (size_t built; (built = m_built.load(std::memory_order_acquire)) <= index;)
-            m_built.wait(built, std::memory_order_acquire);
+        if (index > 0)
+            Free(index); // the slot of names[index - 1]
+        if (m_built.load() <= index) {
+            std::unique_lock lock(m_mutex);
+            m_walkWaits = true;
+            m_changed.wait(lock, [&] { return m_built.load() > index; });
+            m_walkWaits = false;
+        }
         if (m_failure)
             std::rethrow_exception(m_failure);
-        BuiltName name = std::move(m_slots[index % m_slots.size()]);
-        m_taken.store(index + 1, std::memory_order_release);
-        if ((index + 1) % WakeEvery == 0)
-            m_taken.notify_one();
-        return name;
+        return m_slots[index % m_slots.size()];
     }
 
 private:
     static constexpr size_t RingSize = 4096;
+    // A sleeping side is woken once this many slots are ready for it, or at the end.
     static constexpr size_t WakeEvery = 256;
-    static constexpr size_t Stopped = std::numeric_limits<size_t>::max();
+    static constexpr size_t Failed = std::numeric_limits<size_t>::max();
+
+    void Free(size_t taken)
+    {
+        m_taken.store(taken);
+        if (m_builderWaits.load() && taken % WakeEvery == 0) {
+            const std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        }
+    }
 
     void Build(const std::stop_token& stop)
     {
         try {
             for (size_t i = 0; i < m_names.size(); ++i) {
-                // A slot is free once the walk has taken the name RingSize places before.
-                for (size_t taken; i >= (taken = m_taken.load(std::memory_order_acquire)) + m_slots.size();) {
-                    if (taken == Stopped || stop.stop_requested())
-                        return;
-                    m_taken.wait(taken, std::memory_order_acquire);
+                // A slot is free once the walk has taken the name RingSize places on.
+                if (i >= m_taken.load() + m_slots.size()) {
+                    std::unique_lock lock(m_mutex);
+                    m_builderWaits = true;
+                    m_changed.wait(
+                        lock, [&] { return stop.stop_requested() || i < m_taken.load() + m_slots.size(); });
+                    m_builderWaits = false;
                 }
                 if (stop.stop_requested())
                     return;
-                m_slots[i % m_slots.size()] = BuildName(m_builder, m_names[i]);
-                m_built.store(i + 1, std::memory_order_release);
-                if ((i + 1) % WakeEvery == 0 || i + 1 == m_names.size())
-                    m_built.notify_one();
+                BuildName(m_builder, m_names[i], m_slots[i % m_slots.size()]);
+                m_built.store(i + 1);
+                if (m_walkWaits.load() && ((i + 1) % WakeEvery == 0 || i + 1 == m_names.size())) {
+                    const std::lock_guard lock(m_mutex);
+                    m_changed.notify_all();
+                }
             }
         } catch (...) {
             m_failure = std::current_exception();
-            m_built.store(Stopped, std::memory_order_release);
-            m_built.notify_one();
+            const std::lock_guard lock(m_mutex);
+            m_built.store(Failed);
+            m_changed.notify_all();
         }
     }
 
     const NameBuilder& m_builder;
-    const std::vector<std::string>& m_names;
+    std::span<const std::string_view> m_names;
     std::vector<BuiltName> m_slots;
-    std::atomic<size_t> m_built{0}; ///< names built so far
-    std::atomic<size_t> m_taken{0}; ///< names the walk has taken, or Stopped
+    // Sequentially consistent: a side stores its progress and then looks whether the other waits,
+    // while the other stores that it waits and then looks at the progress, so one sees the other.
+    std::atomic<size_t> m_built{0}; ///< names built so far, or Failed
+    std::atomic<size_t> m_taken{0}; ///< names the walk is done with
+    std::atomic<bool> m_walkWaits{false};
+    std::atomic<bool> m_builderWaits{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::exception_ptr m_failure;
     std::jthread m_thread; // last: stopped and joined before the rest goes
 };
@@ -270,9 +301,10 @@ private:
 
 std::size_t BatchReport::Renamed() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(),
-                      [](const EntryResult& entry) { return entry.outcome == EntryOutcome::Renamed; }));
+    return renamedNotKept + static_cast<std::size_t>(
+                                std::count_if(entries.begin(), entries.end(), [](const EntryResult& entry) {
+                                    return entry.outcome == EntryOutcome::Renamed;
+                                }));
 }
 
 std::size_t BatchReport::NotRenamed() const
@@ -280,21 +312,40 @@ std::size_t BatchReport::NotRenamed() const
     return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), KeptItsName));
 }
 
-BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
+BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
                       FolderState& folder, BatchEvents* events)
 {
     BatchReport report;
     report.listed = names.size();
-    report.entries.reserve(names.size());
+    const bool keepsEveryResult = !events || events->KeepsEveryResult();
+    if (keepsEveryResult)
+        report.entries.reserve(names.size());
     const NameBuilder builder(NormalisedOptions(options));
     const std::size_t nameMax = folder.NameMax();
     CollisionNumbers numbers;
     if (events)
         events->WalkStarted(names.size());
-    const auto record = [&](EntryResult result) {
+    // The result in hand: its strings are reused from file to file, so that a renamed file that
+    // the report only counts costs no allocation.
+    EntryResult result;
+    const auto record = [&] {
         if (events)
             events->EntryDone(result);
-        report.entries.push_back(std::move(result));
+        if (keepsEveryResult ||
+            (result.outcome != EntryOutcome::Renamed && result.outcome != EntryOutcome::Unchanged))
+            report.entries.push_back(result);
+        else if (result.outcome == EntryOutcome::Renamed)
+            ++report.renamedNotKept;
+        else
+            ++report.unchangedNotKept;
+    };
+    const auto set = [&](const std::string& oldName, std::string_view target, EntryOutcome outcome) {
+        result.oldName.assign(oldName);
+        result.target.assign(target);
+        result.outcome = outcome;
+        result.error = 0;
+        result.reason = RefusalReason::None;
+        result.number = 0;
     };
 
     // Below this many names a second thread costs more than it saves.
@@ -302,17 +353,20 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
     std::optional<NamesAhead> ahead;
     if (names.size() >= NamesForBuildingAhead)
         ahead.emplace(builder, names);
-    size_t index = 0;
-    for (const std::string& oldName : names) {
+    BuiltName builtHere;
+    std::string oldName; // the name in hand, as the folder's moves take it
+    for (size_t index = 0; index < names.size(); ++index) {
         if (events && events->StopRequested()) {
             report.completed = false;
             report.stopped = true;
             return report;
         }
-        BuiltName built = ahead ? ahead->Take(index) : BuildName(builder, oldName);
-        ++index;
+        oldName.assign(names[index]);
+        const BuiltName& built =
+            ahead ? ahead->Take(index) : (BuildName(builder, oldName, builtHere), builtHere);
         if (built.notANumber) {
-            record({oldName, {}, EntryOutcome::NotANumber});
+            set(oldName, {}, EntryOutcome::NotANumber);
+            record();
             report.completed = false;
             report.notANumber = built.notANumber;
             return report;
@@ -320,25 +374,27 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
         const Text& newText = built.text;
         const std::string& newName = built.bytes;
         if (!built.accepted) {
-            record({oldName, newName, EntryOutcome::Forbidden});
+            set(oldName, newName, EntryOutcome::Forbidden);
+            record();
             report.completed = false;
             return report;
         }
         if (newName == oldName) {
-            record({oldName, newName, EntryOutcome::Unchanged});
+            set(oldName, newName, EntryOutcome::Unchanged);
+            record();
             continue;
         }
         if (auto refused = RefusalBeforeMove(oldName, newName, nameMax, options.NumberOnCollision, folder)) {
-            record(std::move(*refused));
+            result = std::move(*refused);
+            record();
             continue;
         }
 
         // The move itself is the existence test: it never replaces, and fails with EEXIST when
         // the name is taken, which saves a look-up for every file whose new name is free.
         const int error = folder.Move(oldName, newName);
-        EntryResult result;
         if (error == 0)
-            result = {oldName, std::move(built.bytes), EntryOutcome::Renamed}; // newName is no more
+            set(oldName, newName, EntryOutcome::Renamed);
         else if (error != EEXIST || !HoldsFile(folder, newName))
             result = FailedMove(oldName, newName, error, folder);
         else if (!options.NumberOnCollision)
@@ -347,9 +403,16 @@ BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions
             result = MoveToNumberedName(oldName, newText, folder, numbers, nameMax);
         if (result.outcome == EntryOutcome::Renamed)
             numbers.NameFreed(oldName);
-        record(std::move(result));
+        record();
     }
     return report;
+}
+
+BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
+                      FolderState& folder, BatchEvents* events)
+{
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    return WalkBatch(views, options, folder, events);
 }
 
 FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts facts,
@@ -405,12 +468,13 @@ int FolderPicture::Move(const std::string& from, const std::string& to)
 
 namespace {
 
-std::vector<std::string> ListedNames(const FileList& list)
+// Views of the list's names, which stay valid while the list is not read again.
+std::vector<std::string_view> ListedNames(const FileList& list)
 {
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     names.reserve(list.Count());
     for (const FileEntry& entry : list.Entries())
-        names.emplace_back(entry.name);
+        names.push_back(entry.name);
     return names;
 }
 
@@ -443,7 +507,7 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
     fileSystem.ChangeFolder(list.ListedFolder());
 
     // The list is not re-read during the walk: each entry is the name its file had before the run.
-    const std::vector<std::string> names = ListedNames(list);
+    const std::vector<std::string_view> names = ListedNames(list);
     BatchReport report;
     if (steps.kind == BatchKind::DryRun) {
         FolderPicture picture = PictureOf(fileSystem);

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     virtual void EntryDone(const EntryResult& /*entry*/) {}
     /// Asked before each entry: true ends the walk there, with nothing more moved.
     virtual bool StopRequested() { return false; }
+    /// Whether the report keeps the results of renamed and unchanged files too, as the window
+    /// needs them; otherwise it only counts them (the command line prints each as it comes).
+    virtual bool KeepsEveryResult() const { return true; }
     /// The walk stopped at `entry`, whose new name holds a forbidden character; returns when the
     /// user has seen it.
     virtual void ShowForbiddenName(const EntryResult& /*entry*/) {}
@@ -83,10 +88,14 @@ inline bool KeptItsName(const EntryResult& entry)
     return entry.outcome == EntryOutcome::Taken || entry.outcome == EntryOutcome::Refused;
 }
 
-/// The whole walk: one result per entry reached, in list order.
+/// The whole walk: one result per entry reached, in list order, but for the renamed and unchanged
+/// files of a walk whose events keep only the others.
 struct BatchReport
 {
     std::vector<EntryResult> entries;
+    /// Renamed and unchanged files that have no result in `entries`.
+    std::size_t renamedNotKept = 0;
+    std::size_t unchangedNotKept = 0;
     /// The number of names the walk was given; entries beyond those reached were not touched.
     std::size_t listed = 0;
     /// False when the walk stopped before its end: at a forbidden name, a conversion error, or a request.
@@ -104,7 +113,9 @@ struct BatchReport
     std::size_t NotRenamed() const;
     /// Files the walk left untouched because it stopped: the one it stopped at (a forbidden name,
     /// a text that is not a number) and all after it.
-    std::size_t NotReached() const { return listed - entries.size() + (completed || stopped ? 0 : 1); }
+    std::size_t NotReached() const { return listed - Reached() + (completed || stopped ? 0 : 1); }
+    /// The entries the walk came to, the one it stopped at included.
+    std::size_t Reached() const { return entries.size() + renamedNotKept + unchangedNotKept; }
 };
 
 /// The walk over the names of a list, against a folder: the real one for a run, an in-memory
@@ -112,6 +123,9 @@ struct BatchReport
 /// conversion error, and reports both instead of throwing. A new name that no file system takes
 /// (empty, "." or ".."), that would hide the file (it begins with "."), or that is longer than
 /// the folder's limit is refused before any move is tried.
+/// The names stay as they are until the walk returns.
+BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
+                      FolderState& folder, BatchEvents* events = nullptr);
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
                       FolderState& folder, BatchEvents* events = nullptr);
 
