@@ -264,3 +264,67 @@ TEST(BatchRename, WalkOfTheListAsReadReadsNothingAfter)
         EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
     }
 }
+
+namespace {
+
+class CountingView : public BatchEvents
+{
+public:
+    CountingView(bool keepsEveryResult, std::size_t stopAfter)
+        : m_keepsEveryResult(keepsEveryResult), m_stopAfter(stopAfter)
+    {
+    }
+    void EntryDone(const EntryResult&) override { ++told; }
+    bool StopRequested() override { return told == m_stopAfter; }
+    bool KeepsEveryResult() const override { return m_keepsEveryResult; }
+
+    std::size_t told = 0;
+
+private:
+    bool m_keepsEveryResult;
+    std::size_t m_stopAfter;
+};
+
+} // namespace
+
+// The command line's report counts the renamed and unchanged files instead of keeping them: its
+// totals are those of a report that keeps every result, here on a list long enough for the new
+// names to be built ahead, with a taken name, stopped on request before its end.
+TEST(BatchRename, ReportThatCountsRenamedFilesTellsTheSameTotals)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 400; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i % 3 == 0 ? "%03d q" : "%03d x", i);
+        files.push_back(name);
+    }
+    files.push_back("100 y"); // the new name of "100 x", taken
+    const auto xToY = noNumbering(Options(RenameMode::Replacement, [](auto& o) {
+        o.SearchText = "x";
+        o.ReplacementText = "y";
+    }));
+
+    std::vector<BatchReport> reports;
+    for (const bool keepsEveryResult : {true, false}) {
+        TempFolder folder;
+        folder.AddFiles(files);
+        FolderSession run(folder);
+        CountingView view(keepsEveryResult, 303); // up to "301 x", "100 y" included
+        reports.push_back(RunBatch(xToY, run.list, run.fileSystem, view, {BatchKind::Run, false, false}));
+        EXPECT_EQ(view.told, reports.back().Reached());
+    }
+    const BatchReport& kept = reports[0];
+    const BatchReport& counted = reports[1];
+    EXPECT_EQ(kept.Renamed(), 200u);
+    EXPECT_EQ(kept.NotRenamed(), 1u);
+    EXPECT_EQ(kept.NotReached(), 98u);
+    EXPECT_TRUE(kept.stopped);
+    EXPECT_EQ(counted.Renamed(), kept.Renamed());
+    EXPECT_EQ(counted.NotRenamed(), kept.NotRenamed());
+    EXPECT_EQ(counted.Reached(), kept.Reached());
+    EXPECT_EQ(counted.NotReached(), kept.NotReached());
+    EXPECT_TRUE(counted.stopped);
+    ASSERT_EQ(counted.entries.size(), 1u);
+    EXPECT_EQ(counted.entries[0].outcome, EntryOutcome::Taken);
+    EXPECT_EQ(counted.entries[0].oldName, "100 x");
+}
