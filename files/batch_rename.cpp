@@ -134,6 +134,12 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
     return std::nullopt;
 }
 
+// True when a and b name one entry where letter case is ignored (and so where it is not).
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a == b || LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+}
+
 // Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
 // one whose name no file bears. A name that a folder bears counts as free, so the move to it is
 // refused and the file keeps its name.
@@ -149,8 +155,13 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
         const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
         if (candidate.size() > nameMax)
             return Refusal(oldName, candidate, ENAMETOOLONG, RefusalReason::NameTooLong);
-        if (HoldsFile(folder, candidate))
+        // The file's own name, in any letter case, is taken by the file itself; a move there would
+        // find the file and, where case is ignored, succeed.
+        if (SameIgnoringCase(oldName, candidate) && HoldsFile(folder, candidate))
             continue;
+        // The move itself tests whether the name is free, as it never replaces: a look-up comes
+        // only after a failed one, and a name that a file bears then is passed over, whatever the
+        // error (a read-only folder refuses the move before it looks at the name).
         const int error = folder.Move(oldName, candidate);
         if (error == 0) {
             numbers.SetLowestPossiblyFree(key, n + 1);
@@ -158,8 +169,7 @@ EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, 
             renamed.number = n;
             return renamed;
         }
-        // Another program took the name between the test and the move: the next number is tried.
-        if (error == EEXIST && HoldsFile(folder, candidate))
+        if (HoldsFile(folder, candidate))
             continue;
         numbers.SetLowestPossiblyFree(key, n);
         EntryResult failed = FailedMove(oldName, candidate, error, folder);

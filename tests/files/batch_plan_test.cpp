@@ -283,3 +283,47 @@ TEST(BatchPlan, LongListStopsAtTheFirstNameTheRuleFailsOn)
         }
     }
 }
+
+// A file whose new name is taken, and whose own name is a numbered variant of it, passes over its
+// own name: the look-up finds the file itself there, also in other letters where case is ignored.
+TEST(BatchPlan, OwnNameIsPassedOverAsANumberedCandidate)
+{
+    struct Case
+    {
+        const char* name;
+        bool caseInsensitive;
+        std::string file;
+        std::string search, replacement;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"same bytes", false, "a (1).txt", " (1)", "", "a (2).txt"},
+             Case{"other letters", true, "B (1).txt", "B (1)", "b", "b (2).txt"},
+         }) {
+        SCOPED_TRACE(c.name);
+        RenameOptions options;
+        options.Mode = RenameMode::Replacement;
+        options.SearchText = c.search;
+        options.ReplacementText = c.replacement;
+        options.MatchCase = true;
+        FolderFacts facts;
+        facts.caseInsensitive = c.caseInsensitive;
+        FolderPicture picture(
+            {{c.file, EntryKind::File}, {"a.txt", EntryKind::File}, {"b.txt", EntryKind::File}}, facts);
+        const BatchReport plan = WalkBatch(std::vector<std::string>{c.file}, options, picture);
+        ASSERT_EQ(plan.entries.size(), 1u);
+        EXPECT_EQ(plan.entries[0].outcome, EntryOutcome::Renamed);
+        EXPECT_EQ(plan.entries[0].target, c.expected);
+        if (c.caseInsensitive)
+            continue;
+        TempFolder folder;
+        folder.AddFiles({c.file, "a.txt", "b.txt"});
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        LinuxFileSystem fileSystem;
+        const BatchReport run = WalkBatch(std::vector<std::string>{c.file}, options, fileSystem);
+        ASSERT_EQ(chdir("/"), 0);
+        ASSERT_EQ(run.entries.size(), 1u);
+        EXPECT_EQ(run.entries[0].target, c.expected);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{c.expected, "a.txt", "b.txt"}));
+    }
+}
