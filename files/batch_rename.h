@@ -123,7 +123,7 @@ struct BatchReport
 /// conversion error, and reports both instead of throwing. A new name that no file system takes
 /// (empty, "." or ".."), that would hide the file (it begins with "."), or that is longer than
 /// the folder's limit is refused before any move is tried.
-/// The names stay as they are until the walk returns.
+/// The names must stay valid until the walk returns.
 BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
                       FolderState& folder, BatchEvents* events = nullptr);
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
