@@ -249,7 +249,7 @@ public:
     }
 
 private:
-    static constexpr size_t RingSize = 4096;
+    static constexpr size_t RingSize = 1024;
     // A sleeping side is woken once this many slots are ready for it, or at the end.
     static constexpr size_t WakeEvery = 256;
     static constexpr size_t Failed = std::numeric_limits<size_t>::max();
