@@ -134,7 +134,6 @@ void FileList::RescanFiles()
         previousSorted = std::move(m_sorted);
         listing = std::move(m_spare);
     }
-    m_entries.clear();
     m_listing.reset();
     m_spare.reset();
     m_sorted.clear();
@@ -144,8 +143,28 @@ void FileList::RescanFiles()
 
     if (!listing)
         listing = std::make_unique<FolderListing>();
-    m_fileSystem.ReadCurrentListing(*listing);
+    try {
+        m_fileSystem.ReadCurrentListing(*listing);
+    } catch (...) {
+        m_entries.clear(); // their names are in the reading before, which goes now
+        throw;
+    }
     m_readError = m_fileSystem.ReadError();
+
+    // A reading that finds the folder byte for byte as before, under the same mask, lists the same
+    // entries: those in hand stay, with the reading their names are in.
+    if (previous && m_entriesMask == m_mask && listing->SameAs(*previous)) {
+        m_listing = std::move(previous);
+        m_sorted = std::move(previousSorted);
+        m_spare = std::move(listing);
+        if (m_entries.size() > 100 && m_observer)
+            m_observer->SetWaitCursor();
+        if (m_observer)
+            m_observer->EntriesChanged();
+        return;
+    }
+    m_entries.clear();
+    m_entriesMask = m_mask;
 
     // The files of the reading, and how many patterns of the mask each item matches: a file that
     // matches two is listed twice.

@@ -100,6 +100,7 @@ private:
     static constexpr uint32_t NotListed = UINT32_MAX;
     std::vector<FileEntry> m_entries;
     std::string m_entriesFolder; ///< the folder whose reading m_entries hold
+    std::string m_entriesMask;   ///< the mask m_entries were chosen by
     int m_selected = -1;
     int m_readError = 0;
     bool m_readingStarted = false;

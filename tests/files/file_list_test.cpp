@@ -430,6 +430,12 @@ TEST_P(FileListCursorTest, ShowsTheHourglassPastOneHundredEntries)
     list->StartReading();
     EXPECT_EQ(observer.waits, GetParam().waits);
     EXPECT_EQ(observer.restores, 1);
+    // A re-reading that finds the folder as it was keeps its entries, and shows the same hourglass.
+    const std::vector<std::string> before = Names(*list);
+    list->RescanFiles();
+    EXPECT_EQ(observer.waits, 2 * GetParam().waits);
+    EXPECT_EQ(observer.restores, 2);
+    EXPECT_EQ(Names(*list), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileListCursorTest,
