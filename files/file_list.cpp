@@ -96,8 +96,25 @@ void FileList::StartReading()
 
 void FileList::SetListedFolder(const std::string& path)
 {
-    if (path == m_listedFolder)
+    ChangeListedFolder(path, nullptr, 0);
+}
+
+void FileList::SetListedFolder(const std::string& path, FolderListing&& reading, int readError)
+{
+    ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading)), readError);
+}
+
+void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading,
+                                  int readError)
+{
+    if (path == m_listedFolder) {
+        // Nothing is read now; before the first reading, the newer reading waits for it.
+        if (!m_readingStarted && reading) {
+            m_given = std::move(reading);
+            m_givenError = readError;
+        }
         return;
+    }
     // A relative path is taken from the listed folder.
     if (m_fileSystem.IsFolder(m_listedFolder)) {
         try {
@@ -108,6 +125,8 @@ void FileList::SetListedFolder(const std::string& path)
     }
     m_fileSystem.ChangeFolder(path);
     m_listedFolder = m_fileSystem.CurrentFolder();
+    m_given = std::move(reading);
+    m_givenError = readError;
     RescanFiles();
 }
 
@@ -123,16 +142,19 @@ void FileList::RescanFiles()
 {
     if (!m_readingStarted)
         return;
+    // A reading handed over with the folder serves this reading only.
+    std::unique_ptr<FolderListing> listing = std::move(m_given);
+    const bool given = listing != nullptr;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
     // The last reading of this folder, with its files in order, spares this one most of the sort.
     std::unique_ptr<FolderListing> previous;
     std::vector<uint32_t> previousSorted;
-    std::unique_ptr<FolderListing> listing;
     if (m_entriesFolder == m_listedFolder) {
         previous = std::move(m_listing);
         previousSorted = std::move(m_sorted);
-        listing = std::move(m_spare);
+        if (!given)
+            listing = std::move(m_spare);
     }
     m_listing.reset();
     m_spare.reset();
@@ -141,15 +163,19 @@ void FileList::RescanFiles()
     m_selected = -1;
     CursorGuard cursor(m_observer);
 
-    if (!listing)
-        listing = std::make_unique<FolderListing>();
-    try {
-        m_fileSystem.ReadCurrentListing(*listing);
-    } catch (...) {
-        m_entries.clear(); // their names are in the reading before, which goes now
-        throw;
+    if (given) {
+        m_readError = m_givenError;
+    } else {
+        if (!listing)
+            listing = std::make_unique<FolderListing>();
+        try {
+            m_fileSystem.ReadCurrentListing(*listing);
+        } catch (...) {
+            m_entries.clear(); // their names are in the reading before, which goes now
+            throw;
+        }
+        m_readError = m_fileSystem.ReadError();
     }
-    m_readError = m_fileSystem.ReadError();
 
     // A reading that finds the folder byte for byte as before, under the same mask, lists the same
     // entries: those in hand stay, with the reading their names are in.

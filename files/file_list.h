@@ -54,6 +54,10 @@ public:
     /// Nothing happens when it is the listed folder already. Throws IoError when the system refuses
     /// to enter it; nothing changes then.
     void SetListedFolder(const std::string& path);
+    /// The same, given `reading`, the folder as just read by the caller (the folder tree, which
+    /// reads it for its sub-folders) with its read errno: the reading that this call makes, or the
+    /// first one of StartReading, takes it instead of reading the folder a second time.
+    void SetListedFolder(const std::string& path, FolderListing&& reading, int readError);
 
     const std::string& Mask() const { return m_mask; }
     /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force
@@ -84,6 +88,8 @@ public:
     int FindEntry(std::string_view name) const;
 
 private:
+    void ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading, int readError);
+
     FileSystem& m_fileSystem;
     FileListObserver* m_observer;
     NameOrder m_order;
@@ -93,6 +99,9 @@ private:
     /// The room of an earlier reading of the same folder, which the next reading fills: fresh
     /// memory costs a page fault per page, more than reading the names into it.
     std::unique_ptr<FolderListing> m_spare;
+    /// A reading of the listed folder handed over with it, for the next reading to take.
+    std::unique_ptr<FolderListing> m_given;
+    int m_givenError = 0;
     std::vector<uint32_t> m_sorted; ///< the files of that reading (whatever the mask), in order
     /// Per item of the last reading: how many patterns of the mask it matches, or NotListed when
     /// it is not a listed file. Kept for its room, as m_spare is.

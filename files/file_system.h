@@ -46,6 +46,14 @@ public:
         m_ends.clear();
         m_kinds.clear();
     }
+    /// Room for `count` names of `bytes` bytes in all (their NULs not counted), so that a reading of
+    /// that size grows nothing; room that a reading does not fill is never touched.
+    void Reserve(std::size_t count, std::size_t bytes)
+    {
+        m_names.reserve(bytes + count);
+        m_ends.reserve(count);
+        m_kinds.reserve(count);
+    }
     std::size_t Count() const { return m_kinds.size(); }
     std::string_view Name(std::size_t index) const
     {

@@ -3,6 +3,7 @@
 #include "files/no_replace_move.h"
 #include "rules/case_mapping.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -257,6 +258,17 @@ std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 void LinuxFileSystem::ReadCurrentListing(FolderListing& listing)
 {
     listing.Clear();
+    // A folder's size hints at the room its names take: 20 bytes an entry on tmpfs, its blocks of
+    // entries on disk file systems. Room made at once spares a big folder the copies of a growing
+    // buffer; what the reading leaves unused is never touched, so it costs no memory.
+    struct stat folder
+    {
+    };
+    if (stat(".", &folder) == 0 && folder.st_size > 0) {
+        constexpr std::size_t MostRoom = std::size_t{1} << 28;
+        const auto size = std::min(static_cast<std::size_t>(folder.st_size), MostRoom);
+        listing.Reserve(size / 16, size * 2);
+    }
     ReadEntries(AT_FDCWD, m_readError,
                 [&](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
 }

@@ -117,9 +117,13 @@ void FolderNavigator::RescanTree()
 
     // The compact listing: a folder of a million files costs no string per file here.
     FolderListing items;
+    bool read = false;
+    int readError = 0;
     try {
         m_fileSystem.ChangeFolder(m_currentFolder);
         m_fileSystem.ReadCurrentListing(items);
+        read = true;
+        readError = m_fileSystem.ReadError();
     } catch (const IoError&) {
         // A folder that was deleted or closed to us shows the path down to it without sub-folders.
     }
@@ -136,7 +140,11 @@ void FolderNavigator::RescanTree()
     m_currentEntry = currentEntry;
     if (m_observer)
         m_observer->TreeChanged();
-    m_fileList.SetListedFolder(m_currentFolder);
+    // The file list lists the same folder: it takes this reading rather than make its own.
+    if (read)
+        m_fileList.SetListedFolder(m_currentFolder, std::move(items), readError);
+    else
+        m_fileList.SetListedFolder(m_currentFolder);
 }
 
 void FolderNavigator::Refresh()

@@ -273,9 +273,29 @@ TEST_F(NavigationTest, OpeningAFolderOnAnotherVolumeSelectsItAndRebuildsOnce)
     EXPECT_EQ(navigator->CurrentDrive(), kStickVolume);
     EXPECT_EQ(observer.drives, 1);
     EXPECT_EQ(observer.trees, 1);           // the drive step's rebuild is held back
-    EXPECT_EQ(fs.Reads() - readsBefore, 2); // the tree's folder and the file list, once each
+    EXPECT_EQ(fs.Reads() - readsBefore, 1); // the tree's reading serves the file list too
     EXPECT_EQ(navigator->RememberedFolder(kStickVolume), root / "vol/docs");
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"report.txt"});
+}
+
+// The window builds the tree before it shows the file list: the list's first reading is the one
+// the tree made for its sub-folders, and the readings after it are the list's own.
+TEST_F(NavigationTest, FileListStartedAfterTheTreeTakesItsReading)
+{
+    std::vector<Volume> volumes(1);
+    volumes[0] = {"/", "ext4", "/dev/vda1", "", VolumeKind::Fixed};
+    source = std::make_unique<FixedVolumeSource>(volumes);
+    list = std::make_unique<FileList>(fs);
+    navigator = std::make_unique<FolderNavigator>(fs, *list, *source, &observer);
+    const int readsBefore = fs.Reads();
+    list->StartReading();
+    EXPECT_EQ(fs.Reads(), readsBefore);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt"}));
+
+    root.MakeFile("home/work/new.txt");
+    list->RescanFiles();
+    EXPECT_EQ(fs.Reads(), readsBefore + 1);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt", "new.txt"}));
 }
 
 TEST_F(NavigationTest, EachVolumeRemembersItsLastFolder)
