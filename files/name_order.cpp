@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -114,12 +115,14 @@ bool NameOrder::Less(std::string_view a, std::string_view b) const
 
 namespace {
 
-// A name's place in a sort: the first eight bytes of its sort key as one number (a key holds no
-// zero byte, so a shorter key padded with zeros still sorts first), the name's index, and where
-// its whole key starts, for names whose first eight bytes agree.
+// A name's place in a sort: the first sixteen bytes of its sort key as two numbers (a key holds
+// no zero byte, so a shorter key padded with zeros still sorts first), the name's index, and
+// where its whole key starts, for names whose first sixteen bytes agree. Eight bytes hold only
+// three or four letters' weights, which the names of one folder often share.
 struct KeyedIndex
 {
     uint64_t prefix;
+    uint64_t prefixRest;
     uint32_t index;
     uint32_t keyStart;
 };
@@ -143,12 +146,14 @@ struct KeyRun
             ToUtf16(names[i], text);
             AppendSortKey(collator, text, keys);
             keys.push_back('\0');
-            uint64_t prefix = 0;
-            for (size_t b = 0; b < 8; ++b) {
-                const size_t at = start + b;
-                prefix = prefix << 8 | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
-            }
-            places.push_back({prefix, static_cast<uint32_t>(i), static_cast<uint32_t>(start)});
+            const auto bytesAt = [&](size_t from) {
+                uint64_t bytes = 0;
+                for (size_t at = from; at < from + 8; ++at)
+                    bytes = bytes << 8 | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
+                return bytes;
+            };
+            places.push_back(
+                {bytesAt(start), bytesAt(start + 8), static_cast<uint32_t>(i), static_cast<uint32_t>(start)});
         }
     }
 
@@ -167,14 +172,92 @@ bool PlacedBefore(const KeyedIndex& a, const KeyRun& runA, const KeyedIndex& b, 
 {
     if (a.prefix != b.prefix)
         return a.prefix < b.prefix;
+    if (a.prefixRest != b.prefixRest)
+        return a.prefixRest < b.prefixRest;
     const int byKey = std::strcmp(runA.keys.data() + a.keyStart, runB.keys.data() + b.keyStart);
     return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
 }
 
+// Eight bytes of a key from `at` as one number, zeros past its end. The key has no zero byte
+// before `at`.
+uint64_t KeyBytes(const char* key, size_t at)
+{
+    uint64_t bytes = 0;
+    size_t b = 0;
+    for (; b < 8 && key[at + b] != '\0'; ++b)
+        bytes = bytes << 8 | static_cast<unsigned char>(key[at + b]);
+    return b == 8 ? bytes : bytes << (8 * (8 - b));
+}
+
+// Places whose keys agree in sixteen bytes and end there go by their names' bytes.
+void SortEqualKeys(std::span<KeyedIndex> places, const std::vector<std::string_view>& names)
+{
+    std::sort(places.begin(), places.end(),
+              [&](const KeyedIndex& a, const KeyedIndex& b) { return names[a.index] < names[b.index]; });
+}
+
+// Sorts places whose keys agree in their first `depth` bytes, none of which ended before: by the
+// next sixteen bytes of each key, each read once, and so on down stretches that still agree.
+void SortByDeeperBytes(const KeyRun& run, std::span<KeyedIndex> places, size_t depth,
+                       const std::vector<std::string_view>& names)
+{
+    struct Deeper
+    {
+        uint64_t high, low;
+        KeyedIndex place;
+    };
+    std::vector<Deeper> deeper;
+    deeper.reserve(places.size());
+    for (const KeyedIndex& place : places) {
+        const char* key = run.keys.data() + place.keyStart;
+        const uint64_t high = KeyBytes(key, depth);
+        deeper.push_back({high, (high & 0xFF) == 0 ? 0 : KeyBytes(key, depth + 8), place});
+    }
+    std::sort(deeper.begin(), deeper.end(), [](const Deeper& a, const Deeper& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
+    });
+    for (size_t i = 0; i < deeper.size(); ++i)
+        places[i] = deeper[i].place;
+    for (size_t from = 0; from < deeper.size();) {
+        size_t to = from + 1;
+        while (to < deeper.size() && deeper[to].high == deeper[from].high &&
+               deeper[to].low == deeper[from].low)
+            ++to;
+        if (to - from > 1) {
+            const std::span<KeyedIndex> stretch = places.subspan(from, to - from);
+            if ((deeper[from].low & 0xFF) == 0)
+                SortEqualKeys(stretch, names);
+            else
+                SortByDeeperBytes(run, stretch, depth + 16, names);
+        }
+        from = to;
+    }
+}
+
+// The order of PlacedBefore, made without comparing whole keys: the places go by the sixteen
+// bytes they hold, and only stretches that agree in them read their keys further, once per place
+// and sixteen bytes. Names of one folder often share long beginnings ("Screenshot_2024-"), whose
+// keys a comparison sort would read again at every comparison, each time from far in memory.
 void SortRun(KeyRun& run, const std::vector<std::string_view>& names)
 {
-    std::sort(run.places.begin(), run.places.end(),
-              [&](const KeyedIndex& a, const KeyedIndex& b) { return PlacedBefore(a, run, b, run, names); });
+    std::vector<KeyedIndex>& places = run.places;
+    std::sort(places.begin(), places.end(), [](const KeyedIndex& a, const KeyedIndex& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.prefixRest < b.prefixRest;
+    });
+    for (size_t from = 0; from < places.size();) {
+        size_t to = from + 1;
+        while (to < places.size() && places[to].prefix == places[from].prefix &&
+               places[to].prefixRest == places[from].prefixRest)
+            ++to;
+        if (to - from > 1) {
+            const std::span<KeyedIndex> stretch(places.data() + from, to - from);
+            if ((places[from].prefixRest & 0xFF) == 0)
+                SortEqualKeys(stretch, names);
+            else
+                SortByDeeperBytes(run, stretch, 16, names);
+        }
+        from = to;
+    }
 }
 
 // Below this many names a second thread costs more than it saves.
