@@ -189,6 +189,21 @@ uint64_t KeyBytes(const char* key, size_t at)
     return b == 8 ? bytes : bytes << (8 * (8 - b));
 }
 
+// Calls action(from, to) for each stretch [from, to) of two or more neighbours that alike(a, b)
+// holds to be alike, among `count` sorted places.
+template <typename Alike, typename Action>
+void ForEachStretch(size_t count, const Alike& alike, const Action& action)
+{
+    for (size_t from = 0; from < count;) {
+        size_t to = from + 1;
+        while (to < count && alike(from, to))
+            ++to;
+        if (to - from > 1)
+            action(from, to);
+        from = to;
+    }
+}
+
 // Places whose keys agree in sixteen bytes and end there go by their names' bytes.
 void SortEqualKeys(std::span<KeyedIndex> places, const std::vector<std::string_view>& names)
 {
@@ -218,20 +233,16 @@ void SortByDeeperBytes(const KeyRun& run, std::span<KeyedIndex> places, size_t d
     });
     for (size_t i = 0; i < deeper.size(); ++i)
         places[i] = deeper[i].place;
-    for (size_t from = 0; from < deeper.size();) {
-        size_t to = from + 1;
-        while (to < deeper.size() && deeper[to].high == deeper[from].high &&
-               deeper[to].low == deeper[from].low)
-            ++to;
-        if (to - from > 1) {
-            const std::span<KeyedIndex> stretch = places.subspan(from, to - from);
-            if ((deeper[from].low & 0xFF) == 0)
-                SortEqualKeys(stretch, names);
-            else
-                SortByDeeperBytes(run, stretch, depth + 16, names);
-        }
-        from = to;
-    }
+    const auto alike = [&](size_t a, size_t b) {
+        return deeper[a].high == deeper[b].high && deeper[a].low == deeper[b].low;
+    };
+    ForEachStretch(deeper.size(), alike, [&](size_t from, size_t to) {
+        const std::span<KeyedIndex> stretch = places.subspan(from, to - from);
+        if ((deeper[from].low & 0xFF) == 0)
+            SortEqualKeys(stretch, names);
+        else
+            SortByDeeperBytes(run, stretch, depth + 16, names);
+    });
 }
 
 // The order of PlacedBefore, made without comparing whole keys: the places go by the sixteen
@@ -244,20 +255,16 @@ void SortRun(KeyRun& run, const std::vector<std::string_view>& names)
     std::sort(places.begin(), places.end(), [](const KeyedIndex& a, const KeyedIndex& b) {
         return a.prefix != b.prefix ? a.prefix < b.prefix : a.prefixRest < b.prefixRest;
     });
-    for (size_t from = 0; from < places.size();) {
-        size_t to = from + 1;
-        while (to < places.size() && places[to].prefix == places[from].prefix &&
-               places[to].prefixRest == places[from].prefixRest)
-            ++to;
-        if (to - from > 1) {
-            const std::span<KeyedIndex> stretch(places.data() + from, to - from);
-            if ((places[from].prefixRest & 0xFF) == 0)
-                SortEqualKeys(stretch, names);
-            else
-                SortByDeeperBytes(run, stretch, 16, names);
-        }
-        from = to;
-    }
+    const auto alike = [&](size_t a, size_t b) {
+        return places[a].prefix == places[b].prefix && places[a].prefixRest == places[b].prefixRest;
+    };
+    ForEachStretch(places.size(), alike, [&](size_t from, size_t to) {
+        const std::span<KeyedIndex> stretch(places.data() + from, to - from);
+        if ((places[from].prefixRest & 0xFF) == 0)
+            SortEqualKeys(stretch, names);
+        else
+            SortByDeeperBytes(run, stretch, 16, names);
+    });
 }
 
 // Below this many names a second thread costs more than it saves.
