@@ -3,7 +3,11 @@
 # tool's time and its ratio to the floor: a raw loop of one renameat2 call per file.
 #
 # Contenders, run interleaved (the order turns every round), each on a freshly made folder:
-#   raw       build/bin/raw_rename_loop: the exact moves, prepared beforehand
+#   raw       build/bin/raw_rename_loop: the exact moves, prepared beforehand, in the order the
+#             folder is read in; every ratio is to this one
+#   raw-list  the same loop and moves in quillory's list order, the order its batch must move in:
+#             on a big tmpfs folder, moves in that order cost the kernel more than in the order
+#             of reading (the ratio between the two raw loops shows how much)
 #   quillory  build/bin/quillory-rename (skipped with a note while it is not built)
 #   rename    Debian's perl rename, names fed NUL-separated on standard input (find | rename -0),
 #             because 100,000 names overflow the argument list of "rename EXPR *"
@@ -111,10 +115,10 @@ pairs_args() {
     esac
 }
 
-write_pairs() { # folder case out-file
+write_pairs() { # folder case out-file [pairs|list-pairs]
     local args
     read -r -a args <<<"$(pairs_args "$2")"
-    "$bin/bench_folder" pairs "$1" "${args[@]}" >"$3"
+    "$bin/bench_folder" "${4:-pairs}" "$1" "${args[@]}" >"$3"
 }
 
 # Perl for Debian's rename: upper-cases the stem (all up to the last dot), byte runs that are
@@ -131,7 +135,7 @@ PERL
 run_contender() { # contender folder case pairs-file
     local folder=$2
     case "$1:$3" in
-    raw:*) "$bin/raw_rename_loop" "$folder" "$4" >/dev/null ;;
+    raw:* | raw-list:*) "$bin/raw_rename_loop" "$folder" "$4" >/dev/null ;;
     quillory:prefix) "$quillory" "$folder" --mode add --add new_ --at start >/dev/null ;;
     quillory:replace) "$quillory" "$folder" --mode replace --search IMG_ --replace Photo_ >/dev/null ;;
     quillory:upper) "$quillory" "$folder" --mode case --case upper >/dev/null ;;
@@ -173,6 +177,8 @@ bench_case() { # place-dir case contenders...
             fresh_folder "$folder" "$case"
             if [[ $who == raw ]]; then
                 write_pairs "$folder" "$case" "$pairs"
+            elif [[ $who == raw-list ]]; then
+                write_pairs "$folder" "$case" "$pairs" list-pairs
             fi
             sync
             local start end rc=0
@@ -213,7 +219,7 @@ bench_case() { # place-dir case contenders...
 
 echo "Quillory batch benchmark: $files files, $rounds rounds, $(nproc) cores, $(uname -r)"
 echo "rename: $(dpkg-query -W -f='${Version}' rename), mmv: $(dpkg-query -W -f='${Version}' mmv)"
-contenders=(raw)
+contenders=(raw raw-list)
 [[ $have_quillory -eq 1 ]] && contenders+=(quillory)
 contenders+=(rename mmv)
 for place in $places; do
@@ -223,7 +229,7 @@ for place in $places; do
     for case in $cases; do
         bench_case "$base" "$case" "${contenders[@]}"
     done
-    same_contenders=(raw)
+    same_contenders=(raw raw-list)
     [[ $have_quillory -eq 1 ]] && same_contenders+=(quillory)
     for size in $same_sizes; do
         bench_case "$base" "same:$size" "${same_contenders[@]}"

@@ -5,7 +5,11 @@
 //   bench_folder make-same FOLDER COUNT     COUNT empty files "1x.txt", "2x.txt", ...: removing the
 //                                           leading digits gives all of them the name "x.txt"
 //   bench_folder pairs FOLDER MODE [ARGS]   the moves as NUL-ended old/new pairs on standard output,
-//                                           one pair for every file whose name changes. MODE:
+//                                           one pair for every file whose name changes, in the
+//                                           order the folder is read in (byte order for "same")
+//   bench_folder list-pairs FOLDER MODE [ARGS]
+//                                           the same moves in the program's list order (the user's
+//                                           alphabetical order), the order its batch moves in. MODE:
 //       upper                  upper-case letters, extension kept
 //       prefix TEXT            TEXT added at the start
 //       replace SEARCH TEXT    every SEARCH replaced by TEXT, letter case matched, extension kept
@@ -17,6 +21,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/name_generator.h"
+#include "files/name_order.h"
 #include "rules/build_new_name.h"
 
 #include <algorithm>
@@ -70,13 +75,27 @@ std::string UpperKey(const std::string& name)
     return builder.Build(name).NewName;
 }
 
-int Pairs(const char* folder, int argc, char** argv)
+// The names in the program's list order.
+std::vector<std::string> InListOrder(const std::vector<std::string>& names)
+{
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::string> ordered;
+    ordered.reserve(names.size());
+    for (const size_t index : NameOrder().SortedIndexes(views))
+        ordered.push_back(names[index]);
+    return ordered;
+}
+
+int Pairs(const char* folder, bool listOrder, int argc, char** argv)
 {
     const std::string mode = argv[0];
     std::vector<std::string> names = ListFiles(folder);
+    if (listOrder)
+        names = InListOrder(names);
     if (mode == "same") {
         // Only the set of new names matters to the benchmark; name order makes it reproducible.
-        std::sort(names.begin(), names.end());
+        if (!listOrder)
+            std::sort(names.begin(), names.end());
         for (std::size_t i = 0; i < names.size(); ++i)
             WritePair(names[i], i == 0 ? "x.txt" : "x (" + std::to_string(i) + ").txt");
         return 0;
@@ -126,8 +145,8 @@ int main(int argc, char** argv)
         for (std::size_t i = 1; i <= count; ++i)
             names.push_back(std::to_string(i) + "x.txt");
         bench::CreateEmptyFiles("bench_folder", argv[2], names);
-    } else if (command == "pairs") {
-        return Pairs(argv[2], argc - 3, argv + 3);
+    } else if (command == "pairs" || command == "list-pairs") {
+        return Pairs(argv[2], command == "list-pairs", argc - 3, argv + 3);
     } else {
         Fail("unknown command: " + command);
     }
