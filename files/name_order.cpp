@@ -146,9 +146,9 @@ struct KeyRun
             ToUtf16(names[i], text);
             AppendSortKey(collator, text, keys);
             keys.push_back('\0');
-            const auto bytesAt = [&](size_t from) {
+            const auto bytesAt = [&](size_t offset) {
                 uint64_t bytes = 0;
-                for (size_t at = from; at < from + 8; ++at)
+                for (size_t at = offset; at < offset + 8; ++at)
                     bytes = bytes << 8 | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
                 return bytes;
             };
