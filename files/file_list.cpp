@@ -194,7 +194,11 @@ void FileList::RescanFiles()
 
     // The files of the reading, and how many patterns of the mask each item matches: a file that
     // matches two is listed twice.
-    const std::vector<Text> patterns = SplitMask(m_mask);
+    // "*.*" and "*" match every name; the other patterns look at each name decoded and lowered.
+    std::vector<Text> patterns = SplitMask(m_mask);
+    const auto matchesAll = [](const Text& pattern) { return pattern == U"*.*" || pattern == U"*"; };
+    const auto everyName = static_cast<uint32_t>(std::ranges::count_if(patterns, matchesAll));
+    std::erase_if(patterns, matchesAll);
     std::vector<uint32_t>& matchesOf = m_matchesOf;
     matchesOf.assign(listing->Count(), NotListed);
     size_t entries = 0;
@@ -203,29 +207,22 @@ void FileList::RescanFiles()
         const std::string_view name = listing->Name(i);
         if (!IsListed(name, listing->Kind(i)))
             continue;
-        lowered.clear();
-        uint32_t matched = 0;
-        for (const Text& pattern : patterns) {
-            if (pattern == U"*.*" || pattern == U"*") {
-                ++matched;
-                continue;
+        uint32_t matched = everyName;
+        if (!patterns.empty()) {
+            lowered.clear();
+            for (size_t at = 0; at < name.size();) {
+                char32_t c = static_cast<unsigned char>(name[at]);
+                at += c < 0x80 ? 1 : DecodeOne(name, at, c);
+                lowered.push_back(LowerChar(c));
             }
-            if (lowered.empty()) {
-                for (size_t at = 0; at < name.size();) {
-                    char32_t c = static_cast<unsigned char>(name[at]);
-                    at += c < 0x80 ? 1 : DecodeOne(name, at, c);
-                    lowered.push_back(LowerChar(c));
-                }
-            }
-            if (MatchesWildcard(lowered, pattern))
-                ++matched;
+            for (const Text& pattern : patterns)
+                matched += MatchesWildcard(lowered, pattern) ? 1 : 0;
         }
         matchesOf[i] = matched;
         // The hourglass comes with the 101st entry, as the entries are counted.
-        for (uint32_t m = 0; m < matched; ++m) {
-            if (++entries == 101 && m_observer)
-                m_observer->SetWaitCursor();
-        }
+        if (entries <= 100 && entries + matched > 100 && m_observer)
+            m_observer->SetWaitCursor();
+        entries += matched;
     }
 
     // The files in order: those of an unchanged reading keep theirs; otherwise the names read

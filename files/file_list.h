@@ -44,8 +44,8 @@ public:
     /// none until StartReading (the window calls it once the list is on screen).
     explicit FileList(FileSystem& fileSystem, FileListObserver* observer = nullptr);
 
-    /// From here on readings happen, starting with one now; before, a change of folder or mask
-    /// reads nothing.
+    /// From here on readings happen, starting with one now (which takes the reading handed over
+    /// with the folder, if one was); before, a change of folder or mask reads nothing.
     void StartReading();
     bool ReadingStarted() const { return m_readingStarted; }
 
