@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/huge_pages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -50,9 +52,9 @@ public:
     /// that size grows nothing; room that a reading does not fill is never touched.
     void Reserve(std::size_t count, std::size_t bytes)
     {
-        m_names.reserve(bytes + count);
-        m_ends.reserve(count);
-        m_kinds.reserve(count);
+        ReserveWithHugePages(m_names, bytes + count);
+        ReserveWithHugePages(m_ends, count);
+        ReserveWithHugePages(m_kinds, count);
     }
     std::size_t Count() const { return m_kinds.size(); }
     std::string_view Name(std::size_t index) const

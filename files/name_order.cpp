@@ -1,5 +1,6 @@
 #include "files/name_order.h"
 
+#include "files/huge_pages.h"
 #include "rules/text.h"
 
 #include <unicode/coll.h>
@@ -159,8 +160,8 @@ struct KeyRun
 
     void Reserve(size_t count, size_t bytesPerKey)
     {
-        keys.reserve(count * bytesPerKey);
-        places.reserve(count);
+        ReserveWithHugePages(keys, count * bytesPerKey);
+        ReserveWithHugePages(places, count);
     }
 
     std::string_view Key(const KeyedIndex& place) const { return keys.data() + place.keyStart; }
@@ -302,7 +303,7 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
         SortRun(first, names);
     }
     std::vector<size_t> order;
-    order.reserve(names.size());
+    ReserveWithHugePages(order, names.size());
     auto a = first.places.begin(), b = second.places.begin();
     while (a != first.places.end() && b != second.places.end()) {
         if (PlacedBefore(*b, second, *a, first, names))
