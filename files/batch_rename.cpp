@@ -134,12 +134,6 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
     return std::nullopt;
 }
 
-// True when a and b name one entry where letter case is ignored (and so where it is not).
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a == b || LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
-}
-
 // Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
 // one whose name no file bears. A name that a folder bears counts as free, so the move to it is
 // refused and the file keeps its name.

@@ -127,7 +127,7 @@ bool FolderHoldsExactly(const std::string& path)
 
 bool DifferOnlyInCase(const std::string& a, const std::string& b)
 {
-    return a != b && LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+    return a != b && SameIgnoringCase(a, b);
 }
 
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change

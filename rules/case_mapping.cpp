@@ -43,4 +43,9 @@ Text LowerAnsi(std::u32string_view text)
     return result;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a == b || LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+}
+
 } // namespace quillory

@@ -16,4 +16,8 @@ Text UpperAnsi(std::u32string_view text);
 /// A copy of the text with every code point lower-cased; the length never changes.
 Text LowerAnsi(std::u32string_view text);
 
+/// True when two names (bytes) are equal once decoded and lower-cased, as where letter case is
+/// ignored; equal names are.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace quillory
