@@ -178,9 +178,11 @@ void FileList::RescanFiles()
         m_readError = m_fileSystem.ReadError();
     }
 
-    // A reading that finds the folder byte for byte as before, under the same mask, lists the same
-    // entries: those in hand stay, with the reading their names are in.
-    if (previous && m_entriesMask == m_mask && listing->SameAs(*previous)) {
+    // A reading that finds the folder byte for byte as before keeps the order of its files; under
+    // the same mask it lists the same entries: those in hand stay, with the reading their names
+    // are in.
+    const bool unchanged = previous && listing->SameAs(*previous);
+    if (unchanged && m_entriesMask == m_mask) {
         m_listing = std::move(previous);
         m_sorted = std::move(previousSorted);
         m_spare = std::move(listing);
@@ -229,7 +231,7 @@ void FileList::RescanFiles()
 
     // The files in order: those of an unchanged reading keep theirs; otherwise the names read
     // before keep their known order and only new ones are sorted in.
-    if (previous && listing->SameAs(*previous)) {
+    if (unchanged) {
         std::swap(listing, previous);
         m_sorted = std::move(previousSorted);
     } else {

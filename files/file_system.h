@@ -116,7 +116,7 @@ public:
     /// that cannot be read gives no entries (or those read before the failure), and ReadError tells why.
     virtual std::vector<FolderItem> ReadCurrentFolder() = 0;
     /// The same entries as ReadCurrentFolder, compactly: what a long file list is read into.
-    /// The same reading into `listing`, which is emptied first; the room it had is reused.
+    /// `listing` is emptied first; the room it had is reused.
     virtual void ReadCurrentListing(FolderListing& listing)
     {
         listing.Clear();
