@@ -116,6 +116,29 @@ bool NameOrder::Less(std::string_view a, std::string_view b) const
 
 namespace {
 
+// Eight bytes of a key from `at` as one number, zeros past its end. The key has no zero byte
+// before `at`.
+uint64_t KeyBytes(const char* key, size_t at)
+{
+    uint64_t bytes = 0;
+    size_t b = 0;
+    for (; b < 8 && key[at + b] != '\0'; ++b)
+        bytes = bytes << 8 | static_cast<unsigned char>(key[at + b]);
+    return b == 8 ? bytes : bytes << (8 * (8 - b));
+}
+
+// Sixteen bytes of a zero-ended key from `at` as two numbers, zeros past its end (the second
+// number is not read when the key ends within the first). The key has no zero byte before `at`.
+struct SixteenBytes
+{
+    uint64_t high, low;
+};
+SixteenBytes SixteenBytesOf(const char* key, size_t at)
+{
+    const uint64_t high = KeyBytes(key, at);
+    return {high, (high & 0xFF) == 0 ? 0 : KeyBytes(key, at + 8)};
+}
+
 // A name's place in a sort: the first sixteen bytes of its sort key as two numbers (a key holds
 // no zero byte, so a shorter key padded with zeros still sorts first), the name's index, and
 // where its whole key starts, for names whose first sixteen bytes agree. Eight bytes hold only
@@ -147,14 +170,9 @@ struct KeyRun
             ToUtf16(names[i], text);
             AppendSortKey(collator, text, keys);
             keys.push_back('\0');
-            const auto bytesAt = [&](size_t offset) {
-                uint64_t bytes = 0;
-                for (size_t at = offset; at < offset + 8; ++at)
-                    bytes = bytes << 8 | (at < keys.size() ? static_cast<unsigned char>(keys[at]) : 0u);
-                return bytes;
-            };
+            const SixteenBytes prefix = SixteenBytesOf(keys.data() + start, 0);
             places.push_back(
-                {bytesAt(start), bytesAt(start + 8), static_cast<uint32_t>(i), static_cast<uint32_t>(start)});
+                {prefix.high, prefix.low, static_cast<uint32_t>(i), static_cast<uint32_t>(start)});
         }
     }
 
@@ -177,17 +195,6 @@ bool PlacedBefore(const KeyedIndex& a, const KeyRun& runA, const KeyedIndex& b, 
         return a.prefixRest < b.prefixRest;
     const int byKey = std::strcmp(runA.keys.data() + a.keyStart, runB.keys.data() + b.keyStart);
     return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
-}
-
-// Eight bytes of a key from `at` as one number, zeros past its end. The key has no zero byte
-// before `at`.
-uint64_t KeyBytes(const char* key, size_t at)
-{
-    uint64_t bytes = 0;
-    size_t b = 0;
-    for (; b < 8 && key[at + b] != '\0'; ++b)
-        bytes = bytes << 8 | static_cast<unsigned char>(key[at + b]);
-    return b == 8 ? bytes : bytes << (8 * (8 - b));
 }
 
 // Calls action(from, to) for each stretch [from, to) of two or more neighbours that alike(a, b)
@@ -225,9 +232,8 @@ void SortByDeeperBytes(const KeyRun& run, std::span<KeyedIndex> places, size_t d
     std::vector<Deeper> deeper;
     deeper.reserve(places.size());
     for (const KeyedIndex& place : places) {
-        const char* key = run.keys.data() + place.keyStart;
-        const uint64_t high = KeyBytes(key, depth);
-        deeper.push_back({high, (high & 0xFF) == 0 ? 0 : KeyBytes(key, depth + 8), place});
+        const SixteenBytes bytes = SixteenBytesOf(run.keys.data() + place.keyStart, depth);
+        deeper.push_back({bytes.high, bytes.low, place});
     }
     std::sort(deeper.begin(), deeper.end(), [](const Deeper& a, const Deeper& b) {
         return a.high != b.high ? a.high < b.high : a.low < b.low;
