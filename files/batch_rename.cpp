@@ -49,6 +49,28 @@ RenameOptions NormalisedOptions(RenameOptions options)
 class CollisionNumbers
 {
 public:
+    // A taken name split for numbering, kept from one file to the next: the files of a folder
+    // that collide mostly want one name after another.
+    struct Split
+    {
+        std::string name;
+        std::string stem;
+        std::string extension;
+        std::string key;
+    };
+
+    const Split& SplitOf(const std::string& name, const Text& text)
+    {
+        if (m_split.name != name || m_split.key.empty()) {
+            const auto [stemText, extensionText] = SplitAtExtension(text);
+            m_split.name = name;
+            m_split.stem = EncodeName(stemText);
+            m_split.extension = EncodeName(extensionText);
+            m_split.key = Key(m_split.stem, m_split.extension);
+        }
+        return m_split;
+    }
+
     uint64_t LowestPossiblyFree(const std::string& key) const
     {
         const auto found = m_lowest.find(key);
@@ -88,6 +110,7 @@ public:
 
 private:
     std::unordered_map<std::string, uint64_t> m_lowest;
+    Split m_split;
 };
 
 bool HoldsFile(FolderState& folder, const std::string& name)
@@ -137,16 +160,18 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
 // Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
 // one whose name no file bears. A name that a folder bears counts as free, so the move to it is
 // refused and the file keeps its name.
-EntryResult MoveToNumberedName(const std::string& oldName, const Text& newName, FolderState& folder,
-                               CollisionNumbers& numbers, std::size_t nameMax)
+EntryResult MoveToNumberedName(const std::string& oldName, const std::string& newName, const Text& newText,
+                               FolderState& folder, CollisionNumbers& numbers, std::size_t nameMax)
 {
-    const auto [stemText, extensionText] = SplitAtExtension(newName);
-    const std::string stem = EncodeName(stemText);
-    const std::string extension = EncodeName(extensionText);
-    const std::string key = CollisionNumbers::Key(stem, extension);
-
+    const CollisionNumbers::Split& split = numbers.SplitOf(newName, newText);
+    const std::string& key = split.key;
+    std::string candidate;
     for (uint64_t n = numbers.LowestPossiblyFree(key);; ++n) {
-        const std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+        candidate.assign(split.stem)
+            .append(" (")
+            .append(std::to_string(n))
+            .append(")")
+            .append(split.extension);
         if (candidate.size() > nameMax)
             return Refusal(oldName, candidate, ENAMETOOLONG, RefusalReason::NameTooLong);
         // The file's own name, in any letter case, is taken by the file itself; a move there would
@@ -359,6 +384,9 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         ahead.emplace(builder, names);
     BuiltName builtHere;
     std::string oldName; // the name in hand, as the folder's moves take it
+    // The last name the walk gave a file by the rule itself (not a numbered one): the files of a
+    // folder that all want one name find it taken by the first of them.
+    std::string given;
     for (size_t index = 0; index < names.size(); ++index) {
         if (events && events->StopRequested()) {
             report.completed = false;
@@ -395,18 +423,26 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         }
 
         // The move itself is the existence test: it never replaces, and fails with EEXIST when
-        // the name is taken, which saves a look-up for every file whose new name is free.
+        // the name is taken, which saves a look-up for every file whose new name is free. A name
+        // this walk gave a file needs no look-up either to tell that a file bears it.
         const int error = folder.Move(oldName, newName);
-        if (error == 0)
+        if (error == 0) {
             set(oldName, newName, EntryOutcome::Renamed);
-        else if (error != EEXIST || !HoldsFile(folder, newName))
+            given.assign(newName);
+        } else if (error != EEXIST || (newName != given && !HoldsFile(folder, newName)))
             result = FailedMove(oldName, newName, error, folder);
         else if (!options.NumberOnCollision)
             result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
         else
-            result = MoveToNumberedName(oldName, newText, folder, numbers, nameMax);
-        if (result.outcome == EntryOutcome::Renamed)
+            result = MoveToNumberedName(oldName, newName, newText, folder, numbers, nameMax);
+        if (result.outcome == EntryOutcome::Renamed) {
             numbers.NameFreed(oldName);
+            // A file the walk moved to a name is never one it moves later: each listed name comes
+            // once, and a listed name (in any letter case where case is ignored) still in the
+            // folder would have made the move to it fail. Only a change from outside does.
+            if (oldName == given)
+                given.clear();
+        }
         record();
     }
     return report;

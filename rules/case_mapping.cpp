@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace quillory {
 
 char32_t UpperChar(char32_t c)
@@ -45,7 +47,19 @@ Text LowerAnsi(std::u32string_view text)
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a == b || LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+    if (a == b)
+        return true;
+    // ASCII names decode to themselves, and only their letters A-Z change: no decoding needed.
+    // A name with other bytes may still match one without ("K", the Kelvin sign, lowers to "k").
+    const auto isAscii = [](std::string_view name) {
+        return std::all_of(name.begin(), name.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (isAscii(a) && isAscii(b)) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](char x, char y) { return LowerChar(char32_t(x)) == LowerChar(char32_t(y)); });
+    }
+    return LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
 }
 
 } // namespace quillory

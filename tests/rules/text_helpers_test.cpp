@@ -65,6 +65,31 @@ TEST(CaseMapping, MapsEveryScriptAndKeepsLength)
     EXPECT_FALSE(IsLetter(U'7'));
 }
 
+TEST(CaseMapping, SameIgnoringCaseComparesNamesAsACaseBlindFolderDoes)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Report.TXT", "report.txt", true},
+        {"report.txt", "report.txt", true},
+        {"report.txt", "report.tx", false},
+        {"a-b_c 1.txt", "A-B_C 1.TXT", true},
+        {"a@", "A`", false},   // neighbours of the letters are no letters
+        {"[x]", "{X}", false}, // nor are the codes 32 above them
+        {"\xd0\x9f\xd1\x80\xd0\xb8", "\xd0\xbf\xd0\xa0\xd0\x98", true}, // «При» and «пРИ»
+        {"\xe2\x84\xaa.txt", "k.txt", true},                            // the Kelvin sign lowers to "k"
+        {"caf\xe9", "CAF\xc9", false},                                  // opaque bytes keep their case
+        {"caf\xe9", "caf\xe9", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
 struct ReplaceCase
 {
     const char* name;
