@@ -500,9 +500,9 @@ int FolderPicture::Move(const std::string& from, const std::string& to)
         if (const int refusal = m_entryRefusal(from))
             return refusal;
     }
-    const EntryKind kind = source->second;
-    m_entries.erase(source);
-    m_entries.emplace(target, kind);
+    auto entry = m_entries.extract(source); // the same node under its new name: no allocation
+    entry.key() = target;
+    m_entries.insert(std::move(entry));
     return 0;
 }
 

@@ -159,6 +159,12 @@ private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
 
     int m_readError = 0;
+    /// Who may move the current folder's entries, asked once per folder entered: the effective
+    /// user, the folder's sticky bit and its owner.
+    bool m_ownershipKnown = false;
+    unsigned m_user = 0;
+    bool m_sticky = false;
+    unsigned m_owner = 0;
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;

@@ -9,8 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <set>
 #include <string_view>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -186,7 +186,8 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
 
     // A few listed names are looked up in their other spelling: found, and not in the folder under
     // that spelling, means the file system ignores letter case.
-    std::set<std::string_view> names;
+    std::unordered_set<std::string_view> names;
+    names.reserve(items.size());
     for (const FolderItem& item : items)
         names.insert(item.name);
     int tries = 0;
@@ -248,6 +249,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
 {
     if (chdir(path.c_str()) != 0)
         throw IoError(errno);
+    m_ownershipKnown = false;
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -326,7 +328,14 @@ FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& i
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
-    return RefusalOf(AT_FDCWD, name, geteuid(), OwnershipOf(AT_FDCWD));
+    if (!m_ownershipKnown) {
+        const FolderOwnership ownership = OwnershipOf(AT_FDCWD);
+        m_user = geteuid();
+        m_sticky = ownership.sticky;
+        m_owner = ownership.owner;
+        m_ownershipKnown = true;
+    }
+    return RefusalOf(AT_FDCWD, name, m_user, {m_sticky, m_owner});
 }
 
 FolderLook::FolderLook(const std::string& folder)
