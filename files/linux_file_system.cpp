@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace quillory {
 
