@@ -105,6 +105,17 @@ void FileList::SetListedFolder(const std::string& path, FolderListing&& reading,
     ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading)), readError);
 }
 
+void FileList::ListAnew(const std::string& path, FolderListing&& reading, int readError)
+{
+    if (path != m_listedFolder || !m_readingStarted) {
+        SetListedFolder(path, std::move(reading), readError);
+        return;
+    }
+    m_given = std::make_unique<FolderListing>(std::move(reading));
+    m_givenError = readError;
+    RescanFiles();
+}
+
 void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading,
                                   int readError)
 {

@@ -58,6 +58,9 @@ public:
     /// reads it for its sub-folders) with its read errno: the reading that this call makes, or the
     /// first one of StartReading, takes it instead of reading the folder a second time.
     void SetListedFolder(const std::string& path, FolderListing&& reading, int readError);
+    /// Lists path from `reading`, a reading of it just made, even when it is the listed folder
+    /// already: a refresh that reads the folder once for the tree and the list.
+    void ListAnew(const std::string& path, FolderListing&& reading, int readError);
 
     const std::string& Mask() const { return m_mask; }
     /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force

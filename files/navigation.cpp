@@ -96,7 +96,7 @@ void FolderNavigator::OpenFolder(const std::string& path)
     RescanTree();
 }
 
-void FolderNavigator::RescanTree()
+void FolderNavigator::RescanTree(bool listAnew)
 {
     std::vector<TreeEntry> tree;
     tree.push_back({"/", "/", 0, TreeGlyph::OpenFolder});
@@ -141,16 +141,20 @@ void FolderNavigator::RescanTree()
     if (m_observer)
         m_observer->TreeChanged();
     // The file list lists the same folder: it takes this reading rather than make its own.
-    if (read)
+    if (read && listAnew) {
+        m_fileList.ListAnew(m_currentFolder, std::move(items), readError);
+    } else if (read) {
         m_fileList.SetListedFolder(m_currentFolder, std::move(items), readError);
-    else
+    } else {
         m_fileList.SetListedFolder(m_currentFolder);
+        if (listAnew)
+            m_fileList.RescanFiles(); // tells why the folder could not be read
+    }
 }
 
 void FolderNavigator::Refresh()
 {
-    RescanTree();
-    m_fileList.RescanFiles();
+    RescanTree(true);
 }
 
 void FolderNavigator::OpenStartFolder(const std::string& argument)

@@ -80,11 +80,12 @@ public:
     void OpenFolder(const std::string& path);
 
     /// Rebuilds the tree for CurrentFolder (a folder that cannot be read shows no sub-folders) and
-    /// hands CurrentFolder to the file list, which re-reads only when its folder differs.
-    void RescanTree();
+    /// hands CurrentFolder, with the tree's reading of it, to the file list, which lists it anew
+    /// only when its folder differs, or with `listAnew`.
+    void RescanTree(bool listAnew = false);
 
-    /// The tree is rebuilt, then the file list re-read (the refresh button) (which may throw IoError;
-    /// the list keeps its entries then).
+    /// The tree is rebuilt and the file list re-read from the same one reading of the folder (the
+    /// refresh button); may throw IoError, and the list keeps its entries then.
     void Refresh();
 
     /// Points the chain at the start folder. Without an argument: the working folder's volume is

@@ -446,9 +446,17 @@ TEST_F(NavigationTest, RefreshShowsNewSubFoldersAndFiles)
     Start();
     root.MakeFolder("home/work/Zeta");
     root.MakeFile("home/work/new.txt");
+    const int readsBefore = fs.Reads();
     navigator->Refresh();
+    EXPECT_EQ(fs.Reads() - readsBefore, 1); // the tree's reading serves the list too
     EXPECT_EQ(navigator->TreeEntries().back().name, "Zeta");
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt", "new.txt"}));
+
+    // A later re-reading of the list reads anew: the refresh's reading served it alone.
+    root.MakeFile("home/work/newer.txt");
+    list->RescanFiles();
+    EXPECT_EQ(fs.Reads() - readsBefore, 2);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt", "new.txt", "newer.txt"}));
 }
 
 TEST_F(NavigationTest, DoubleClickOnTheFileListOpensTheListedFolderInTheShell)
