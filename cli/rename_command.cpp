@@ -577,7 +577,9 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     try {
         fileSystem.ChangeFolder(request.folder);
         FileList list(fileSystem);
-        // The mask before the first reading, which is then the only one before the walk.
+        // The mask before the first reading, which is then the only one before the walk: only the
+        // files it matches need an order.
+        list.SortOnlyMatchingFiles();
         if (request.filterText)
             list.SetMask(MaskForFilterText(*request.filterText));
         list.StartReading();

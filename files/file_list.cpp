@@ -240,9 +240,13 @@ void FileList::RescanFiles()
         entries += matched;
     }
 
-    // The files in order: those of an unchanged reading keep theirs; otherwise the names read
-    // before keep their known order and only new ones are sorted in.
-    if (unchanged) {
+    // The files in order: those of an unchanged reading keep theirs (unless only the files of
+    // another mask were sorted); otherwise the names read before keep their known order and only
+    // new ones are sorted in.
+    const auto sorted = [&](size_t i) {
+        return matchesOf[i] != NotListed && (matchesOf[i] > 0 || !m_sortsMatchingOnly);
+    };
+    if (unchanged && !m_sortsMatchingOnly) {
         std::swap(listing, previous);
         m_sorted = std::move(previousSorted);
     } else {
@@ -251,7 +255,7 @@ void FileList::RescanFiles()
         files.reserve(listing->Count());
         names.reserve(listing->Count());
         for (size_t i = 0; i < listing->Count(); ++i) {
-            if (matchesOf[i] != NotListed) {
+            if (sorted(i)) {
                 files.push_back(static_cast<uint32_t>(i));
                 names.push_back(listing->Name(i));
             }

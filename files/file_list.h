@@ -66,6 +66,10 @@ public:
     /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force
     /// character for character.
     void SetMask(const std::string& mask);
+    /// From the next reading on, sorts only the files the mask matches, for a list whose mask is
+    /// set once (the command line's): the window sorts every file, so that a new mask typed in the
+    /// filter needs no sort. The entries are the same either way.
+    void SortOnlyMatchingFiles() { m_sortsMatchingOnly = true; }
 
     /// Makes ListedFolder the current folder and reads its files anew: no hidden files, no
     /// folders, no device nodes, FIFOs or sockets; a file matching two patterns is listed twice.
@@ -105,7 +109,9 @@ private:
     /// A reading of the listed folder handed over with it, for the next reading to take.
     std::unique_ptr<FolderListing> m_given;
     int m_givenError = 0;
-    std::vector<uint32_t> m_sorted; ///< the files of that reading (whatever the mask), in order
+    /// The files of that reading in order: whatever the mask, or those it matched with
+    /// m_sortsMatchingOnly.
+    std::vector<uint32_t> m_sorted;
     /// Per item of the last reading: how many patterns of the mask it matches, or NotListed when
     /// it is not a listed file. Kept for its room, as m_spare is.
     std::vector<uint32_t> m_matchesOf;
@@ -116,6 +122,7 @@ private:
     int m_selected = -1;
     int m_readError = 0;
     bool m_readingStarted = false;
+    bool m_sortsMatchingOnly = false;
 };
 
 /// The glyph of a file name: executable for .exe, .com, .bat and .pif in any case.

@@ -213,13 +213,18 @@ TEST_F(FileListTest, FileMatchingTwoPatternsIsListedTwice)
 
 // A reading of the same folder reuses the order of the last one: after renames, new files,
 // removed files, no change at all, a new mask, and a mask that lists a file twice, the entries are
-// those a new list reads.
+// those a new list reads. So are those of a list that sorts only the files its mask matches.
 TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
 {
     std::mt19937 random(20261218);
     for (int i = 0; i < 400; ++i)
         folder.MakeFile("n" + std::to_string(random() % 100000) + (i % 3 == 0 ? ".txt" : ".TXT"));
     Open();
+    LinuxFileSystem matchingSystem;
+    FileList matching(matchingSystem);
+    matching.SetListedFolder(folder.Path());
+    matching.SortOnlyMatchingFiles();
+    matching.StartReading();
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<std::string> names = Names(*list);
@@ -233,12 +238,14 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
         }
         if (round != 2)
             folder.MakeFile("new" + std::to_string(round) + ".txt");
-        if (round == 1 || round == 2) // the second time over an unchanged folder
-            list->SetMask(round == 1 ? "n1*" : "*.*");
-        else if (round == 3)
-            list->SetMask("*.txt;R*");
-        else
-            list->RescanFiles();
+        for (FileList* each : {list.get(), &matching}) {
+            if (round == 1 || round == 2) // the second time over an unchanged folder
+                each->SetMask(round == 1 ? "n1*" : "*.*");
+            else if (round == 3)
+                each->SetMask("*.txt;R*");
+            else
+                each->RescanFiles();
+        }
 
         LinuxFileSystem freshSystem;
         FileList fresh(freshSystem);
@@ -246,6 +253,7 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
         fresh.SetMask(list->Mask());
         fresh.StartReading();
         EXPECT_EQ(Names(*list), Names(fresh));
+        EXPECT_EQ(Names(matching), Names(fresh));
     }
 }
 
