@@ -1,4 +1,5 @@
 #include "cli/rename_command.h"
+#include "files/huge_pages.h"
 #include "settings/punctuation_setting.h"
 #include "settings/system_key_stores.h"
 
@@ -36,6 +37,7 @@ void InstallSignalHandlers()
 
 int main(int argc, char** argv)
 {
+    quillory::ServeBigBuffersFromHugePages();
     std::ios::sync_with_stdio(false);
     InstallSignalHandlers();
     // The set chosen in the window applies when --punctuation is not given.
