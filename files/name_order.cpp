@@ -40,16 +40,11 @@ struct NameOrder::Impl
 
 namespace {
 
-bool IsAscii(std::string_view name)
-{
-    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The name as UTF-16 in a buffer that is reused from name to name; an opaque byte stays a lone
 // surrogate.
 void ToUtf16(std::string_view name, std::u16string& text)
 {
-    if (IsAscii(name)) {
+    if (IsAsciiName(name)) {
         text.assign(name.begin(), name.end());
         return;
     }

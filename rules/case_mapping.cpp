@@ -50,12 +50,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
     if (a == b)
         return true;
     // ASCII names decode to themselves, and only their letters A-Z change: no decoding needed.
-    // A name with other bytes may still match one without ("K", the Kelvin sign, lowers to "k").
-    const auto isAscii = [](std::string_view name) {
-        return std::all_of(name.begin(), name.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (isAscii(a) && isAscii(b)) {
+    // A name with other bytes may still match one without (U+212A, the Kelvin sign, lowers to "k").
+    if (IsAsciiName(a) && IsAsciiName(b)) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](char x, char y) { return LowerChar(char32_t(x)) == LowerChar(char32_t(y)); });
     }

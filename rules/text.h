@@ -38,6 +38,16 @@ constexpr int HexDigitValue(char c)
 /// Appends the UTF-8 form of one code point (up to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t c);
 
+/// True when every byte of the name is ASCII: it decodes to itself, a code point a byte.
+constexpr bool IsAsciiName(std::string_view name)
+{
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 /// True for the ASCII digits '0' to '9'; other digit characters are not digits for the rules.
 constexpr bool IsAsciiDigit(char32_t c)
 {
