@@ -103,6 +103,16 @@ struct FolderFacts
     bool caseInsensitive = false;
 };
 
+/// Who may move a folder's entries beyond its write permission, asked once for many entries: the
+/// effective user and, in a sticky folder (such as /tmp), where only the owner of an entry or of
+/// the folder may, that folder's owner.
+struct MoveRights
+{
+    unsigned user = 0;
+    bool sticky = false;
+    unsigned owner = 0;
+};
+
 /// The file system as the program uses it: the process's current folder, reading it, and moves
 /// relative to it. Tests put fakes or fault-injecting wrappers in its place.
 class FileSystem : public FolderState
@@ -159,12 +169,8 @@ private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
 
     int m_readError = 0;
-    /// Who may move the current folder's entries, asked once per folder entered: the effective
-    /// user, the folder's sticky bit and its owner.
-    bool m_ownershipKnown = false;
-    unsigned m_user = 0;
-    bool m_sticky = false;
-    unsigned m_owner = 0;
+    /// Who may move the current folder's entries, asked once per folder entered.
+    std::optional<MoveRights> m_rights;
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
@@ -197,9 +203,7 @@ public:
 private:
     int m_fd;
     int m_openError;
-    unsigned m_user;       ///< the effective user id, asked once
-    bool m_sticky = false; ///< the folder's sticky bit and owner, asked once
-    unsigned m_owner = 0;
+    MoveRights m_rights; ///< asked once
 };
 
 } // namespace quillory

@@ -202,26 +202,22 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     return facts;
 }
 
-// Who may move the entries of a folder beyond its write permission: in a sticky folder (such as
-// /tmp) only the owner of an entry or of the folder.
-struct FolderOwnership
+MoveRights MoveRightsOf(int folder)
 {
-    bool sticky = false;
-    uid_t owner = 0;
-};
-
-FolderOwnership OwnershipOf(int folder)
-{
+    MoveRights rights;
+    rights.user = geteuid();
     struct stat info
     {
     };
-    if (fstatat(folder, ".", &info, 0) != 0)
-        return {};
-    return {(info.st_mode & S_ISVTX) != 0, info.st_uid};
+    if (fstatat(folder, ".", &info, 0) == 0) {
+        rights.sticky = (info.st_mode & S_ISVTX) != 0;
+        rights.owner = info.st_uid;
+    }
+    return rights;
 }
 
 // One look at the entry: its protection flags and its owner.
-int RefusalOf(int folder, const std::string& name, uid_t user, const FolderOwnership& ownership)
+int RefusalOf(int folder, const std::string& name, const MoveRights& rights)
 {
     struct statx entry
     {
@@ -230,7 +226,7 @@ int RefusalOf(int folder, const std::string& name, uid_t user, const FolderOwner
         return 0;
     if (HasProtectionFlags(entry))
         return EPERM;
-    if (user != 0 && ownership.sticky && entry.stx_uid != user && ownership.owner != user)
+    if (rights.user != 0 && rights.sticky && entry.stx_uid != rights.user && rights.owner != rights.user)
         return EPERM;
     return 0;
 }
@@ -249,7 +245,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
 {
     if (chdir(path.c_str()) != 0)
         throw IoError(errno);
-    m_ownershipKnown = false;
+    m_rights.reset();
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -328,25 +324,16 @@ FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& i
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
-    if (!m_ownershipKnown) {
-        const FolderOwnership ownership = OwnershipOf(AT_FDCWD);
-        m_user = geteuid();
-        m_sticky = ownership.sticky;
-        m_owner = ownership.owner;
-        m_ownershipKnown = true;
-    }
-    return RefusalOf(AT_FDCWD, name, m_user, {m_sticky, m_owner});
+    if (!m_rights)
+        m_rights = MoveRightsOf(AT_FDCWD);
+    return RefusalOf(AT_FDCWD, name, *m_rights);
 }
 
 FolderLook::FolderLook(const std::string& folder)
-    : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_fd < 0 ? errno : 0),
-      m_user(geteuid())
+    : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_fd < 0 ? errno : 0)
 {
-    if (m_fd >= 0) {
-        const FolderOwnership ownership = OwnershipOf(m_fd);
-        m_sticky = ownership.sticky;
-        m_owner = ownership.owner;
-    }
+    if (m_fd >= 0)
+        m_rights = MoveRightsOf(m_fd);
 }
 
 FolderLook::~FolderLook()
@@ -369,7 +356,7 @@ FolderSnapshot FolderLook::Snapshot() const
 
 int FolderLook::MoveRefusalOf(const std::string& name) const
 {
-    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_user, {m_sticky, m_owner});
+    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_rights);
 }
 
 } // namespace quillory
