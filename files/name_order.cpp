@@ -1,5 +1,6 @@
 #include "files/name_order.h"
 
+#include "files/direct_sort_keys.h"
 #include "files/huge_pages.h"
 #include "rules/text.h"
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -36,6 +39,7 @@ std::string CollationLocaleName()
 struct NameOrder::Impl
 {
     std::unique_ptr<icu::Collator> collator;
+    std::shared_ptr<const DirectSortKeys> direct;
 };
 
 namespace {
@@ -77,6 +81,31 @@ void AppendSortKey(const icu::Collator& collator, const std::u16string& text, st
     }
 }
 
+// Appends the sort key of the name, without its closing zero: written directly when the name's
+// characters allow, else by the collator (`text` is a buffer for it).
+void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, std::string_view name,
+                   std::u16string& text, std::string& keys)
+{
+    if (direct.Append(name, keys))
+        return;
+    ToUtf16(name, text);
+    AppendSortKey(collator, text, keys);
+}
+
+// The direct keys of a locale's collator, learnt once in a process: learning takes a few
+// milliseconds, and the window keeps an order for the tree and one for the list.
+std::shared_ptr<const DirectSortKeys> DirectSortKeysOf(const std::string& locale,
+                                                       const icu::Collator& collator)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const DirectSortKeys>> learnt;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<const DirectSortKeys>& keys = learnt[locale];
+    if (!keys)
+        keys = std::make_shared<const DirectSortKeys>(collator);
+    return keys;
+}
+
 } // namespace
 
 NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
@@ -90,6 +119,7 @@ NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
         m_impl->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
     m_impl->collator->setStrength(icu::Collator::SECONDARY);
+    m_impl->direct = DirectSortKeysOf(locale, *m_impl->collator);
 }
 
 NameOrder::~NameOrder() = default;
@@ -97,9 +127,8 @@ NameOrder::~NameOrder() = default;
 std::string NameOrder::SortKey(std::string_view name) const
 {
     std::u16string text;
-    ToUtf16(name, text);
     std::string key;
-    AppendSortKey(*m_impl->collator, text, key);
+    AppendNameKey(*m_impl->collator, *m_impl->direct, name, text, key);
     return key;
 }
 
@@ -153,8 +182,8 @@ struct KeyRun
     std::string keys;
     std::vector<KeyedIndex> places;
 
-    void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
-              size_t to)
+    void Make(const icu::Collator& collator, const DirectSortKeys& direct,
+              const std::vector<std::string_view>& names, size_t from, size_t to)
     {
         Reserve(to - from, 32);
         std::u16string text;
@@ -162,8 +191,7 @@ struct KeyRun
             const size_t start = keys.size();
             if (start > std::numeric_limits<uint32_t>::max())
                 throw std::length_error("too many names to sort");
-            ToUtf16(names[i], text);
-            AppendSortKey(collator, text, keys);
+            AppendNameKey(collator, direct, names[i], text, keys);
             keys.push_back('\0');
             const SixteenBytes prefix = SixteenBytesOf(keys.data() + start, 0);
             places.push_back(
@@ -277,7 +305,8 @@ constexpr size_t MostNamesInOneRun = std::numeric_limits<uint32_t>::max();
 
 // The indexes of names sorted by key, made by one thread, or by two for a big list: each keys and
 // sorts its half with a collator of its own, and the halves are merged.
-std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<std::string_view>& names)
+std::vector<size_t> SortByKeys(const icu::Collator& collator, const DirectSortKeys& direct,
+                               const std::vector<std::string_view>& names)
 {
     const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
     KeyRun first, second;
@@ -292,7 +321,7 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
             clone.reset(collator.clone());
             const icu::Collator& own = clone ? *clone : collator;
             const auto makeSecond = [&] {
-                second.Make(own, names, half, names.size());
+                second.Make(own, direct, names, half, names.size());
                 SortRun(second, names);
             };
             if (clone)
@@ -300,7 +329,7 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
             else
                 makeSecond();
         }
-        first.Make(collator, names, 0, half);
+        first.Make(collator, direct, names, 0, half);
         SortRun(first, names);
     }
     std::vector<size_t> order;
@@ -369,7 +398,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
 {
     if (names.size() > MostNamesInOneRun)
         throw std::length_error("too many names to sort");
-    return SortByKeys(*m_impl->collator, names);
+    return SortByKeys(*m_impl->collator, *m_impl->direct, names);
 }
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
@@ -413,7 +442,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         freshNames.push_back(names[index]);
     // The new names' keys serve both their sort and the merge.
     KeyRun freshKeys;
-    freshKeys.Make(*m_impl->collator, freshNames, 0, freshNames.size());
+    freshKeys.Make(*m_impl->collator, *m_impl->direct, freshNames, 0, freshNames.size());
     SortRun(freshKeys, freshNames);
 
     // The keys of the known names that the merge compares with, made when first needed.
@@ -422,8 +451,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::u16string text;
     const auto knownKey = [&](size_t k) -> const std::string& {
         if (!keyed[k]) {
-            ToUtf16(names[known[k]], text);
-            AppendSortKey(*m_impl->collator, text, knownKeys[k]);
+            AppendNameKey(*m_impl->collator, *m_impl->direct, names[known[k]], text, knownKeys[k]);
             keyed[k] = true;
         }
         return knownKeys[k];

@@ -3,11 +3,14 @@
 // control characters or bidirectional controls, in a form that gives the name back (so two names
 // never print alike). The file list's order, in the root order and in a Russian locale's, is a
 // total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
-// list's sort agrees with it.
+// list's sort agrees with it, and each name's sort key is, byte for byte, the one the locale's
+// collator itself writes (the order writes most keys without it).
 #include "cli/rename_command.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/text.h"
+
+#include <unicode/coll.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -131,7 +134,35 @@ void CheckOrder(const NameOrder& order, const std::vector<std::string>& names)
     }
 }
 
+// The key of a name of valid UTF-8 as the collator writes it, without its closing zero.
+std::string CollatorKey(const icu::Collator& collator, const std::string& name)
+{
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    std::string key(static_cast<std::size_t>(collator.getSortKey(text, nullptr, 0)), '\0');
+    collator.getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()),
+                        static_cast<std::int32_t>(key.size()));
+    key.pop_back();
+    return key;
+}
+
+void CheckKeys(const NameOrder& order, const icu::Collator& collator, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        if (IsValidUtf8(name))
+            Check(order.SortKey(name) == CollatorKey(collator, name), "a sort key is the collator's own");
+    }
+}
+
+std::unique_ptr<icu::Collator> SecondaryCollator(const icu::Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    collator->setStrength(icu::Collator::SECONDARY);
+    return collator;
+}
+
 std::unique_ptr<NameOrder> g_rootOrder, g_russianOrder;
+std::unique_ptr<icu::Collator> g_rootCollator, g_russianCollator;
 
 } // namespace
 
@@ -145,6 +176,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     g_russianOrder = std::make_unique<NameOrder>();
     unsetenv("LC_ALL");
+    g_rootCollator = SecondaryCollator(icu::Locale::getRoot());
+    g_russianCollator = SecondaryCollator(icu::Locale("ru_RU"));
     return 0;
 }
 
@@ -164,5 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     CheckOrder(*g_rootOrder, names);
     CheckOrder(*g_russianOrder, names);
+    CheckKeys(*g_rootOrder, *g_rootCollator, names);
+    CheckKeys(*g_russianOrder, *g_russianCollator, names);
     return 0;
 }

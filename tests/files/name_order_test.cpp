@@ -1,9 +1,11 @@
 // The list's alphabetical order and its glyphs: the order of awkward names (letter case, accents,
 // Cyrillic, characters beyond 16 bits, bytes that are not UTF-8), and the executable extensions.
+#include "files/direct_sort_keys.h"
 #include "files/file_list.h"
 #include "files/name_order.h"
 
 #include <gtest/gtest.h>
+#include <unicode/coll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +165,168 @@ TEST(NameOrderTest, KnownOrderGivesThePlainOrderAfterAnyChange)
             withKnown.push_back(now[index]);
         EXPECT_EQ(withKnown, Sorted(order, now));
     }
+}
+
+// The collator of a locale as the order makes it, to hold the order's keys to.
+std::unique_ptr<icu::Collator> CollatorOf(const std::string& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(
+        locale.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(locale.c_str()), status));
+    collator->setStrength(icu::Collator::SECONDARY);
+    return collator;
+}
+
+std::string CollatorKey(const icu::Collator& collator, const std::string& name)
+{
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
+    std::string key(static_cast<size_t>(collator.getSortKey(text, nullptr, 0)), '\0');
+    collator.getSortKey(text, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    key.pop_back(); // the closing zero
+    return key;
+}
+
+// Names pieced together from letters of many scripts, digits, punctuation and spaces, combining
+// marks, and the pairs that some languages sort as one letter ("ch", "aa", "l·l", "dzs").
+std::string RandomName(std::mt19937& random)
+{
+    static const std::vector<std::string> pieces = {
+        "a",
+        "A",
+        "b",
+        "c",
+        "C",
+        "d",
+        "h",
+        "H",
+        "l",
+        "L",
+        "s",
+        "y",
+        "z",
+        "0",
+        "7",
+        " ",
+        ".",
+        "-",
+        "_",
+        "(",
+        "~",
+        "'",
+        "!",
+        "\t",
+        "\x7F",
+        "ch",
+        "CH",
+        "Ch",
+        "ll",
+        "aa",
+        "Aa",
+        "dz",
+        "dzs",
+        "cs",
+        "ny",
+        "ij",
+        "l\xC2\xB7l", // l·l
+        "\xC3\xA9",
+        "\xC3\x89",  // é É
+        "e\xCC\x81", // e and a combining acute
+        "\xC3\x9F",
+        "\xC3\xA6",
+        "\xC3\xB8",
+        "\xC3\xA5", // ß æ ø å
+        "\xC4\x8D",
+        "\xC5\x82",
+        "\xC5\x91",
+        "\xC4\xB1",
+        "\xC4\xB0", // č ł ő ı İ
+        "\xC7\x86", // ǆ
+        "\xCE\xB1",
+        "\xCF\x82",
+        "\xCE\x90", // α ς ΐ
+        "\xD0\xB0",
+        "\xD0\x90",
+        "\xD0\xB9",
+        "\xD1\x91",
+        "\xD0\x81",
+        "\xD1\x96",
+        "\xD1\x97",
+        "\xD2\x91",
+        "\xD1\x9E",         // а А й ё Ё і ї ґ ў
+        "\xD0\xB8\xCC\x86", // и and a combining breve
+        "\xD7\x90",
+        "\xD8\xB9",
+        "\xD5\xA1", // Hebrew, Arabic, Armenian letters
+        "\xE4\xB8\xAD",
+        "\xE3\x83\xBC",
+        "\xF0\x9F\x98\x80", // 中, the kana long mark, an emoji
+    };
+    std::string name;
+    for (size_t count = 1 + random() % 8; count > 0; --count)
+        name += pieces[random() % pieces.size()];
+    return name;
+}
+
+// Keys written without the collator are the collator's own, byte for byte, in languages that
+// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew.
+TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
+{
+    const char* const locales[] = {"C",           "ru_RU.UTF-8", "en_US.UTF-8", "uk_UA.UTF-8", "cs_CZ.UTF-8",
+                                   "sk_SK.UTF-8", "da_DK.UTF-8", "nb_NO.UTF-8", "hu_HU.UTF-8", "es_ES.UTF-8",
+                                   "cy_GB.UTF-8", "fr_CA.UTF-8", "tr_TR.UTF-8", "lt_LT.UTF-8", "sv_SE.UTF-8",
+                                   "de_DE.UTF-8", "vi_VN.UTF-8", "el_GR.UTF-8", "ja_JP.UTF-8", "zh_CN.UTF-8",
+                                   "ar_SA.UTF-8", "he_IL.UTF-8", "hr_HR.UTF-8", "sr_RS.UTF-8", "pl_PL.UTF-8",
+                                   "ca_ES.UTF-8", "is_IS.UTF-8", "fi_FI.UTF-8", "lv_LV.UTF-8", "sq_AL.UTF-8"};
+    std::mt19937 random(20261218);
+    for (const char* locale : locales) {
+        SCOPED_TRACE(locale);
+        const ScopedCollationLocale scoped(locale);
+        const NameOrder order;
+        const std::unique_ptr<icu::Collator> collator = CollatorOf(CollationLocaleName());
+        const DirectSortKeys direct(*collator);
+        int written = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string name = RandomName(random);
+            const std::string key = CollatorKey(*collator, name);
+            ASSERT_EQ(order.SortKey(name), key) << name;
+            std::string directKey;
+            if (direct.Append(name, directKey)) {
+                ASSERT_EQ(directKey, key) << name;
+                ++written;
+            }
+        }
+        // Only backward accents make every key the collator's work.
+        if (std::string(locale) != "fr_CA.UTF-8") {
+            EXPECT_GT(written, 100);
+        }
+    }
+}
+
+// The keys are written directly for names of letters, digits and punctuation, and left to the
+// collator for the others: a combining mark, "ё" (an "е" with a mark), a character of three bytes,
+// a byte that is not UTF-8, and every name when accents sort backwards (Canadian French).
+TEST(NameOrderTest, WritesKeysOfPlainNamesDirectly)
+{
+    const std::unique_ptr<icu::Collator> root = CollatorOf("");
+    const DirectSortKeys direct(*root);
+    for (const std::string name : {"IMG_20240101_120000.jpg", "Hello World (2).tar.gz",
+                                   "\xD0\x9E\xD1\x82\xD1\x87\xD0\xB5\xD1\x82 2024.pdf", // Отчет
+                                   "\xCE\xB1\xCE\xB2\xCE\xB3"}) {                       // αβγ
+        SCOPED_TRACE(name);
+        std::string key;
+        EXPECT_TRUE(direct.Append(name, key));
+        EXPECT_EQ(key, CollatorKey(*root, name));
+    }
+    for (const std::string name :
+         {"cafe\xCC\x81", "l\xC2\xB7l", "\xD1\x91\xD0\xB6", "\xE4\xB8\xAD.txt", "caf\xE9"}) {
+        SCOPED_TRACE(name);
+        std::string key = "kept";
+        EXPECT_FALSE(direct.Append(name, key));
+        EXPECT_EQ(key, "kept");
+    }
+    const ScopedCollationLocale scoped("fr_CA.UTF-8");
+    std::string key;
+    EXPECT_FALSE(DirectSortKeys(*CollatorOf(CollationLocaleName())).Append("abc", key));
 }
 
 TEST(NameOrderTest, SortsNothing)
