@@ -24,6 +24,8 @@ namespace quillory {
 class DirectSortKeys
 {
 public:
+    /// Knows no character.
+    DirectSortKeys() = default;
     explicit DirectSortKeys(const icu::Collator& collator);
 
     /// Appends the key of the name, without its closing zero byte, and returns true; returns false

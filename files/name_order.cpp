@@ -7,15 +7,18 @@
 #include <unicode/coll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace quillory {
@@ -39,7 +42,10 @@ std::string CollationLocaleName()
 struct NameOrder::Impl
 {
     std::unique_ptr<icu::Collator> collator;
-    std::shared_ptr<const DirectSortKeys> direct;
+    std::shared_future<std::shared_ptr<const DirectSortKeys>> direct;
+
+    // The direct keys for sorting `count` names: a short list does not wait for them to be learnt.
+    const DirectSortKeys& DirectFor(size_t count) const;
 };
 
 namespace {
@@ -92,18 +98,43 @@ void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, 
     AppendSortKey(collator, text, keys);
 }
 
-// The direct keys of a locale's collator, learnt once in a process: learning takes a few
-// milliseconds, and the window keeps an order for the tree and one for the list.
-std::shared_ptr<const DirectSortKeys> DirectSortKeysOf(const std::string& locale,
-                                                       const icu::Collator& collator)
+// Below this many names, the collator keys a list in less time than learning the direct keys
+// takes (a few milliseconds).
+constexpr size_t NamesWorthWaiting = 4096;
+
+using LearntKeys = std::shared_future<std::shared_ptr<const DirectSortKeys>>;
+
+// The direct keys of a locale's collator, learnt once in a process on a thread of their own, which
+// starts with the first order made: the keys are learnt while the first folder is read. The thread
+// is left to run, so that a process done before it need not wait; the table that holds the keys is
+// never freed, for the same reason.
+LearntKeys DirectSortKeysOf(const std::string& locale, const icu::Collator& collator)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const DirectSortKeys>> learnt;
-    const std::lock_guard lock(mutex);
-    std::shared_ptr<const DirectSortKeys>& keys = learnt[locale];
-    if (!keys)
-        keys = std::make_shared<const DirectSortKeys>(collator);
-    return keys;
+    struct Learnt
+    {
+        std::mutex mutex;
+        std::map<std::string, LearntKeys> keys;
+    };
+    static Learnt* const learnt = new Learnt;
+    const std::lock_guard lock(learnt->mutex);
+    const auto [place, added] = learnt->keys.try_emplace(locale);
+    if (!added)
+        return place->second;
+    std::promise<std::shared_ptr<const DirectSortKeys>> promise;
+    place->second = promise.get_future().share();
+    std::unique_ptr<icu::Collator> own(collator.clone());
+    if (!own) {
+        promise.set_value(std::make_shared<const DirectSortKeys>());
+        return place->second;
+    }
+    // A thread that cannot start breaks the promise: the orders then go without direct keys.
+    try {
+        std::thread([promise = std::move(promise), own = std::move(own)]() mutable {
+            promise.set_value(std::make_shared<const DirectSortKeys>(*own));
+        }).detach();
+    } catch (const std::system_error&) {
+    }
+    return place->second;
 }
 
 } // namespace
@@ -124,11 +155,23 @@ NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
 
 NameOrder::~NameOrder() = default;
 
+const DirectSortKeys& NameOrder::Impl::DirectFor(size_t count) const
+{
+    static const DirectSortKeys none;
+    if (count < NamesWorthWaiting && direct.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return none;
+    try {
+        return *direct.get();
+    } catch (const std::future_error&) {
+        return none;
+    }
+}
+
 std::string NameOrder::SortKey(std::string_view name) const
 {
     std::u16string text;
     std::string key;
-    AppendNameKey(*m_impl->collator, *m_impl->direct, name, text, key);
+    AppendNameKey(*m_impl->collator, m_impl->DirectFor(1), name, text, key);
     return key;
 }
 
@@ -398,7 +441,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
 {
     if (names.size() > MostNamesInOneRun)
         throw std::length_error("too many names to sort");
-    return SortByKeys(*m_impl->collator, *m_impl->direct, names);
+    return SortByKeys(*m_impl->collator, m_impl->DirectFor(names.size()), names);
 }
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
@@ -442,7 +485,8 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         freshNames.push_back(names[index]);
     // The new names' keys serve both their sort and the merge.
     KeyRun freshKeys;
-    freshKeys.Make(*m_impl->collator, *m_impl->direct, freshNames, 0, freshNames.size());
+    const DirectSortKeys& direct = m_impl->DirectFor(names.size());
+    freshKeys.Make(*m_impl->collator, direct, freshNames, 0, freshNames.size());
     SortRun(freshKeys, freshNames);
 
     // The keys of the known names that the merge compares with, made when first needed.
@@ -451,7 +495,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::u16string text;
     const auto knownKey = [&](size_t k) -> const std::string& {
         if (!keyed[k]) {
-            AppendNameKey(*m_impl->collator, *m_impl->direct, names[known[k]], text, knownKeys[k]);
+            AppendNameKey(*m_impl->collator, direct, names[known[k]], text, knownKeys[k]);
             keyed[k] = true;
         }
         return knownKeys[k];

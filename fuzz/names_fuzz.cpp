@@ -3,9 +3,10 @@
 // control characters or bidirectional controls, in a form that gives the name back (so two names
 // never print alike). The file list's order, in the root order and in a Russian locale's, is a
 // total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
-// list's sort agrees with it, and each name's sort key is, byte for byte, the one the locale's
-// collator itself writes (the order writes most keys without it).
+// list's sort agrees with it. A sort key written without the collator (as a long list's sort
+// writes most) is, byte for byte, the one the collator itself writes.
 #include "cli/rename_command.h"
+#include "files/direct_sort_keys.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/text.h"
@@ -145,11 +146,13 @@ std::string CollatorKey(const icu::Collator& collator, const std::string& name)
     return key;
 }
 
-void CheckKeys(const NameOrder& order, const icu::Collator& collator, const std::vector<std::string>& names)
+void CheckKeys(const DirectSortKeys& direct, const icu::Collator& collator,
+               const std::vector<std::string>& names)
 {
     for (const std::string& name : names) {
-        if (IsValidUtf8(name))
-            Check(order.SortKey(name) == CollatorKey(collator, name), "a sort key is the collator's own");
+        std::string key;
+        if (direct.Append(name, key))
+            Check(key == CollatorKey(collator, name), "a sort key written directly is the collator's own");
     }
 }
 
@@ -163,6 +166,7 @@ std::unique_ptr<icu::Collator> SecondaryCollator(const icu::Locale& locale)
 
 std::unique_ptr<NameOrder> g_rootOrder, g_russianOrder;
 std::unique_ptr<icu::Collator> g_rootCollator, g_russianCollator;
+std::unique_ptr<DirectSortKeys> g_rootDirect, g_russianDirect;
 
 } // namespace
 
@@ -178,6 +182,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     unsetenv("LC_ALL");
     g_rootCollator = SecondaryCollator(icu::Locale::getRoot());
     g_russianCollator = SecondaryCollator(icu::Locale("ru_RU"));
+    g_rootDirect = std::make_unique<DirectSortKeys>(*g_rootCollator);
+    g_russianDirect = std::make_unique<DirectSortKeys>(*g_russianCollator);
     return 0;
 }
 
@@ -197,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     CheckOrder(*g_rootOrder, names);
     CheckOrder(*g_russianOrder, names);
-    CheckKeys(*g_rootOrder, *g_rootCollator, names);
-    CheckKeys(*g_russianOrder, *g_russianCollator, names);
+    CheckKeys(*g_rootDirect, *g_rootCollator, names);
+    CheckKeys(*g_russianDirect, *g_russianCollator, names);
     return 0;
 }

@@ -268,7 +268,8 @@ std::string RandomName(std::mt19937& random)
 }
 
 // Keys written without the collator are the collator's own, byte for byte, in languages that
-// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew.
+// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew; and
+// a list long enough to be sorted with them comes out in the collator's order.
 TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
 {
     const char* const locales[] = {"C",           "ru_RU.UTF-8", "en_US.UTF-8", "uk_UA.UTF-8", "cs_CZ.UTF-8",
@@ -281,17 +282,16 @@ TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
     for (const char* locale : locales) {
         SCOPED_TRACE(locale);
         const ScopedCollationLocale scoped(locale);
-        const NameOrder order;
         const std::unique_ptr<icu::Collator> collator = CollatorOf(CollationLocaleName());
         const DirectSortKeys direct(*collator);
+        std::vector<std::pair<std::string, std::string>> keyed; // key, name
         int written = 0;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             const std::string name = RandomName(random);
-            const std::string key = CollatorKey(*collator, name);
-            ASSERT_EQ(order.SortKey(name), key) << name;
+            keyed.emplace_back(CollatorKey(*collator, name), name);
             std::string directKey;
             if (direct.Append(name, directKey)) {
-                ASSERT_EQ(directKey, key) << name;
+                ASSERT_EQ(directKey, keyed.back().first) << name;
                 ++written;
             }
         }
@@ -299,6 +299,15 @@ TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
         if (std::string(locale) != "fr_CA.UTF-8") {
             EXPECT_GT(written, 100);
         }
+
+        std::vector<std::string> names;
+        for (const auto& [key, name] : keyed)
+            names.push_back(name);
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<std::string> byCollator;
+        for (const auto& [key, name] : keyed)
+            byCollator.push_back(name);
+        EXPECT_EQ(Sorted(NameOrder(), names), byCollator);
     }
 }
 
