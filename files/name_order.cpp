@@ -98,9 +98,9 @@ void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, 
     AppendSortKey(collator, text, keys);
 }
 
-// Below this many names, the collator keys a list in less time than learning the direct keys
-// takes (a few milliseconds).
-constexpr size_t NamesWorthWaiting = 4096;
+// Below this many names, the collator keys a list (on two threads) in about the time the direct
+// keys take to learn, 6-15 ms: such a list waits for them only when they are learnt already.
+constexpr size_t NamesWorthWaiting = 32768;
 
 using LearntKeys = std::shared_future<std::shared_ptr<const DirectSortKeys>>;
 

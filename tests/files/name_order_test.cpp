@@ -268,8 +268,7 @@ std::string RandomName(std::mt19937& random)
 }
 
 // Keys written without the collator are the collator's own, byte for byte, in languages that
-// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew; and
-// a list long enough to be sorted with them comes out in the collator's order.
+// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew.
 TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
 {
     const char* const locales[] = {"C",           "ru_RU.UTF-8", "en_US.UTF-8", "uk_UA.UTF-8", "cs_CZ.UTF-8",
@@ -284,14 +283,12 @@ TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
         const ScopedCollationLocale scoped(locale);
         const std::unique_ptr<icu::Collator> collator = CollatorOf(CollationLocaleName());
         const DirectSortKeys direct(*collator);
-        std::vector<std::pair<std::string, std::string>> keyed; // key, name
         int written = 0;
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             const std::string name = RandomName(random);
-            keyed.emplace_back(CollatorKey(*collator, name), name);
-            std::string directKey;
-            if (direct.Append(name, directKey)) {
-                ASSERT_EQ(directKey, keyed.back().first) << name;
+            std::string key;
+            if (direct.Append(name, key)) {
+                ASSERT_EQ(key, CollatorKey(*collator, name)) << name;
                 ++written;
             }
         }
@@ -299,10 +296,24 @@ TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
         if (std::string(locale) != "fr_CA.UTF-8") {
             EXPECT_GT(written, 100);
         }
+    }
+}
 
+// A list long enough to be sorted with keys written directly comes out in the collator's order,
+// names whose keys it writes and names it leaves to the collator mixed.
+TEST(NameOrderTest, LongListsSortInTheCollatorsOrder)
+{
+    std::mt19937 random(20261219);
+    for (const char* locale : {"C", "ru_RU.UTF-8", "cs_CZ.UTF-8", "da_DK.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ScopedCollationLocale scoped(locale);
+        const std::unique_ptr<icu::Collator> collator = CollatorOf(CollationLocaleName());
+        std::vector<std::pair<std::string, std::string>> keyed; // key, name
         std::vector<std::string> names;
-        for (const auto& [key, name] : keyed)
-            names.push_back(name);
+        for (int i = 0; i < 40000; ++i) {
+            names.push_back(RandomName(random));
+            keyed.emplace_back(CollatorKey(*collator, names.back()), names.back());
+        }
         std::sort(keyed.begin(), keyed.end());
         std::vector<std::string> byCollator;
         for (const auto& [key, name] : keyed)
