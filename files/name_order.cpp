@@ -21,6 +21,9 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace quillory {
 
 std::string CollationLocaleName()
@@ -130,6 +133,9 @@ LearntKeys DirectSortKeysOf(const std::string& locale, const icu::Collator& coll
     // A thread that cannot start breaks the promise: the orders then go without direct keys.
     try {
         std::thread([promise = std::move(promise), own = std::move(own)]() mutable {
+            // The least share of a busy core (Linux sets a thread's own niceness): a sort of a short
+            // list on both cores goes first, and the learning takes the core the reading leaves idle.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
             promise.set_value(std::make_shared<const DirectSortKeys>(*own));
         }).detach();
     } catch (const std::system_error&) {
