@@ -26,17 +26,9 @@ constexpr uint32_t HighestSeparatorLead = 0x02;
 // The collator's key of the text, without its closing zero byte.
 std::string CollatorKey(const icu::Collator& collator, const std::u16string& text)
 {
-    std::string key(64, '\0');
-    for (;;) {
-        const int32_t length =
-            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
-                                reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
-        if (length <= static_cast<int32_t>(key.size())) {
-            key.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
-            return key;
-        }
-        key.resize(static_cast<size_t>(length));
-    }
+    std::string key;
+    AppendCollatorKey(collator, text, key);
+    return key;
 }
 
 // A key's primary level and its secondary level (the rest), split at the first level separator:
@@ -106,6 +98,23 @@ bool FindCandidates(const icu::Collator& collator, std::array<bool, 0x800>& cand
 }
 
 } // namespace
+
+void AppendCollatorKey(const icu::Collator& collator, const std::u16string& text, std::string& keys)
+{
+    const size_t start = keys.size();
+    size_t room = 64;
+    for (;;) {
+        keys.resize(start + room);
+        const int32_t length =
+            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
+                                reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
+        if (length <= static_cast<int32_t>(room)) {
+            keys.resize(start + static_cast<size_t>(length > 0 ? length - 1 : 0));
+            return;
+        }
+        room = static_cast<size_t>(length);
+    }
+}
 
 DirectSortKeys::DirectSortKeys(const icu::Collator& collator)
 {

@@ -32,9 +32,6 @@ public:
     /// and appends nothing when the name holds a character (or a byte) it does not know.
     bool Append(std::string_view name, std::string& keys) const;
 
-    /// True when it knows some characters.
-    bool KnowsAny() const { return !m_secondaries.empty(); }
-
 private:
     struct Weight
     {
@@ -50,5 +47,8 @@ private:
     // The secondary level of a name of n known characters, at [n].
     std::vector<std::string> m_secondaries;
 };
+
+/// Appends the collator's own sort key of the text, without its closing zero byte.
+void AppendCollatorKey(const icu::Collator& collator, const std::u16string& text, std::string& keys);
 
 } // namespace quillory

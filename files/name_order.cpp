@@ -72,24 +72,6 @@ void ToUtf16(std::string_view name, std::u16string& text)
     }
 }
 
-// Appends the sort key of the text to keys, without its closing zero.
-void AppendSortKey(const icu::Collator& collator, const std::u16string& text, std::string& keys)
-{
-    const size_t start = keys.size();
-    size_t room = 64;
-    for (;;) {
-        keys.resize(start + room);
-        const int32_t length =
-            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
-                                reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
-        if (length <= static_cast<int32_t>(room)) {
-            keys.resize(start + static_cast<size_t>(length > 0 ? length - 1 : 0));
-            return;
-        }
-        room = static_cast<size_t>(length);
-    }
-}
-
 // Appends the sort key of the name, without its closing zero: written directly when the name's
 // characters allow, else by the collator (`text` is a buffer for it).
 void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, std::string_view name,
@@ -98,7 +80,7 @@ void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, 
     if (direct.Append(name, keys))
         return;
     ToUtf16(name, text);
-    AppendSortKey(collator, text, keys);
+    AppendCollatorKey(collator, text, keys);
 }
 
 // Below this many names, the collator keys a list (on two threads) in about the time the direct
