@@ -179,7 +179,8 @@ uint64_t KeyBytes(const char* key, size_t at)
     size_t b = 0;
     for (; b < 8 && key[at + b] != '\0'; ++b)
         bytes = bytes << 8 | static_cast<unsigned char>(key[at + b]);
-    return b == 8 ? bytes : bytes << (8 * (8 - b));
+    // A key that ends at `at` gives nothing: a shift by all 64 bits is undefined.
+    return b == 8 ? bytes : b == 0 ? 0 : bytes << (8 * (8 - b));
 }
 
 // Sixteen bytes of a zero-ended key from `at` as two numbers, zeros past its end (the second
