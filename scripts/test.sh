@@ -21,3 +21,9 @@ else
 fi
 
 QT_QPA_PLATFORM=offscreen ctest --preset "$preset" --output-on-failure
+
+# The engine's and the command line's tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the window's tests stay out: under the sanitizers Qt makes them slow).
+cmake --preset asan -DQUILLORY_GUI=OFF
+cmake --build --preset asan
+ctest --preset asan --output-on-failure -j2
