@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
+#include "files/descriptor.h"
 #include "files/io_error.h"
 #include "files/preview_outcome.h"
 #include "files/undo.h"
@@ -362,30 +363,13 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
     err << '\n';
 }
 
-// A descriptor, closed at the end of its scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Creates the undo log and writes the plan into it, flushed to the disk, before anything moves.
 // Returns 0, or the exit status of a failure, which is told on err.
-int StartUndoLog(UndoLogWriter& log, int startFolder, const std::string& path, const RenameOptions& options,
-                 FileList& list, FileSystem& fileSystem, std::ostream& err)
+int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options, FileList& list,
+                 FileSystem& fileSystem, std::ostream& err)
 {
-    if (const int error = log.Create(startFolder, path); error != 0) {
+    // A relative path is taken from the process's working folder, which the batch never changes.
+    if (const int error = log.Create(AT_FDCWD, path); error != 0) {
         err << Program << PrintableName(path) << ": "
             << (error == EEXIST ? std::string("exists already: the undo log must be a new file")
                                 : "the undo log cannot be created: " + std::string(std::strerror(error)))
@@ -518,7 +502,10 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
     }
     OutcomePrinter printer(out, outFd, err, stopSignal);
     const BatchReport report =
-        UndoMoves(MovesToUndo(log, InodeInCurrentFolder, TemporaryNameInCurrentFolder), fileSystem, &printer);
+        UndoMoves(MovesToUndo(
+                      log, [&](const std::string& name) { return fileSystem.InodeOf(name); },
+                      [&](std::uint64_t inode) { return TemporaryNameIn(fileSystem, inode); }),
+                  fileSystem, &printer);
     printer.Flush();
     PrintSummary(err, report, printer);
     err.flush();
@@ -567,8 +554,6 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         request.options.Punctuation = *stored;
     }
 
-    // The log's name is relative to the folder the command started in, which the batch leaves.
-    const Descriptor startFolder(request.undoLog ? open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1);
     LinuxFileSystem fileSystem;
     UndoLogWriter log;
     std::optional<LoggedFileSystem> loggedFileSystem;
@@ -590,8 +575,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         }
         // The log is created after the list is read, so that a log in the folder is not renamed.
         if (request.undoLog) {
-            if (const int status = StartUndoLog(log, startFolder.Get(), *request.undoLog, request.options,
-                                                list, fileSystem, err))
+            if (const int status =
+                    StartUndoLog(log, *request.undoLog, request.options, list, fileSystem, err))
                 return status;
             loggedFileSystem.emplace(fileSystem, log);
             printer.WatchLog(&*loggedFileSystem, *request.undoLog);

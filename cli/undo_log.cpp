@@ -179,31 +179,13 @@ UndoLog ReadUndoLog(std::string_view text)
     return log;
 }
 
-std::optional<std::uint64_t> InodeInCurrentFolder(const std::string& name)
+std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, std::uint64_t inode)
 {
-    struct stat info
-    {
-    };
-    if (fstatat(AT_FDCWD, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_ino);
-}
-
-std::optional<std::string> TemporaryNameInCurrentFolder(std::uint64_t inode)
-{
-    DIR* folder = opendir(".");
-    if (!folder)
-        return std::nullopt;
-    std::optional<std::string> found;
-    while (const dirent* entry = readdir(folder)) {
-        if (std::string_view(entry->d_name).starts_with(TemporaryNamePrefix) &&
-            InodeInCurrentFolder(entry->d_name) == inode) {
-            found = entry->d_name;
-            break;
-        }
+    for (const FolderItem& item : fileSystem.ReadCurrentFolder()) {
+        if (item.name.starts_with(TemporaryNamePrefix) && fileSystem.InodeOf(item.name) == inode)
+            return item.name;
     }
-    closedir(folder);
-    return found;
+    return std::nullopt;
 }
 
 std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf,
@@ -307,12 +289,10 @@ int LoggedFileSystem::Move(const std::string& from, const std::string& to)
         return ECANCELED;
     }
     // The inode tells, at the undo, this file from any other that bears one of its names by then.
-    struct stat info
-    {
-    };
-    if (fstatat(AT_FDCWD, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno; // no file bears the name: there is nothing to move, nor to record
-    if (!m_log.Try(from, to, static_cast<std::uint64_t>(info.st_ino))) {
+    const std::optional<std::uint64_t> inode = m_fileSystem.InodeOf(from);
+    if (!inode)
+        return ENOENT; // no file bears the name: there is nothing to move, nor to record
+    if (!m_log.Try(from, to, *inode)) {
         m_refusedAMove = true;
         return ECANCELED;
     }

@@ -57,13 +57,9 @@ public:
 /// an absolute path. Throws UndoLogError.
 UndoLog ReadUndoLog(std::string_view text);
 
-/// The inode number of an entry of the current folder (a link's own), or nothing when no entry
-/// bears the name.
-std::optional<std::uint64_t> InodeInCurrentFolder(const std::string& name);
-
-/// The name of the entry of the current folder with inode number `inode` among the temporary names
-/// of a change of letter case (TemporaryNamePrefix), or nothing.
-std::optional<std::string> TemporaryNameInCurrentFolder(std::uint64_t inode);
+/// The name of the entry of the folder `fileSystem` holds with inode number `inode` among the
+/// temporary names of a change of letter case (TemporaryNamePrefix), or nothing.
+std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, std::uint64_t inode);
 
 using InodeLookup = std::function<std::optional<std::uint64_t>(const std::string& name)>;
 using TemporaryLookup = std::function<std::optional<std::string>(std::uint64_t inode)>;
@@ -114,8 +110,8 @@ private:
 
 /// The file system of a real batch whose every move is recorded in an undo log: "try" before the
 /// move, "done" or "fail" after it. Once the log cannot be written, no move is tried any more (each
-/// is refused with ECANCELED), so that no file moves without its record. Moves are relative to the
-/// current folder, as LinuxFileSystem's are; everything but Move is the wrapped file system's.
+/// is refused with ECANCELED), so that no file moves without its record. Everything but Move is the
+/// wrapped file system's.
 class LoggedFileSystem : public FileSystem
 {
 public:
@@ -135,6 +131,10 @@ public:
         return m_fileSystem.CurrentFolderFacts(items);
     }
     int MoveRefusalOf(const std::string& name) override { return m_fileSystem.MoveRefusalOf(name); }
+    std::optional<std::uint64_t> InodeOf(const std::string& name) override
+    {
+        return m_fileSystem.InodeOf(name);
+    }
     bool IsFolder(const std::string& path) override { return m_fileSystem.IsFolder(path); }
     std::optional<EntryKind> Lookup(const std::string& name) override { return m_fileSystem.Lookup(name); }
     std::size_t NameMax() override { return m_fileSystem.NameMax(); }

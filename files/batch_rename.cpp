@@ -7,14 +7,8 @@
 #include "rules/removal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <exception>
-#include <limits>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 namespace quillory {
@@ -207,12 +201,12 @@ struct BuiltName
 };
 
 // Builds into `built`, whose strings may hold an earlier name.
-void BuildName(const NameBuilder& builder, std::string_view oldName, BuiltName& built)
+void BuildName(const NameBuilder& builder, std::string_view oldName, std::size_t position, BuiltName& built)
 {
     built.accepted = true;
     built.notANumber.reset();
     try {
-        built.text = builder.BuildText(DecodeName(oldName), built.accepted);
+        built.text = builder.BuildText(DecodeName(oldName), position, built.accepted);
     } catch (const ConversionError& error) {
         built.text.clear();
         built.bytes.clear();
@@ -221,110 +215,6 @@ void BuildName(const NameBuilder& builder, std::string_view oldName, BuiltName& 
     }
     built.bytes = EncodeName(built.text);
 }
-
-// The new names of a long list, built on a second thread a stretch ahead of the walk, so that
-// building names overlaps the moves: the walk takes them in list order, each once. The stretch is
-// a ring of slots, each reused from name to name, so that every string is made and freed on the
-// building thread. Each side sleeps on a condition variable when it must wait, and the other wakes
-// it only once a good part of the ring is ready or free: neither spins nor makes a system call per
-// name.
-class NamesAhead
-{
-public:
-    NamesAhead(const NameBuilder& builder, std::span<const std::string_view> names)
-        : m_builder(builder), m_names(names), m_slots(std::min(names.size(), RingSize))
-    {
-        if (!m_names.empty())
-            m_thread = std::jthread([this](std::stop_token stop) { Build(stop); });
-    }
-
-    ~NamesAhead()
-    {
-        if (m_thread.joinable()) {
-            m_thread.request_stop();
-            const std::lock_guard lock(m_mutex);
-            m_changed.notify_all();
-        }
-    }
-
-    NamesAhead(const NamesAhead&) = delete;
-    NamesAhead& operator=(const NamesAhead&) = delete;
-
-    // The new name of names[index]; indexes come in order, from 0 up. It stays as it is until the
-    // next call, which hands its slot back to the building thread.
-    const BuiltName& Take(size_t index)
-    {
-        if (index > 0)
-            Free(index); // the slot of names[index - 1]
-        if (m_built.load() <= index) {
-            std::unique_lock lock(m_mutex);
-            m_walkWaits = true;
-            m_changed.wait(lock, [&] { return m_built.load() > index; });
-            m_walkWaits = false;
-        }
-        if (m_failure)
-            std::rethrow_exception(m_failure);
-        return m_slots[index % m_slots.size()];
-    }
-
-private:
-    static constexpr size_t RingSize = 1024;
-    // A sleeping side is woken once this many slots are ready for it, or at the end.
-    static constexpr size_t WakeEvery = 256;
-    static constexpr size_t Failed = std::numeric_limits<size_t>::max();
-
-    void Free(size_t taken)
-    {
-        m_taken.store(taken);
-        if (m_builderWaits.load() && taken % WakeEvery == 0) {
-            const std::lock_guard lock(m_mutex);
-            m_changed.notify_all();
-        }
-    }
-
-    void Build(const std::stop_token& stop)
-    {
-        try {
-            for (size_t i = 0; i < m_names.size(); ++i) {
-                // A slot is free once the walk has taken the name RingSize places on.
-                if (i >= m_taken.load() + m_slots.size()) {
-                    std::unique_lock lock(m_mutex);
-                    m_builderWaits = true;
-                    m_changed.wait(
-                        lock, [&] { return stop.stop_requested() || i < m_taken.load() + m_slots.size(); });
-                    m_builderWaits = false;
-                }
-                if (stop.stop_requested())
-                    return;
-                BuildName(m_builder, m_names[i], m_slots[i % m_slots.size()]);
-                m_built.store(i + 1);
-                if (m_walkWaits.load() && ((i + 1) % WakeEvery == 0 || i + 1 == m_names.size())) {
-                    const std::lock_guard lock(m_mutex);
-                    m_changed.notify_all();
-                }
-            }
-        } catch (...) {
-            m_failure = std::current_exception();
-            const std::lock_guard lock(m_mutex);
-            m_built.store(Failed);
-            m_changed.notify_all();
-        }
-    }
-
-    const NameBuilder& m_builder;
-    std::span<const std::string_view> m_names;
-    std::vector<BuiltName> m_slots;
-    // Sequentially consistent: a side stores its progress and then looks whether the other waits,
-    // while the other stores that it waits and then looks at the progress, so one sees the other.
-    std::atomic<size_t> m_built{0}; ///< names built so far, or Failed
-    std::atomic<size_t> m_taken{0}; ///< names the walk is done with
-    std::atomic<bool> m_walkWaits{false};
-    std::atomic<bool> m_builderWaits{false};
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::exception_ptr m_failure;
-    std::jthread m_thread; // last: stopped and joined before the rest goes
-};
 
 } // namespace
 
@@ -349,7 +239,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
     const bool keepsEveryResult = !events || events->KeepsEveryResult();
     if (keepsEveryResult)
         report.entries.reserve(names.size());
-    const NameBuilder builder(NormalisedOptions(options));
+    const NameBuilder builder(NormalisedOptions(options), names.size());
     const std::size_t nameMax = folder.NameMax();
     CollisionNumbers numbers;
     if (events)
@@ -377,12 +267,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         result.number = 0;
     };
 
-    // Below this many names a second thread costs more than it saves.
-    constexpr size_t NamesForBuildingAhead = 256;
-    std::optional<NamesAhead> ahead;
-    if (names.size() >= NamesForBuildingAhead)
-        ahead.emplace(builder, names);
-    BuiltName builtHere;
+    BuiltName built;     // its strings are reused from name to name
     std::string oldName; // the name in hand, as the folder's moves take it
     // The last name the walk gave a file by the rule itself (not a numbered one): the files of a
     // folder that all want one name find it taken by the first of them.
@@ -394,8 +279,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
             return report;
         }
         oldName.assign(names[index]);
-        const BuiltName& built =
-            ahead ? ahead->Take(index) : (BuildName(builder, oldName, builtHere), builtHere);
+        BuildName(builder, oldName, index, built);
         if (built.notANumber) {
             set(oldName, {}, EntryOutcome::NotANumber);
             record();
@@ -529,14 +413,19 @@ void NormaliseEdits(const RenameOptions& options, BatchEvents& events)
         events.SetShiftFromText(normalised.ShiftFromText);
 }
 
-FolderPicture PictureOf(FileSystem& fileSystem)
+} // namespace
+
+BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
+                      FileSystem& fileSystem, BatchEvents* events)
 {
     const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
-    return FolderPicture(items, fileSystem.CurrentFolderFacts(items),
-                         [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
+    const int readError = fileSystem.ReadError();
+    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items),
+                          [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
+    BatchReport report = WalkBatch(names, options, picture, events);
+    report.readError = readError;
+    return report;
 }
-
-} // namespace
 
 BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                      BatchEvents& events, BatchSteps steps)
@@ -550,8 +439,7 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
     const std::vector<std::string_view> names = ListedNames(list);
     BatchReport report;
     if (steps.kind == BatchKind::DryRun) {
-        FolderPicture picture = PictureOf(fileSystem);
-        report = WalkBatch(names, options, picture, &events);
+        report = PlanBatch(names, options, fileSystem, &events);
     } else {
         if (!names.empty())
             NormaliseEdits(options, events);
@@ -574,58 +462,12 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
         throw ConversionError(*report.notANumber);
 }
 
-namespace {
-
-// The refusals of the listed files, each a look at the disk, asked ahead on a second thread while
-// the walk builds the new names, so that the two overlap. The walk asks for its entries in list
-// order; an entry the second thread has not reached yet is looked at by the walk itself.
-class RefusalsAhead
-{
-public:
-    RefusalsAhead(const FolderLook& look, const std::vector<std::string>& names)
-        : m_look(look), m_names(names), m_refusals(names.size())
-    {
-        for (std::atomic<int>& refusal : m_refusals)
-            refusal.store(NotYet, std::memory_order_relaxed);
-        m_thread = std::jthread([this](std::stop_token stop) {
-            for (std::size_t i = 0; i < m_names.size() && !stop.stop_requested(); ++i)
-                m_refusals[i].store(m_look.MoveRefusalOf(m_names[i]), std::memory_order_release);
-        });
-    }
-
-    int RefusalOf(const std::string& name)
-    {
-        while (m_next < m_names.size() && m_names[m_next] != name)
-            ++m_next;
-        if (m_next < m_names.size()) {
-            if (const int refusal = m_refusals[m_next].load(std::memory_order_acquire); refusal != NotYet)
-                return refusal;
-        }
-        return m_look.MoveRefusalOf(name);
-    }
-
-private:
-    static constexpr int NotYet = -1;
-    const FolderLook& m_look;
-    const std::vector<std::string>& m_names;
-    std::vector<std::atomic<int>> m_refusals;
-    std::size_t m_next = 0;
-    std::jthread m_thread; // last: stopped and joined before the rest goes
-};
-
-} // namespace
-
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events)
 {
-    const FolderLook look(folder);
-    const FolderSnapshot snapshot = look.Snapshot();
-    RefusalsAhead refusals(look, names);
-    FolderPicture picture(snapshot.items, snapshot.facts,
-                          [&refusals](const std::string& name) { return refusals.RefusalOf(name); });
-    BatchReport report = WalkBatch(names, options, picture, events);
-    report.readError = snapshot.readError;
-    return report;
+    LinuxFileSystem fileSystem(folder);
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    return PlanBatch(views, options, fileSystem, events);
 }
 
 } // namespace quillory

@@ -180,9 +180,15 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
 void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                     BatchEvents& events);
 
-/// The walk of a dry run over `names` in `folder` (an absolute path), against a picture of that
-/// folder read through its path alone: it neither uses nor changes the process's current folder,
-/// so it may run on another thread while the window works on.
+/// The walk of a dry run over `names`, against a picture of the folder `fileSystem` holds, read
+/// now: what a run would do, with nothing moved. The dry run of RunBatch and the preview both come
+/// here.
+BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
+                      FileSystem& fileSystem, BatchEvents* events = nullptr);
+
+/// PlanBatch over `names` in `folder` (an absolute path), through a descriptor of that folder of
+/// its own: it uses no state of the process, so it may run on another thread while the window
+/// works on. A folder that cannot be entered gives an empty picture and its errno as readError.
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events = nullptr);
 

@@ -1,7 +1,6 @@
 #include "files/file_list.h"
 
 #include "files/folder_path.h"
-#include "files/huge_pages.h"
 #include "files/io_error.h"
 #include "files/wildcard.h"
 #include "rules/case_mapping.h"
@@ -214,7 +213,7 @@ void FileList::RescanFiles()
     const auto everyName = static_cast<uint32_t>(std::ranges::count_if(patterns, matchesAll));
     std::erase_if(patterns, matchesAll);
     std::vector<uint32_t>& matchesOf = m_matchesOf;
-    ReserveWithHugePages(matchesOf, listing->Count());
+    matchesOf.reserve(listing->Count());
     matchesOf.assign(listing->Count(), NotListed);
     size_t entries = 0;
     Text lowered; // each name as the patterns see it, in one buffer kept from name to name
@@ -272,7 +271,7 @@ void FileList::RescanFiles()
     }
 
     // The entries: the files in order, each as often as the mask matches it.
-    ReserveWithHugePages(m_entries, entries);
+    m_entries.reserve(entries);
     for (size_t k = 0; k < m_sorted.size(); ++k) {
         // The names are visited in sorted order, out of the order they were read in: each one is
         // asked for from memory a few steps ahead.

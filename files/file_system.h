@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/huge_pages.h"
+#include "files/descriptor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +52,9 @@ public:
     /// that size grows nothing; room that a reading does not fill is never touched.
     void Reserve(std::size_t count, std::size_t bytes)
     {
-        ReserveWithHugePages(m_names, bytes + count);
-        ReserveWithHugePages(m_ends, count);
-        ReserveWithHugePages(m_kinds, count);
+        m_names.reserve(bytes + count);
+        m_ends.reserve(count);
+        m_kinds.reserve(count);
     }
     std::size_t Count() const { return m_kinds.size(); }
     std::string_view Name(std::size_t index) const
@@ -113,16 +113,18 @@ struct MoveRights
     unsigned owner = 0;
 };
 
-/// The file system as the program uses it: the process's current folder, reading it, and moves
-/// relative to it. Tests put fakes or fault-injecting wrappers in its place.
+/// The file system as the program uses it: the folder it holds (its "current folder", which is
+/// never the process's working folder), reading it, and moves relative to it. Tests put fakes or
+/// fault-injecting wrappers in its place.
 class FileSystem : public FolderState
 {
 public:
-    /// The current folder as the system reports it (symbolic links resolved).
+    /// The folder held, as the system spells it (symbolic links resolved).
     virtual std::string CurrentFolder() = 0;
-    /// Makes path the current folder; throws IoError when the system refuses.
+    /// Makes path (absolute, or relative to the folder held) the folder held; throws IoError when
+    /// the system refuses to enter it.
     virtual void ChangeFolder(const std::string& path) = 0;
-    /// The entries of the current folder, "." and ".." left out, in the system's order. A folder
+    /// The entries of the folder held, "." and ".." left out, in the system's order. A folder
     /// that cannot be read gives no entries (or those read before the failure), and ReadError tells why.
     virtual std::vector<FolderItem> ReadCurrentFolder() = 0;
     /// The same entries as ReadCurrentFolder, compactly: what a long file list is read into.
@@ -135,19 +137,31 @@ public:
     }
     /// The errno of the last ReadCurrentFolder's failure, 0 when it read the whole folder.
     virtual int ReadError() const { return 0; }
-    /// What a dry run needs to know of the current folder; `items` are its entries as just read.
+    /// What a dry run needs to know of the folder held; `items` are its entries as just read.
     virtual FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& /*items*/) { return {}; }
-    /// The errno that moving the entry `name` of the current folder would get for the entry itself
+    /// The errno that moving the entry `name` of the folder held would get for the entry itself
     /// (EPERM for an immutable or append-only file, or one a sticky folder protects), else 0.
     virtual int MoveRefusalOf(const std::string& /*name*/) { return 0; }
-    /// True when path names a folder (or a link to one).
+    /// The inode number of the entry `name` of the folder held (not followed if a link), or nothing.
+    virtual std::optional<std::uint64_t> InodeOf(const std::string& /*name*/) { return std::nullopt; }
+    /// True when path (absolute, or relative to the folder held) names a folder (or a link to one).
     virtual bool IsFolder(const std::string& path) = 0;
 };
 
-/// The real file system of the machine.
+/// The real file system of the machine, holding an open descriptor of its folder: every look and
+/// move is relative to that descriptor, so two of them, on two threads, never disturb each other.
 class LinuxFileSystem : public FileSystem
 {
 public:
+    /// Holds the process's working folder as it is at the start.
+    LinuxFileSystem();
+    /// Holds `folder`; when it cannot be entered, CurrentFolder throws IoError with the errno, and
+    /// readings give nothing with that errno.
+    explicit LinuxFileSystem(const std::string& folder);
+    ~LinuxFileSystem() override;
+    LinuxFileSystem(const LinuxFileSystem&) = delete;
+    LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
+
     std::string CurrentFolder() override;
     void ChangeFolder(const std::string& path) override;
     std::vector<FolderItem> ReadCurrentFolder() override;
@@ -155,6 +169,7 @@ public:
     int ReadError() const override { return m_readError; }
     FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override;
     int MoveRefusalOf(const std::string& name) override;
+    std::optional<std::uint64_t> InodeOf(const std::string& name) override;
     bool IsFolder(const std::string& path) override;
     std::optional<EntryKind> Lookup(const std::string& name) override;
     /// Never replaces an entry, on every file system: renameat2 with RENAME_NOREPLACE; where the
@@ -168,42 +183,15 @@ public:
 private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
 
+    Descriptor m_folder; ///< the folder held (O_PATH), or none
+    int m_openError = 0; ///< why no folder is held
+    std::string m_path;
     int m_readError = 0;
-    /// Who may move the current folder's entries, asked once per folder entered.
+    /// Who may move the folder's entries, asked once per folder held.
     std::optional<MoveRights> m_rights;
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
-};
-
-/// A folder as read through its path alone, without entering it: its entries, what a dry run
-/// must know of it, and the errno of a failed reading (0 when it was read whole).
-struct FolderSnapshot
-{
-    std::vector<FolderItem> items;
-    FolderFacts facts;
-    int readError = 0;
-};
-
-/// A folder looked at through its path alone, without entering it, for a dry run: one descriptor
-/// for the whole look, so it is safe on any thread and costs one open.
-class FolderLook
-{
-public:
-    explicit FolderLook(const std::string& folder);
-    ~FolderLook();
-    FolderLook(const FolderLook&) = delete;
-    FolderLook& operator=(const FolderLook&) = delete;
-
-    /// The folder's entries and facts, or the errno of a failed reading.
-    FolderSnapshot Snapshot() const;
-    /// LinuxFileSystem::MoveRefusalOf for the entry `name` of the folder.
-    int MoveRefusalOf(const std::string& name) const;
-
-private:
-    int m_fd;
-    int m_openError;
-    MoveRights m_rights; ///< asked once
 };
 
 } // namespace quillory

@@ -1,3 +1,4 @@
+#include "files/descriptor.h"
 #include "files/file_system.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,8 +21,8 @@ namespace quillory {
 
 namespace {
 
-// Every look at a folder goes through a descriptor of it: AT_FDCWD for the current folder, or a
-// folder opened by its path, so that a dry run may look at a folder without entering it.
+// Every look at a folder goes through a descriptor of it, never through the process's working
+// folder, which the program does not change.
 
 EntryKind KindOfLinkTarget(int folder, const char* name)
 {
@@ -105,24 +107,14 @@ std::vector<FolderItem> ReadItems(int folder, int& error)
     return items;
 }
 
-std::string FolderOf(const std::string& path)
+// Whether the folder holds an entry of exactly this name, letter case included; a folder that
+// cannot be read counts as holding it, which never replaces.
+bool FolderHoldsExactly(int folder, const std::string& name)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-bool FolderHoldsExactly(const std::string& path)
-{
-    const std::string name = path.substr(path.rfind('/') + 1); // npos + 1 is 0: the whole path
-    const auto close = [](DIR* d) { closedir(d); };
-    std::unique_ptr<DIR, decltype(close)> folder(opendir(FolderOf(path).c_str()), close);
-    if (!folder)
-        return true; // cannot tell: count the name as another entry, which never replaces
-    while (const dirent* entry = readdir(folder.get())) {
-        if (name == entry->d_name)
-            return true;
-    }
-    return false;
+    bool found = false;
+    int error = 0;
+    ReadEntries(folder, error, [&](std::string_view entry, EntryKind) { found = found || entry == name; });
+    return found || error != 0;
 }
 
 bool DifferOnlyInCase(const std::string& a, const std::string& b)
@@ -231,43 +223,103 @@ int RefusalOf(int folder, const std::string& name, const MoveRights& rights)
     return 0;
 }
 
+// The path of an open folder in the system's own spelling, symbolic links resolved: the kernel's
+// record of the open, or, without /proc, `given` made absolute against `base`.
+std::string PathOfFolder(int folder, const std::string& given, const std::string& base)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = readlink(link, path.data(), path.size());
+    if (length > 0 && path[0] == '/') {
+        path.resize(static_cast<std::size_t>(length));
+        return path;
+    }
+    std::unique_ptr<char, decltype(&free)> resolved(
+        realpath((given.starts_with('/') || base.empty() ? given : base + '/' + given).c_str(), nullptr),
+        &free);
+    return resolved ? resolved.get() : given;
+}
+
+// Opens a folder as a change of working folder would enter it: the folder needs search permission
+// only, not read permission, and a relative path is taken from `base`. Returns the descriptor, or
+// -1 with errno set.
+int OpenFolder(int base, const std::string& path)
+{
+    const int folder = openat(base, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    if (faccessat(folder, ".", X_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        close(folder);
+        errno = error;
+        return -1;
+    }
+    return folder;
+}
+
 } // namespace
+
+LinuxFileSystem::LinuxFileSystem() : LinuxFileSystem(".") {}
+
+LinuxFileSystem::LinuxFileSystem(const std::string& folder) : m_folder(OpenFolder(AT_FDCWD, folder))
+{
+    if (m_folder.Get() < 0) {
+        m_openError = errno;
+        return;
+    }
+    m_path = PathOfFolder(m_folder.Get(), folder, "");
+}
+
+LinuxFileSystem::~LinuxFileSystem() = default;
 
 std::string LinuxFileSystem::CurrentFolder()
 {
-    std::unique_ptr<char, decltype(&free)> path(getcwd(nullptr, 0), &free);
-    if (!path)
-        throw IoError(errno);
-    return path.get();
+    if (m_folder.Get() < 0)
+        throw IoError(m_openError);
+    return m_path;
 }
 
 void LinuxFileSystem::ChangeFolder(const std::string& path)
 {
-    if (chdir(path.c_str()) != 0)
+    // A relative path is taken from the folder held now, as a change of working folder would.
+    Descriptor folder(OpenFolder(m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD, path));
+    if (folder.Get() < 0)
         throw IoError(errno);
+    m_path = PathOfFolder(folder.Get(), path, m_path);
+    m_folder = std::move(folder);
+    m_openError = 0;
     m_rights.reset();
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
 {
-    return ReadItems(AT_FDCWD, m_readError);
+    if (m_folder.Get() < 0) {
+        m_readError = m_openError;
+        return {};
+    }
+    return ReadItems(m_folder.Get(), m_readError);
 }
 
 void LinuxFileSystem::ReadCurrentListing(FolderListing& listing)
 {
     listing.Clear();
+    if (m_folder.Get() < 0) {
+        m_readError = m_openError;
+        return;
+    }
     // A folder's size hints at the room its names take: 20 bytes an entry on tmpfs, its blocks of
     // entries on disk file systems. Room made at once spares a big folder the copies of a growing
     // buffer; what the reading leaves unused is never touched, so it costs no memory.
     struct stat folder
     {
     };
-    if (stat(".", &folder) == 0 && folder.st_size > 0) {
+    if (fstat(m_folder.Get(), &folder) == 0 && folder.st_size > 0) {
         constexpr std::size_t MostRoom = std::size_t{1} << 28;
         const auto size = std::min(static_cast<std::size_t>(folder.st_size), MostRoom);
         listing.Reserve(size / 16, size * 2);
     }
-    ReadEntries(AT_FDCWD, m_readError,
+    ReadEntries(m_folder.Get(), m_readError,
                 [&](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
 }
 
@@ -276,87 +328,73 @@ bool LinuxFileSystem::IsFolder(const std::string& path)
     struct stat info
     {
     };
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return fstatat(m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD, path.c_str(), &info, 0) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
 {
-    return KindOf(AT_FDCWD, name.c_str());
+    return KindOf(m_folder.Get(), name.c_str());
+}
+
+std::optional<std::uint64_t> LinuxFileSystem::InodeOf(const std::string& name)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(m_folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_ino);
 }
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 {
-    const int error = MoveWithoutReplacing(from, to);
+    const int error = MoveWithoutReplacing(m_folder.Get(), from, to);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
     if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
-        return MoveThroughTemporaryName(from, to);
+        return MoveThroughTemporaryName(m_folder.Get(), from, to);
     return error;
 }
 
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
 {
-    struct stat folder
+    // `to` may be a path: the folder asked about is the one that would hold it.
+    const size_t slash = to.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    const std::string name = to.substr(slash + 1); // npos + 1 is 0: the whole of `to`
+    const Descriptor folder(openat(m_folder.Get(), folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info
     {
     };
-    if (stat(FolderOf(to).c_str(), &folder) != 0)
+    if (folder.Get() < 0 || fstat(folder.Get(), &info) != 0)
         return false;
     const auto key =
-        std::make_pair(static_cast<unsigned long>(folder.st_dev), static_cast<unsigned long>(folder.st_ino));
+        std::make_pair(static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino));
     if (const auto known = m_ignoresCase.find(key); known != m_ignoresCase.end())
         return known->second;
     // The look-up found the new spelling; where the folder does not hold it exactly, the look-up
     // ignored letter case and found the file itself. Once known, a folder is not read again.
-    const bool ignoresCase = Lookup(from).has_value() && !FolderHoldsExactly(to);
+    const bool ignoresCase = Lookup(from).has_value() && !FolderHoldsExactly(folder.Get(), name);
     m_ignoresCase[key] = ignoresCase;
     return ignoresCase;
 }
 
 std::size_t LinuxFileSystem::NameMax()
 {
-    return NameMaxOf(AT_FDCWD);
+    return NameMaxOf(m_folder.Get());
 }
 
 FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& items)
 {
-    return FactsOf(AT_FDCWD, items);
+    return FactsOf(m_folder.Get(), items);
 }
 
 int LinuxFileSystem::MoveRefusalOf(const std::string& name)
 {
     if (!m_rights)
-        m_rights = MoveRightsOf(AT_FDCWD);
-    return RefusalOf(AT_FDCWD, name, *m_rights);
-}
-
-FolderLook::FolderLook(const std::string& folder)
-    : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_openError(m_fd < 0 ? errno : 0)
-{
-    if (m_fd >= 0)
-        m_rights = MoveRightsOf(m_fd);
-}
-
-FolderLook::~FolderLook()
-{
-    if (m_fd >= 0)
-        close(m_fd);
-}
-
-FolderSnapshot FolderLook::Snapshot() const
-{
-    FolderSnapshot snapshot;
-    if (m_fd < 0) {
-        snapshot.readError = m_openError;
-        return snapshot;
-    }
-    snapshot.items = ReadItems(m_fd, snapshot.readError);
-    snapshot.facts = FactsOf(m_fd, snapshot.items);
-    return snapshot;
-}
-
-int FolderLook::MoveRefusalOf(const std::string& name) const
-{
-    return m_fd < 0 ? m_openError : RefusalOf(m_fd, name, m_rights);
+        m_rights = MoveRightsOf(m_folder.Get());
+    return RefusalOf(m_folder.Get(), name, *m_rights);
 }
 
 } // namespace quillory

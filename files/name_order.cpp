@@ -1,28 +1,18 @@
 #include "files/name_order.h"
 
-#include "files/direct_sort_keys.h"
-#include "files/huge_pages.h"
 #include "rules/text.h"
 
 #include <unicode/coll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <limits>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace quillory {
 
@@ -45,10 +35,6 @@ std::string CollationLocaleName()
 struct NameOrder::Impl
 {
     std::unique_ptr<icu::Collator> collator;
-    std::shared_future<std::shared_ptr<const DirectSortKeys>> direct;
-
-    // The direct keys for sorting `count` names: a short list does not wait for them to be learnt.
-    const DirectSortKeys& DirectFor(size_t count) const;
 };
 
 namespace {
@@ -72,57 +58,30 @@ void ToUtf16(std::string_view name, std::u16string& text)
     }
 }
 
-// Appends the sort key of the name, without its closing zero: written directly when the name's
-// characters allow, else by the collator (`text` is a buffer for it).
-void AppendNameKey(const icu::Collator& collator, const DirectSortKeys& direct, std::string_view name,
-                   std::u16string& text, std::string& keys)
+// Appends the collator's sort key of the text, without its closing zero byte.
+void AppendCollatorKey(const icu::Collator& collator, const std::u16string& text, std::string& keys)
 {
-    if (direct.Append(name, keys))
-        return;
-    ToUtf16(name, text);
-    AppendCollatorKey(collator, text, keys);
+    const size_t start = keys.size();
+    size_t room = 64;
+    for (;;) {
+        keys.resize(start + room);
+        const int32_t length =
+            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
+                                reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
+        if (length <= static_cast<int32_t>(room)) {
+            keys.resize(start + static_cast<size_t>(length > 0 ? length - 1 : 0));
+            return;
+        }
+        room = static_cast<size_t>(length);
+    }
 }
 
-// Below this many names, the collator keys a list (on two threads) in about the time the direct
-// keys take to learn, 6-15 ms: such a list waits for them only when they are learnt already.
-constexpr size_t NamesWorthWaiting = 32768;
-
-using LearntKeys = std::shared_future<std::shared_ptr<const DirectSortKeys>>;
-
-// The direct keys of a locale's collator, learnt once in a process on a thread of their own, which
-// starts with the first order made: the keys are learnt while the first folder is read. The thread
-// is left to run, so that a process done before it need not wait; the table that holds the keys is
-// never freed, for the same reason.
-LearntKeys DirectSortKeysOf(const std::string& locale, const icu::Collator& collator)
+// Appends the sort key of the name, without its closing zero (`text` is a buffer for it).
+void AppendNameKey(const icu::Collator& collator, std::string_view name, std::u16string& text,
+                   std::string& keys)
 {
-    struct Learnt
-    {
-        std::mutex mutex;
-        std::map<std::string, LearntKeys> keys;
-    };
-    static Learnt* const learnt = new Learnt;
-    const std::lock_guard lock(learnt->mutex);
-    const auto [place, added] = learnt->keys.try_emplace(locale);
-    if (!added)
-        return place->second;
-    std::promise<std::shared_ptr<const DirectSortKeys>> promise;
-    place->second = promise.get_future().share();
-    std::unique_ptr<icu::Collator> own(collator.clone());
-    if (!own) {
-        promise.set_value(std::make_shared<const DirectSortKeys>());
-        return place->second;
-    }
-    // A thread that cannot start breaks the promise: the orders then go without direct keys.
-    try {
-        std::thread([promise = std::move(promise), own = std::move(own)]() mutable {
-            // The least share of a busy core (Linux sets a thread's own niceness): a sort of a short
-            // list on both cores goes first, and the learning takes the core the reading leaves idle.
-            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-            promise.set_value(std::make_shared<const DirectSortKeys>(*own));
-        }).detach();
-    } catch (const std::system_error&) {
-    }
-    return place->second;
+    ToUtf16(name, text);
+    AppendCollatorKey(collator, text, keys);
 }
 
 } // namespace
@@ -138,28 +97,15 @@ NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
         m_impl->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
     m_impl->collator->setStrength(icu::Collator::SECONDARY);
-    m_impl->direct = DirectSortKeysOf(locale, *m_impl->collator);
 }
 
 NameOrder::~NameOrder() = default;
-
-const DirectSortKeys& NameOrder::Impl::DirectFor(size_t count) const
-{
-    static const DirectSortKeys none;
-    if (count < NamesWorthWaiting && direct.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return none;
-    try {
-        return *direct.get();
-    } catch (const std::future_error&) {
-        return none;
-    }
-}
 
 std::string NameOrder::SortKey(std::string_view name) const
 {
     std::u16string text;
     std::string key;
-    AppendNameKey(*m_impl->collator, m_impl->DirectFor(1), name, text, key);
+    AppendNameKey(*m_impl->collator, name, text, key);
     return key;
 }
 
@@ -214,8 +160,8 @@ struct KeyRun
     std::string keys;
     std::vector<KeyedIndex> places;
 
-    void Make(const icu::Collator& collator, const DirectSortKeys& direct,
-              const std::vector<std::string_view>& names, size_t from, size_t to)
+    void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
+              size_t to)
     {
         Reserve(to - from, 32);
         std::u16string text;
@@ -223,7 +169,7 @@ struct KeyRun
             const size_t start = keys.size();
             if (start > std::numeric_limits<uint32_t>::max())
                 throw std::length_error("too many names to sort");
-            AppendNameKey(collator, direct, names[i], text, keys);
+            AppendNameKey(collator, names[i], text, keys);
             keys.push_back('\0');
             const SixteenBytes prefix = SixteenBytesOf(keys.data() + start, 0);
             places.push_back(
@@ -233,8 +179,8 @@ struct KeyRun
 
     void Reserve(size_t count, size_t bytesPerKey)
     {
-        ReserveWithHugePages(keys, count * bytesPerKey);
-        ReserveWithHugePages(places, count);
+        keys.reserve(count * bytesPerKey);
+        places.reserve(count);
     }
 
     std::string_view Key(const KeyedIndex& place) const { return keys.data() + place.keyStart; }
@@ -337,8 +283,7 @@ constexpr size_t MostNamesInOneRun = std::numeric_limits<uint32_t>::max();
 
 // The indexes of names sorted by key, made by one thread, or by two for a big list: each keys and
 // sorts its half with a collator of its own, and the halves are merged.
-std::vector<size_t> SortByKeys(const icu::Collator& collator, const DirectSortKeys& direct,
-                               const std::vector<std::string_view>& names)
+std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<std::string_view>& names)
 {
     const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
     KeyRun first, second;
@@ -353,7 +298,7 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const DirectSortKe
             clone.reset(collator.clone());
             const icu::Collator& own = clone ? *clone : collator;
             const auto makeSecond = [&] {
-                second.Make(own, direct, names, half, names.size());
+                second.Make(own, names, half, names.size());
                 SortRun(second, names);
             };
             if (clone)
@@ -361,11 +306,11 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const DirectSortKe
             else
                 makeSecond();
         }
-        first.Make(collator, direct, names, 0, half);
+        first.Make(collator, names, 0, half);
         SortRun(first, names);
     }
     std::vector<size_t> order;
-    ReserveWithHugePages(order, names.size());
+    order.reserve(names.size());
     auto a = first.places.begin(), b = second.places.begin();
     while (a != first.places.end() && b != second.places.end()) {
         if (PlacedBefore(*b, second, *a, first, names))
@@ -430,7 +375,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
 {
     if (names.size() > MostNamesInOneRun)
         throw std::length_error("too many names to sort");
-    return SortByKeys(*m_impl->collator, m_impl->DirectFor(names.size()), names);
+    return SortByKeys(*m_impl->collator, names);
 }
 
 std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>& names,
@@ -474,8 +419,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
         freshNames.push_back(names[index]);
     // The new names' keys serve both their sort and the merge.
     KeyRun freshKeys;
-    const DirectSortKeys& direct = m_impl->DirectFor(names.size());
-    freshKeys.Make(*m_impl->collator, direct, freshNames, 0, freshNames.size());
+    freshKeys.Make(*m_impl->collator, freshNames, 0, freshNames.size());
     SortRun(freshKeys, freshNames);
 
     // The keys of the known names that the merge compares with, made when first needed.
@@ -484,7 +428,7 @@ std::vector<size_t> NameOrder::SortedIndexes(const std::vector<std::string_view>
     std::u16string text;
     const auto knownKey = [&](size_t k) -> const std::string& {
         if (!keyed[k]) {
-            AppendNameKey(*m_impl->collator, direct, names[known[k]], text, knownKeys[k]);
+            AppendNameKey(*m_impl->collator, names[known[k]], text, knownKeys[k]);
             keyed[k] = true;
         }
         return knownKeys[k];

@@ -10,8 +10,6 @@ namespace quillory {
 /// The alphabetical order of the user's locale, ignoring letter case: an ICU collator for the
 /// locale of LC_ALL, LC_COLLATE or LANG at secondary strength (the root order for C, POSIX or
 /// none). Names that compare equal are ordered by their bytes, so the order is always the same.
-/// A long list's keys are mostly written without the collator (DirectSortKeys), byte for byte
-/// the ones it writes.
 class NameOrder
 {
 public:

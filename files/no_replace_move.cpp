@@ -24,39 +24,39 @@ bool HardLinkRefused(int error)
     return IsUnsupported(error) || error == EPERM || error == EMLINK || error == EXDEV;
 }
 
-int MoveByLink(const std::string& from, const std::string& to)
+int MoveByLink(int folder, const std::string& from, const std::string& to)
 {
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
+    if (linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
         return errno;
-    if (unlinkat(AT_FDCWD, from.c_str(), 0) == 0)
+    if (unlinkat(folder, from.c_str(), 0) == 0)
         return 0;
     const int error = errno;
-    unlinkat(AT_FDCWD, to.c_str(), 0); // the old name still holds the file
+    unlinkat(folder, to.c_str(), 0); // the old name still holds the file
     return error;
 }
 
-bool IsEmptyPlaceholder(const std::string& path)
+bool IsEmptyPlaceholder(int folder, const std::string& path)
 {
     struct stat info
     {
     };
-    return fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+    return fstatat(folder, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
            info.st_size == 0;
 }
 
-int MoveOntoPlaceholder(const std::string& from, const std::string& to)
+int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to)
 {
     const int placeholder =
-        openat(AT_FDCWD, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (placeholder < 0)
         return errno;
     close(placeholder);
     // The new name now holds only our own empty file, which this rename replaces.
-    if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0)
+    if (renameat(folder, from.c_str(), folder, to.c_str()) == 0)
         return 0;
     const int error = errno;
-    if (IsEmptyPlaceholder(to))
-        unlinkat(AT_FDCWD, to.c_str(), 0);
+    if (IsEmptyPlaceholder(folder, to))
+        unlinkat(folder, to.c_str(), 0);
     return error;
 }
 
@@ -68,33 +68,34 @@ std::string FolderPartOf(const std::string& path)
 
 } // namespace
 
-int MoveWithoutReplacing(const std::string& from, const std::string& to)
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
     if (!IsUnsupported(error))
         return error;
-    const int linkError = MoveByLink(from, to);
+    const int linkError = MoveByLink(folder, from, to);
     if (linkError == 0 || !HardLinkRefused(linkError))
         return linkError;
-    return MoveOntoPlaceholder(from, to);
+    return MoveOntoPlaceholder(folder, from, to);
 }
 
-int MoveThroughTemporaryName(const std::string& from, const std::string& to)
+int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to)
 {
-    const std::string folder = FolderPartOf(to);
+    const std::string folderPart = FolderPartOf(to);
     std::string temporary;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temporary = folder + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        error = MoveWithoutReplacing(from, temporary);
+        temporary =
+            folderPart + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        error = MoveWithoutReplacing(folder, from, temporary);
     }
     if (error != 0)
         return error;
-    error = MoveWithoutReplacing(temporary, to);
+    error = MoveWithoutReplacing(folder, temporary, to);
     if (error != 0)
-        MoveWithoutReplacing(temporary, from); // the old name was the file's own a moment ago
+        MoveWithoutReplacing(folder, temporary, from); // the old name was the file's own a moment ago
     return error;
 }
 

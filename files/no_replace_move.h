@@ -5,13 +5,13 @@
 namespace quillory {
 
 /// One move that never replaces an existing entry, on any file system (paths relative to the
-/// current folder, or absolute): renameat2 with RENAME_NOREPLACE; where the file system refuses the
+/// open folder `folder`, or absolute): renameat2 with RENAME_NOREPLACE; where the file system refuses the
 /// flag, a hard link under the new name and the removal of the old one; where it refuses hard
 /// links too, the new name is first created exclusively as an empty placeholder and the entry is
 /// renamed onto it, which replaces only that placeholder (removed again when the rename fails).
 /// Symbolic links are moved themselves at every step. Returns 0 or the errno of the refusal,
 /// EEXIST when the new name is taken.
-int MoveWithoutReplacing(const std::string& from, const std::string& to);
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to);
 
 /// How the temporary names of MoveThroughTemporaryName begin: ".quillory-PID-N".
 inline constexpr const char* TemporaryNamePrefix = ".quillory-";
@@ -19,6 +19,6 @@ inline constexpr const char* TemporaryNamePrefix = ".quillory-";
 /// Moves `from` to `to`, two spellings of one entry on a folder that ignores letter case, through
 /// a free temporary name in the same folder: two moves that never replace. When the second move
 /// fails, the entry goes back to its old name. Returns 0 or the errno of the refusal.
-int MoveThroughTemporaryName(const std::string& from, const std::string& to);
+int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to);
 
 } // namespace quillory

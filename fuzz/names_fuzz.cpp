@@ -3,15 +3,11 @@
 // control characters or bidirectional controls, in a form that gives the name back (so two names
 // never print alike). The file list's order, in the root order and in a Russian locale's, is a
 // total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
-// list's sort agrees with it. A sort key written without the collator (as a long list's sort
-// writes most) is, byte for byte, the one the collator itself writes.
+// list's sort agrees with it.
 #include "cli/rename_command.h"
-#include "files/direct_sort_keys.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/text.h"
-
-#include <unicode/coll.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -135,38 +131,7 @@ void CheckOrder(const NameOrder& order, const std::vector<std::string>& names)
     }
 }
 
-// The key of a name of valid UTF-8 as the collator writes it, without its closing zero.
-std::string CollatorKey(const icu::Collator& collator, const std::string& name)
-{
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
-    std::string key(static_cast<std::size_t>(collator.getSortKey(text, nullptr, 0)), '\0');
-    collator.getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()),
-                        static_cast<std::int32_t>(key.size()));
-    key.pop_back();
-    return key;
-}
-
-void CheckKeys(const DirectSortKeys& direct, const icu::Collator& collator,
-               const std::vector<std::string>& names)
-{
-    for (const std::string& name : names) {
-        std::string key;
-        if (direct.Append(name, key))
-            Check(key == CollatorKey(collator, name), "a sort key written directly is the collator's own");
-    }
-}
-
-std::unique_ptr<icu::Collator> SecondaryCollator(const icu::Locale& locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    collator->setStrength(icu::Collator::SECONDARY);
-    return collator;
-}
-
 std::unique_ptr<NameOrder> g_rootOrder, g_russianOrder;
-std::unique_ptr<icu::Collator> g_rootCollator, g_russianCollator;
-std::unique_ptr<DirectSortKeys> g_rootDirect, g_russianDirect;
 
 } // namespace
 
@@ -180,10 +145,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     g_russianOrder = std::make_unique<NameOrder>();
     unsetenv("LC_ALL");
-    g_rootCollator = SecondaryCollator(icu::Locale::getRoot());
-    g_russianCollator = SecondaryCollator(icu::Locale("ru_RU"));
-    g_rootDirect = std::make_unique<DirectSortKeys>(*g_rootCollator);
-    g_russianDirect = std::make_unique<DirectSortKeys>(*g_russianCollator);
     return 0;
 }
 
@@ -203,7 +164,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     CheckOrder(*g_rootOrder, names);
     CheckOrder(*g_russianOrder, names);
-    CheckKeys(*g_rootDirect, *g_rootCollator, names);
-    CheckKeys(*g_russianDirect, *g_russianCollator, names);
     return 0;
 }

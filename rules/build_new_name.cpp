@@ -10,15 +10,15 @@
 
 namespace quillory {
 
-NameBuilder::NameBuilder(const RenameOptions& options)
-    : m_options(options), m_searchText(DecodeName(options.SearchText)),
+NameBuilder::NameBuilder(const RenameOptions& options, std::size_t listLength)
+    : m_options(options), m_listLength(listLength), m_searchText(DecodeName(options.SearchText)),
       m_replacementText(DecodeName(options.ReplacementText)), m_addText(DecodeName(options.AddText)),
       m_addPositionText(DecodeName(options.AddPositionText)),
       m_shiftFromText(DecodeName(options.ShiftFromText)), m_punctuation(DecodeName(options.Punctuation))
 {
 }
 
-Text NameBuilder::BuildText(std::u32string_view name, bool& accepted) const
+Text NameBuilder::BuildText(std::u32string_view name, std::size_t /*position*/, bool& accepted) const
 {
     const auto [stem, extension] =
         m_options.KeepExtension ? SplitAtExtension(name) : StemAndExtension{name, {}};

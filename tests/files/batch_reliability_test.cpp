@@ -50,6 +50,7 @@ RenameOptions AddAtStart(const std::string& text)
 BatchReport RunIn(const TempFolder& folder, const RenameOptions& options, FileSystem& fileSystem)
 {
     EXPECT_EQ(chdir(folder.Path().c_str()), 0);
+    fileSystem.ChangeFolder(folder.Path());
     FileList list(fileSystem);
     list.StartReading();
     SilentView view;
@@ -114,6 +115,7 @@ TEST(BatchReliability, FolderDeletedDuringTheRunLosesNothing)
         }
     };
     ASSERT_EQ(chdir(work.c_str()), 0);
+    fileSystem.ChangeFolder(work);
     FileList list(fileSystem);
     list.StartReading();
     SilentView view;

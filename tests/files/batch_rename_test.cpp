@@ -33,7 +33,8 @@ public:
 // Runs one batch in the folder through the real file system, as the rename button does.
 struct FolderSession
 {
-    explicit FolderSession(const TempFolder& folder) : list((EnterFolder(folder), fileSystem))
+    explicit FolderSession(const TempFolder& folder)
+        : fileSystem((EnterFolder(folder), folder.Path())), list(fileSystem)
     {
         list.StartReading();
     }

@@ -46,7 +46,11 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
 class FileListTest : public testing::Test
 {
 protected:
-    FileListTest() { std::filesystem::current_path(folder.Path()); }
+    FileListTest()
+    {
+        std::filesystem::current_path(folder.Path());
+        fs.ChangeFolder(folder.Path());
+    }
 
     FileList& Open()
     {
@@ -145,7 +149,7 @@ TEST_P(FileListOrderTest, SortsIgnoringCaseThenByBytes)
     }
     for (const char* sub : {"forward", "backward"}) {
         SCOPED_TRACE(sub);
-        std::filesystem::current_path(folder / sub);
+        fs.ChangeFolder(folder / sub);
         Open();
         EXPECT_EQ(Names(*list), sorted);
     }
@@ -376,7 +380,7 @@ TEST_F(FileListTest, DeletedFolderRaisesAndKeepsEntriesAndSelection)
     folder.MakeFolder("sub");
     folder.MakeFile("sub/a.txt");
     folder.MakeFile("sub/b.txt");
-    std::filesystem::current_path(folder / "sub");
+    fs.ChangeFolder(folder / "sub");
     Open();
     list->SelectEntry(1);
     observer = {};
@@ -413,7 +417,8 @@ TEST_F(FileListTest, FolderPathsCompareWithLetterCase)
     list->SetListedFolder(folder / "photos");
     EXPECT_EQ(list->ListedFolder(), folder / "photos");
     EXPECT_EQ(Names(*list), std::vector<std::string>{"small.jpg"});
-    EXPECT_EQ(ProcessFolder(), folder / "photos");
+    EXPECT_EQ(fs.CurrentFolder(), folder / "photos");
+    EXPECT_EQ(ProcessFolder(), folder.Path());
 }
 
 struct CursorCase

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace quillory;
@@ -56,7 +57,11 @@ namespace {
 class LinuxFileSystemTest : public testing::Test
 {
 protected:
-    LinuxFileSystemTest() { std::filesystem::current_path(folder.Path()); }
+    LinuxFileSystemTest()
+    {
+        std::filesystem::current_path(folder.Path());
+        fs.ChangeFolder(folder.Path());
+    }
 
     TempFolder folder;
     LinuxFileSystem fs;
@@ -90,6 +95,54 @@ TEST_F(LinuxFileSystemTest, ChangeFolderFollowsLinksAndReportsRefusals)
         }
         EXPECT_EQ(fs.CurrentFolder(), folder.Path());
     }
+}
+
+// The folder is held by a descriptor, never as the process's working folder: two file systems
+// on two folders each read and move in their own, relative paths are taken from the folder held,
+// and a folder that may be searched but not read is entered as a working folder would be.
+TEST_F(LinuxFileSystemTest, HoldsItsFolderApartFromTheProcess)
+{
+    folder.MakeFolder("one");
+    folder.MakeFolder("two/inner");
+    folder.MakeFile("one/a.txt", "one");
+    folder.MakeFile("two/a.txt", "two");
+    LinuxFileSystem other(folder / "two");
+    fs.ChangeFolder("one");
+    EXPECT_EQ(std::filesystem::current_path(), folder.Path());
+
+    EXPECT_EQ(fs.Move("a.txt", "b.txt"), 0);
+    EXPECT_EQ(other.Move("a.txt", "c.txt"), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "one/b.txt"), "one");
+    EXPECT_EQ(ReadWholeFile(folder / "two/c.txt"), "two");
+    EXPECT_TRUE(other.IsFolder("inner"));
+    EXPECT_FALSE(fs.IsFolder("inner"));
+    other.ChangeFolder("inner");
+    EXPECT_EQ(other.CurrentFolder(), folder / "two/inner");
+    other.ChangeFolder("../../one");
+    EXPECT_EQ(other.CurrentFolder(), folder / "one");
+
+    // Removed and made anew under the same path, the folder is entered anew by its path.
+    LinuxFileSystem gone(folder / "two/inner");
+    std::filesystem::remove(folder / "two/inner");
+    EXPECT_THROW(gone.ChangeFolder(folder / "two/inner"), IoError);
+
+    if (geteuid() != 0) {
+        folder.MakeFolder("searchable");
+        folder.MakeFile("searchable/x.txt");
+        std::filesystem::permissions(folder / "searchable", std::filesystem::perms::owner_exec);
+        LinuxFileSystem searchable;
+        EXPECT_NO_THROW(searchable.ChangeFolder(folder / "searchable"));
+        EXPECT_TRUE(searchable.ReadCurrentFolder().empty());
+        EXPECT_EQ(searchable.ReadError(), EACCES);
+        EXPECT_EQ(searchable.Lookup("x.txt"), EntryKind::File);
+        std::filesystem::permissions(folder / "searchable", std::filesystem::perms::owner_all);
+    }
+
+    // A folder that cannot be entered holds nothing, and tells why wherever it is asked.
+    LinuxFileSystem missing(folder / "missing");
+    EXPECT_THROW(missing.CurrentFolder(), IoError);
+    EXPECT_TRUE(missing.ReadCurrentFolder().empty());
+    EXPECT_EQ(missing.ReadError(), ENOENT);
 }
 
 TEST_F(LinuxFileSystemTest, TellsTheKindOfEachEntry)
@@ -289,7 +342,7 @@ TEST_F(LinuxFileSystemTest, MoveThroughTemporaryNameGoesBackWhenTheSecondStepFai
         here.AddFile("a.txt");
         if (c.targetTaken)
             here.AddFile("b.txt", "other");
-        EXPECT_EQ(MoveThroughTemporaryName(here / "a.txt", here / "b.txt"), c.error);
+        EXPECT_EQ(MoveThroughTemporaryName(AT_FDCWD, here / "a.txt", here / "b.txt"), c.error);
         EXPECT_EQ(here.Names(), c.after);
         EXPECT_EQ(ReadWholeFile(c.targetTaken ? here / "a.txt" : here / "b.txt"), "a.txt");
     }

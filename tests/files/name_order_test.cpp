@@ -1,6 +1,5 @@
 // The list's alphabetical order and its glyphs: the order of awkward names (letter case, accents,
 // Cyrillic, characters beyond 16 bits, bytes that are not UTF-8), and the executable extensions.
-#include "files/direct_sort_keys.h"
 #include "files/file_list.h"
 #include "files/name_order.h"
 
@@ -267,40 +266,8 @@ std::string RandomName(std::mt19937& random)
     return name;
 }
 
-// Keys written without the collator are the collator's own, byte for byte, in languages that
-// sort some letter pairs as one, reorder scripts, sort accents backwards or weigh letters anew.
-TEST(NameOrderTest, KeysAreTheCollatorsOwnInEveryLocale)
-{
-    const char* const locales[] = {"C",           "ru_RU.UTF-8", "en_US.UTF-8", "uk_UA.UTF-8", "cs_CZ.UTF-8",
-                                   "sk_SK.UTF-8", "da_DK.UTF-8", "nb_NO.UTF-8", "hu_HU.UTF-8", "es_ES.UTF-8",
-                                   "cy_GB.UTF-8", "fr_CA.UTF-8", "tr_TR.UTF-8", "lt_LT.UTF-8", "sv_SE.UTF-8",
-                                   "de_DE.UTF-8", "vi_VN.UTF-8", "el_GR.UTF-8", "ja_JP.UTF-8", "zh_CN.UTF-8",
-                                   "ar_SA.UTF-8", "he_IL.UTF-8", "hr_HR.UTF-8", "sr_RS.UTF-8", "pl_PL.UTF-8",
-                                   "ca_ES.UTF-8", "is_IS.UTF-8", "fi_FI.UTF-8", "lv_LV.UTF-8", "sq_AL.UTF-8"};
-    std::mt19937 random(20261218);
-    for (const char* locale : locales) {
-        SCOPED_TRACE(locale);
-        const ScopedCollationLocale scoped(locale);
-        const std::unique_ptr<icu::Collator> collator = CollatorOf(CollationLocaleName());
-        const DirectSortKeys direct(*collator);
-        int written = 0;
-        for (int i = 0; i < 3000; ++i) {
-            const std::string name = RandomName(random);
-            std::string key;
-            if (direct.Append(name, key)) {
-                ASSERT_EQ(key, CollatorKey(*collator, name)) << name;
-                ++written;
-            }
-        }
-        // Only backward accents make every key the collator's work.
-        if (std::string(locale) != "fr_CA.UTF-8") {
-            EXPECT_GT(written, 100);
-        }
-    }
-}
-
-// A list long enough to be sorted with keys written directly comes out in the collator's order,
-// names whose keys it writes and names it leaves to the collator mixed.
+// A list long enough to be sorted on two threads, of names from many scripts, comes out in the
+// collator's order.
 TEST(NameOrderTest, LongListsSortInTheCollatorsOrder)
 {
     std::mt19937 random(20261219);
@@ -320,33 +287,6 @@ TEST(NameOrderTest, LongListsSortInTheCollatorsOrder)
             byCollator.push_back(name);
         EXPECT_EQ(Sorted(NameOrder(), names), byCollator);
     }
-}
-
-// The keys are written directly for names of letters, digits and punctuation, and left to the
-// collator for the others: a combining mark, "ё" (an "е" with a mark), a character of three bytes,
-// a byte that is not UTF-8, and every name when accents sort backwards (Canadian French).
-TEST(NameOrderTest, WritesKeysOfPlainNamesDirectly)
-{
-    const std::unique_ptr<icu::Collator> root = CollatorOf("");
-    const DirectSortKeys direct(*root);
-    for (const std::string name : {"IMG_20240101_120000.jpg", "Hello World (2).tar.gz",
-                                   "\xD0\x9E\xD1\x82\xD1\x87\xD0\xB5\xD1\x82 2024.pdf", // Отчет
-                                   "\xCE\xB1\xCE\xB2\xCE\xB3"}) {                       // αβγ
-        SCOPED_TRACE(name);
-        std::string key;
-        EXPECT_TRUE(direct.Append(name, key));
-        EXPECT_EQ(key, CollatorKey(*root, name));
-    }
-    for (const std::string name :
-         {"cafe\xCC\x81", "l\xC2\xB7l", "\xD1\x91\xD0\xB6", "\xE4\xB8\xAD.txt", "caf\xE9"}) {
-        SCOPED_TRACE(name);
-        std::string key = "kept";
-        EXPECT_FALSE(direct.Append(name, key));
-        EXPECT_EQ(key, "kept");
-    }
-    const ScopedCollationLocale scoped("fr_CA.UTF-8");
-    std::string key;
-    EXPECT_FALSE(DirectSortKeys(*CollatorOf(CollationLocaleName())).Append("abc", key));
 }
 
 TEST(NameOrderTest, SortsNothing)

@@ -47,6 +47,7 @@ protected:
         root.MakeLink(root / "home/other", "home/work/Gamma-link");
         root.MakeLink("nowhere", "home/work/dangling");
         std::filesystem::current_path(root / "home/work");
+        fs.ChangeFolder(root / "home/work");
     }
 
     void Start()
@@ -62,12 +63,14 @@ protected:
         observer = {};
     }
 
-    // The tree, the file list and the process all stand on the folder.
-    void ExpectChainOn(const std::string& folder) const
+    // The tree, the file list and the file system all stand on the folder; the process's working
+    // folder stays where the program started.
+    void ExpectChainOn(const std::string& folder)
     {
         EXPECT_EQ(navigator->CurrentFolder(), folder);
         EXPECT_EQ(list->ListedFolder(), folder);
-        EXPECT_EQ(ProcessFolder(), folder);
+        EXPECT_EQ(fs.CurrentFolder(), folder);
+        EXPECT_EQ(ProcessFolder(), root / "home/work");
         const auto& tree = navigator->TreeEntries();
         ASSERT_LT(navigator->CurrentTreeEntry(), tree.size());
         EXPECT_EQ(tree[navigator->CurrentTreeEntry()].path, folder);

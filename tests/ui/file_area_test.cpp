@@ -424,7 +424,9 @@ private Q_SLOTS:
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Work() + "/sub");
         QCOMPARE(Rows(ui.FileListBox), QStringList{"inner.txt"});
         QCOMPARE(SelectedRow(ui.DirectoryListBox), QStringLiteral("sub"));
-        QCOMPARE(QDir::currentPath().toStdString(), sandbox.Work() + "/sub");
+        QCOMPARE(window->Files().ListedFolder(), sandbox.Work() + "/sub");
+        // The window holds its folder itself: the process's working folder never changes.
+        QCOMPARE(QDir::currentPath().toStdString(), sandbox.Path("home"));
 
         // Up again through the line of the folder above.
         QVERIFY(DoubleClickRow(ui.DirectoryListBox, "work"));

@@ -219,7 +219,8 @@ private Q_SLOTS:
 
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"report.txt"}));
         QCOMPARE(window->Files().ListedFolder(), sandbox.Work() + "/sub");
-        QCOMPARE(QDir::currentPath().toStdString(), sandbox.Work() + "/sub");
+        // The window holds its folder itself: the process's working folder never changes.
+        QCOMPARE(QDir::currentPath().toStdString(), sandbox.Path("home"));
         QCOMPARE(Rows(ui.FileListBox), QStringList{"inner.txt"});
         QVERIFY(!ui.UndoButton->isEnabled());
         QVERIFY(sandbox.boxes.records.empty());

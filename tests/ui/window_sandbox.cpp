@@ -68,6 +68,7 @@ Sandbox::Sandbox() : volumes{{"/", "ext4", "/dev/sda1", "", VolumeKind::Fixed}}
         fs::create_directories(Path(folder));
     m_savedWorkingFolder = fs::current_path();
     fs::current_path(Path("home"));
+    m_fileSystem.ChangeFolder(Path("home"));
 }
 
 Sandbox::~Sandbox()
