@@ -59,10 +59,8 @@ GlyphKind GlyphFor(std::string_view name)
         if (asciiExtension.size() != 4)
             return GlyphKind::Unknown;
         char lower[4];
-        for (size_t i = 0; i < 4; ++i) {
-            const char c = asciiExtension[i];
-            lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
+        for (size_t i = 0; i < 4; ++i)
+            lower[i] = AsciiLower(asciiExtension[i]);
         const std::string_view extension(lower, 4);
         return (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
                    ? GlyphKind::Executable
