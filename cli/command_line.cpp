@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "rules/conversion_error.h"
 #include "rules/text.h"
 #include "rules/text_to_integer.h"

@@ -1,6 +1,7 @@
 #include "cli/rename_command.h"
 
 #include "cli/command_line.h"
+#include "cli/printable_name.h"
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
 #include "files/io_error.h"
@@ -15,7 +16,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,20 +26,6 @@ namespace quillory {
 namespace {
 
 constexpr const char* Program = "quillory-rename: ";
-
-std::string Hex(unsigned byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02X", byte & 0xFF);
-    return text;
-}
-
-std::string CodePoint(char32_t c)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
-    return text;
-}
 
 std::string ReasonText(const EntryResult& entry)
 {
@@ -440,54 +426,6 @@ int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
         return ExitStopped;
     return report.NotRenamed() != 0 ? ExitNotRenamed : 0;
 }
-
-} // namespace
-
-bool IsInvisibleControl(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           c == 0x200E || c == 0x200F || c == 0x061C;
-}
-
-void AppendPrintableName(std::string& out, std::string_view name)
-{
-    const auto needsEscape = [](char32_t c) {
-        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\' || IsInvisibleControl(c);
-    };
-    // Most names need nothing escaped: they are looked through once, without decoding them whole.
-    bool plain = true;
-    for (size_t i = 0; i < name.size() && plain;) {
-        char32_t c = static_cast<unsigned char>(name[i]);
-        i += c < 0x80 ? 1 : DecodeOne(name, i, c);
-        plain = !needsEscape(c);
-    }
-    if (plain) {
-        out += name;
-        return;
-    }
-    std::string& printable = out;
-    for (const char32_t c : DecodeName(name)) {
-        if (IsOpaqueByte(c))
-            printable += Hex(c - 0xDC00);
-        else if (c < 0x20 || c == 0x7F)
-            printable += Hex(c);
-        else if (IsInvisibleControl(c))
-            printable += CodePoint(c);
-        else if (c == U'\\')
-            printable += "\\\\";
-        else
-            AppendUtf8(printable, c);
-    }
-}
-
-std::string PrintableName(const std::string& name)
-{
-    std::string printable;
-    AppendPrintableName(printable, name);
-    return printable;
-}
-
-namespace {
 
 // Takes back the moves that the log records, with the lines, summary and statuses of a batch.
 int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,

@@ -5,7 +5,7 @@
 // total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
 // list's sort agrees with it. A sort key written without the collator (as a long list's sort
 // writes most) is, byte for byte, the one the collator itself writes.
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "files/direct_sort_keys.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
