@@ -133,9 +133,10 @@ std::string ForeseenCounts(const std::array<std::size_t, PreviewOutcomeCount>& c
     return line + '.';
 }
 
-// Writes each outcome as the walk reaches it: a rename to out, flushed at once so that an
-// interruption loses no record; a file that keeps its name to err. A dry run instead writes every
-// file's foreseen outcome to out, in the words of the window's preview.
+// Writes each outcome as the walk reaches it: a rename to out, where lines are held back in bunches
+// (see Write) and flushed before any line goes to err and when the walk ends, so that the two keep
+// their order and a stopped walk loses no record; a file that keeps its name to err. A dry run
+// instead writes every file's foreseen outcome to out, in the words of the window's preview.
 class OutcomePrinter : public BatchEvents
 {
 public:

@@ -77,11 +77,6 @@ std::string MaskForFilterText(const std::string& text)
     return text.empty() ? "*.*" : "*." + text + "*";
 }
 
-bool FilterAcceptsTypedCharacter(char32_t c)
-{
-    return c != U'.';
-}
-
 FileList::FileList(FileSystem& fileSystem, FileListObserver* observer)
     : m_fileSystem(fileSystem), m_observer(observer), m_listedFolder(fileSystem.CurrentFolder())
 {
