@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "rules/conversion_error.h"
 #include "rules/text.h"
 #include "rules/text_to_integer.h"
@@ -39,11 +39,6 @@ const OptionSpec* FindOption(std::string_view name)
     return nullptr;
 }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The number of letters to change, drop, add or swap with their neighbour to turn one word into the
 // other, ASCII letters compared without their case.
 std::size_t EditDistance(std::string_view a, std::string_view b)
@@ -55,10 +50,10 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
         d[0][j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const bool same = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]);
+            const bool same = AsciiLower(a[i - 1]) == AsciiLower(b[j - 1]);
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same ? 0 : 1)});
-            if (i > 1 && j > 1 && LowerAscii(a[i - 1]) == LowerAscii(b[j - 2]) &&
-                LowerAscii(a[i - 2]) == LowerAscii(b[j - 1]))
+            if (i > 1 && j > 1 && AsciiLower(a[i - 1]) == AsciiLower(b[j - 2]) &&
+                AsciiLower(a[i - 2]) == AsciiLower(b[j - 1]))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
     }
@@ -87,7 +82,7 @@ std::optional<std::string_view> Nearest(std::string_view typed, const std::vecto
     for (const std::string_view word : known) {
         const bool begins = word.size() > typed.size() &&
                             std::equal(typed.begin(), typed.end(), word.begin(),
-                                       [](char t, char w) { return LowerAscii(t) == LowerAscii(w); });
+                                       [](char t, char w) { return AsciiLower(t) == AsciiLower(w); });
         if (begins && nearest)
             return std::nullopt; // the start of two words names neither
         if (begins)

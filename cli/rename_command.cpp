@@ -1,6 +1,7 @@
 #include "cli/rename_command.h"
 
 #include "cli/command_line.h"
+#include "cli/printable_name.h"
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
 #include "files/descriptor.h"
@@ -16,7 +17,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,20 +27,6 @@ namespace quillory {
 namespace {
 
 constexpr const char* Program = "quillory-rename: ";
-
-std::string Hex(unsigned byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "\\x%02X", byte & 0xFF);
-    return text;
-}
-
-std::string CodePoint(char32_t c)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
-    return text;
-}
 
 std::string ReasonText(const EntryResult& entry)
 {
@@ -148,9 +134,10 @@ std::string ForeseenCounts(const std::array<std::size_t, PreviewOutcomeCount>& c
     return line + '.';
 }
 
-// Writes each outcome as the walk reaches it: a rename to out, flushed at once so that an
-// interruption loses no record; a file that keeps its name to err. A dry run instead writes every
-// file's foreseen outcome to out, in the words of the window's preview.
+// Writes each outcome as the walk reaches it: a rename to out, where lines are held back in bunches
+// (see Write) and flushed before any line goes to err and when the walk ends, so that the two keep
+// their order and a stopped walk loses no record; a file that keeps its name to err. A dry run
+// instead writes every file's foreseen outcome to out, in the words of the window's preview.
 class OutcomePrinter : public BatchEvents
 {
 public:
@@ -424,54 +411,6 @@ int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
         return ExitStopped;
     return report.NotRenamed() != 0 ? ExitNotRenamed : 0;
 }
-
-} // namespace
-
-bool IsInvisibleControl(char32_t c)
-{
-    return (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-           c == 0x200E || c == 0x200F || c == 0x061C;
-}
-
-void AppendPrintableName(std::string& out, std::string_view name)
-{
-    const auto needsEscape = [](char32_t c) {
-        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || c == U'\\' || IsInvisibleControl(c);
-    };
-    // Most names need nothing escaped: they are looked through once, without decoding them whole.
-    bool plain = true;
-    for (size_t i = 0; i < name.size() && plain;) {
-        char32_t c = static_cast<unsigned char>(name[i]);
-        i += c < 0x80 ? 1 : DecodeOne(name, i, c);
-        plain = !needsEscape(c);
-    }
-    if (plain) {
-        out += name;
-        return;
-    }
-    std::string& printable = out;
-    for (const char32_t c : DecodeName(name)) {
-        if (IsOpaqueByte(c))
-            printable += Hex(c - 0xDC00);
-        else if (c < 0x20 || c == 0x7F)
-            printable += Hex(c);
-        else if (IsInvisibleControl(c))
-            printable += CodePoint(c);
-        else if (c == U'\\')
-            printable += "\\\\";
-        else
-            AppendUtf8(printable, c);
-    }
-}
-
-std::string PrintableName(const std::string& name)
-{
-    std::string printable;
-    AppendPrintableName(printable, name);
-    return printable;
-}
-
-namespace {
 
 // Takes back the moves that the log records, with the lines, summary and statuses of a batch.
 int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,

@@ -1,6 +1,6 @@
 #include "cli/undo_log.h"
 
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "files/no_replace_move.h"
 #include "rules/text.h"
 

@@ -4,6 +4,7 @@
 #include "rules/case_mapping.h"
 #include "rules/conversion_error.h"
 #include "rules/file_extension.h"
+#include "rules/numbered_name.h"
 #include "rules/removal.h"
 
 #include <algorithm>
@@ -76,25 +77,12 @@ public:
     {
         if (m_lowest.empty())
             return;
-        const Text text = DecodeName(name);
-        const auto [base, extension] = SplitAtExtension(text);
-        if (!base.ends_with(U')'))
+        const std::optional<NumberedNameParts> numbered = ParseNumberedName(name);
+        if (!numbered)
             return;
-        const size_t open = base.rfind(U" (");
-        if (open == std::u32string_view::npos)
-            return;
-        const std::u32string_view digits = base.substr(open + 2, base.size() - open - 3);
-        if (digits.empty() || digits.size() > 18 || digits[0] == U'0')
-            return;
-        uint64_t n = 0;
-        for (const char32_t c : digits) {
-            if (c < U'0' || c > U'9')
-                return;
-            n = n * 10 + (c - U'0');
-        }
-        const auto found = m_lowest.find(Key(EncodeName(base.substr(0, open)), EncodeName(extension)));
-        if (found != m_lowest.end() && n < found->second)
-            found->second = n;
+        const auto found = m_lowest.find(Key(numbered->stem, numbered->extension));
+        if (found != m_lowest.end() && numbered->number < found->second)
+            found->second = numbered->number;
     }
 
     static std::string Key(const std::string& stem, const std::string& extension)
@@ -159,13 +147,8 @@ EntryResult MoveToNumberedName(const std::string& oldName, const std::string& ne
 {
     const CollisionNumbers::Split& split = numbers.SplitOf(newName, newText);
     const std::string& key = split.key;
-    std::string candidate;
     for (uint64_t n = numbers.LowestPossiblyFree(key);; ++n) {
-        candidate.assign(split.stem)
-            .append(" (")
-            .append(std::to_string(n))
-            .append(")")
-            .append(split.extension);
+        const std::string candidate = NumberedName(split.stem, n, split.extension);
         if (candidate.size() > nameMax)
             return Refusal(oldName, candidate, ENAMETOOLONG, RefusalReason::NameTooLong);
         // The file's own name, in any letter case, is taken by the file itself; a move there would

@@ -58,10 +58,8 @@ GlyphKind GlyphFor(std::string_view name)
         if (asciiExtension.size() != 4)
             return GlyphKind::Unknown;
         char lower[4];
-        for (size_t i = 0; i < 4; ++i) {
-            const char c = asciiExtension[i];
-            lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        }
+        for (size_t i = 0; i < 4; ++i)
+            lower[i] = AsciiLower(asciiExtension[i]);
         const std::string_view extension(lower, 4);
         return (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
                    ? GlyphKind::Executable
@@ -76,11 +74,6 @@ GlyphKind GlyphFor(std::string_view name)
 std::string MaskForFilterText(const std::string& text)
 {
     return text.empty() ? "*.*" : "*." + text + "*";
-}
-
-bool FilterAcceptsTypedCharacter(char32_t c)
-{
-    return c != U'.';
 }
 
 FileList::FileList(FileSystem& fileSystem, FileListObserver* observer)

@@ -131,7 +131,4 @@ GlyphKind GlyphFor(std::string_view name);
 /// The mask for the extension filter's text: "*.*" for an empty text, else "*." + text + "*".
 std::string MaskForFilterText(const std::string& text);
 
-/// Whether the extension filter takes a typed character: a typed "." is dropped.
-bool FilterAcceptsTypedCharacter(char32_t c);
-
 } // namespace quillory

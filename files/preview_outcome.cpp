@@ -1,5 +1,7 @@
 #include "files/preview_outcome.h"
 
+#include "rules/numbered_name.h"
+
 #include <utility>
 
 namespace quillory {
@@ -38,7 +40,7 @@ PreviewRow PreviewRowOf(EntryResult entry)
     const PreviewOutcome outcome = OutcomeOf(entry);
     std::string numberText;
     if (outcome == PreviewOutcome::Numbered)
-        numberText = " (" + std::to_string(entry.number) + ")";
+        numberText = NumberedName({}, entry.number, {});
     return {std::move(entry), outcome, std::move(numberText)};
 }
 

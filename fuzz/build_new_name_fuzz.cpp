@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
     RenameOptions options;
-    options.Mode = static_cast<RenameMode>(data.ConsumeIntegralInRange(0, 5));
+    options.Mode = static_cast<RenameMode>(data.ConsumeIntegralInRange(0, RenameModeCount - 1));
     options.CaseStyle = data.ConsumeIntegralInRange(-1, 4);
     options.RemovalKind = data.ConsumeIntegralInRange(-1, 4);
     options.SearchText = SmallText(data);

@@ -6,7 +6,7 @@
 // log goes with a real run only. A usage error's message is plain text on a terminal: the arguments
 // it quotes have their control characters escaped.
 #include "cli/command_line.h"
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/conversion_error.h"
 #include "rules/text.h"

@@ -4,7 +4,7 @@
 // never print alike). The file list's order, in the root order and in a Russian locale's, is a
 // total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
 // list's sort agrees with it.
-#include "cli/rename_command.h"
+#include "cli/printable_name.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/text.h"

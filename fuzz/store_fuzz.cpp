@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_folder.h"
+#include "rules/text.h"
 #include "settings/key_store_error.h"
 #include "settings/reg_file.h"
 #include "settings/reg_file_store.h"
@@ -58,11 +59,6 @@ Reading Read(std::string_view text)
     Check(AllocatesInProportion(reading.allocated, text.size()),
           "reading allocates in proportion to the text");
     return reading;
-}
-
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool SameName(std::string_view a, std::string_view b)

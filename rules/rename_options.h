@@ -6,6 +6,11 @@ namespace quillory {
 
 /// The one operation that a run applies; None passes every name through unchanged.
 enum class RenameMode { None, LetterCase, Removal, Replacement, Addition, NumberShift };
+/// The last mode: a new mode goes after it in RenameMode and takes its place here, so that code
+/// that goes through every mode (the tests) counts it.
+inline constexpr RenameMode LastRenameMode = RenameMode::NumberShift;
+/// How many modes there are, None included: their values are 0 to RenameModeCount - 1.
+inline constexpr int RenameModeCount = static_cast<int>(LastRenameMode) + 1;
 
 /// Values of RenameOptions::CaseStyle (the item index of the letter-case list).
 enum CaseStyleValue : int { FirstWordCapital = 0, EachWordCapital = 1, AllUpper = 2, AllLower = 3 };

@@ -48,6 +48,12 @@ constexpr bool IsAsciiName(std::string_view name)
     return true;
 }
 
+/// The ASCII letters 'A' to 'Z' in lower case; every other byte as it is.
+constexpr char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// True for the ASCII digits '0' to '9'; other digit characters are not digits for the rules.
 constexpr bool IsAsciiDigit(char32_t c)
 {

@@ -26,7 +26,6 @@ public:
     /// Keeps a step on top; a step without moves is not kept.
     void Push(UndoStep step);
     bool Empty() const { return m_steps.empty(); }
-    std::size_t Size() const { return m_steps.size(); }
 
     /// Takes the top step back: enters its folder, moves its files back (UndoMoves, last move
     /// first, never replacing), then enters the list's folder again and re-reads the list, so that

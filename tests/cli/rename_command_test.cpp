@@ -1,5 +1,6 @@
 #include "../files/temp_folder.h"
 #include "cli/command_line.h"
+#include "cli/printable_name.h"
 #include "cli/rename_command.h"
 
 #include "quillory_version.h"

@@ -82,7 +82,7 @@ RenameOptions RandomOptions(std::mt19937& random)
     const auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
-    options.Mode = static_cast<RenameMode>(pick(1, 5));
+    options.Mode = static_cast<RenameMode>(pick(1, RenameModeCount - 1));
     options.CaseStyle = pick(0, 3);
     options.RemovalKind = pick(0, 2);
     options.SearchText = std::vector<std::string>{"a", "1", " ", "."}[size_t(pick(0, 3))];

@@ -121,10 +121,12 @@ inline std::string ProcessFolder()
     return std::filesystem::current_path().string();
 }
 
-// Sets an environment variable for one scope and puts the old value back.
+// Sets an environment variable for one scope (unsets it for a null value) and puts the old value
+// back.
 class ScopedEnv
 {
 public:
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
     ScopedEnv(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name))

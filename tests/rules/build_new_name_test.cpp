@@ -173,3 +173,15 @@ TEST(BuildNewName, NameBuilderMatchesOneOffCalls)
     }
     EXPECT_EQ(builder.Build("ФОТО-фото.JPG").NewName, "img-img.JPG");
 }
+
+// The tests that go through every mode take the range from RenameModeCount. Every mode keeps a stem
+// it has nothing to change, while a value the builder knows no mode for keeps only the extension:
+// a mode added after LastRenameMode without moving it along fails here rather than go untested.
+TEST(BuildNewName, RenameModeCountCoversEveryMode)
+{
+    for (int mode = 0; mode < RenameModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_NE(BuildNewName("abc.txt", Options(static_cast<RenameMode>(mode))).NewName, ".txt");
+    }
+    EXPECT_EQ(BuildNewName("abc.txt", Options(static_cast<RenameMode>(RenameModeCount))).NewName, ".txt");
+}

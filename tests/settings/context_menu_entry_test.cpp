@@ -50,14 +50,14 @@ class ContextMenuTest : public testing::Test
 {
 protected:
     TempFolder m_temp;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", (m_temp.Path() / "config").string()};
-    ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", (m_temp.Path() / "share").string()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp / "config"};
+    ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", m_temp / "share"};
     SystemKeyStores m_stores;
     Window m_window{m_stores};
-    fs::path m_share = m_temp.Path() / "share";
+    fs::path m_share = m_temp / "share";
     fs::path m_entryFile = m_share / kPrimaryFile;
     fs::path m_oldHandler = m_share / "applications" / "quillory-folder.desktop";
-    fs::path m_userFile = m_temp.Path() / "config" / "quillory" / "user.reg";
+    fs::path m_userFile = m_temp / "config/quillory/user.reg";
 
     void WriteEntry(const std::string& name, const std::string& exec)
     {
@@ -356,21 +356,20 @@ class DefaultFolderHandlerTest : public testing::Test
 {
 protected:
     TempFolder m_temp;
-    fs::path m_share = m_temp.Path() / "share";
-    fs::path m_fileManager = m_temp.Path() / "file manager";
+    fs::path m_share = m_temp / "share";
+    fs::path m_fileManager = m_temp / "file manager";
     ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", m_share.string()};
     ScopedEnv m_dataDirs{"XDG_DATA_DIRS", m_share.string() + ":" + m_fileManager.string()};
-    ScopedEnv m_dataHome{"XDG_DATA_HOME", (m_temp.Path() / "data home").string()};
-    ScopedEnv m_configHome{"XDG_CONFIG_HOME", (m_temp.Path() / "config home").string()};
-    ScopedEnv m_configDirs{"XDG_CONFIG_DIRS", (m_temp.Path() / "config dirs").string()};
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_temp / "data home"};
+    ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_temp / "config home"};
+    ScopedEnv m_configDirs{"XDG_CONFIG_DIRS", m_temp / "config dirs"};
     SystemKeyStores m_stores;
     Window m_window{m_stores};
 
     void SetUp() override
     {
         // GLib offers only launchers whose program exists.
-        for (const fs::path& program :
-             {m_fileManager / "bin" / "files", m_temp.Path() / "bin" / "quillory"}) {
+        for (const fs::path& program : {m_fileManager / "bin" / "files", fs::path(m_temp / "bin/quillory")}) {
             WriteBytes(program, "#!/bin/sh\n");
             fs::permissions(program, fs::perms(0755));
         }
@@ -381,7 +380,7 @@ protected:
         WriteBytes(m_fileManager / "applications" / "mimeinfo.cache",
                    "[MIME Cache]\ninode/directory=fake-files.desktop;\n");
         m_window.admin.admin = true;
-        m_window.program.path = (m_temp.Path() / "bin" / "quillory").string();
+        m_window.program.path = m_temp / "bin/quillory";
     }
 
     // What `gio mime inode/directory` says: the default application for folders and the others.
@@ -392,7 +391,7 @@ protected:
             ADD_FAILURE() << "gio is missing: install libglib2.0-bin (scripts/install-deps.sh does)";
             return "";
         }
-        const fs::path output = m_temp.Path() / "gio.txt";
+        const fs::path output = m_temp / "gio.txt";
         const int status =
             std::system((gio->string() + " mime inode/directory > '" + output.string() + "' 2>&1").c_str());
         return "exit " + std::to_string(status) + "\n" + ReadBytes(output);

@@ -46,9 +46,9 @@ class FolderMenuTest : public testing::Test
 {
 protected:
     TempFolder m_temp;
-    ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", (m_temp.Path() / "share").string()};
+    ScopedEnv m_data{"QUILLORY_SYSTEM_DATA_DIR", m_temp / "share"};
     SystemKeyStores m_stores;
-    fs::path m_share = m_temp.Path() / "share";
+    fs::path m_share = m_temp / "share";
     fs::path m_primary = m_share / MenuFiles().front().path;
 
     void AddEntry(const std::string& command)

@@ -15,9 +15,9 @@ class PunctuationStoreTest : public testing::Test
 {
 protected:
     TempFolder m_temp;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.Path().string()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.Path()};
     SystemKeyStores m_stores;
-    fs::path m_file = m_temp.Path() / "quillory" / "user.reg";
+    fs::path m_file = m_temp / "quillory/user.reg";
 
     std::string Load()
     {

@@ -21,9 +21,9 @@ class UserStoreTest : public testing::Test
 {
 protected:
     TempFolder m_temp;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.Path().string()};
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_temp.Path()};
     SystemKeyStores m_stores;
-    fs::path m_file = m_temp.Path() / "quillory" / "user.reg";
+    fs::path m_file = m_temp / "quillory/user.reg";
 
     std::string ReadDefault(const std::string& key = "Software\\Quillory", const std::string& name = "")
     {
@@ -297,7 +297,7 @@ TEST_F(UserStoreTest, InterruptedWriteLeavesTheOldFileWhole)
 
 TEST_F(UserStoreTest, RewriteFollowsASymbolicLinkAndKeepsTheMode)
 {
-    const fs::path real = m_temp.Path() / "dotfiles" / "user.reg";
+    const fs::path real = m_temp / "dotfiles/user.reg";
     WriteBytes(real, std::string(kHeader) + kKey + "\n@=\",\"\n");
     ::chmod(real.c_str(), 0640);
     fs::create_directories(m_file.parent_path());
