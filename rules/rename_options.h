@@ -6,6 +6,9 @@ namespace quillory {
 
 /// The one operation that a run applies; None passes every name through unchanged.
 enum class RenameMode { None, LetterCase, Removal, Replacement, Addition, NumberShift };
+/// The last mode: the modes that rename go from the one after None up to it. A new mode is added
+/// to the enum before it, or becomes it.
+inline constexpr RenameMode LastRenameMode = RenameMode::NumberShift;
 
 /// Values of RenameOptions::CaseStyle (the item index of the letter-case list).
 enum CaseStyleValue : int { FirstWordCapital = 0, EachWordCapital = 1, AllUpper = 2, AllLower = 3 };
@@ -35,7 +38,17 @@ struct RenameOptions
     bool NumberOnCollision = true;
     /// The characters that ChosenPunctuation deletes; "?" when the user never chose.
     std::string Punctuation = "?";
+
+    friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
+
+/// Whether a run trims the position text before it uses it: Addition after character N reads it.
+bool TrimsPositionText(const RenameOptions& options);
+
+/// The options as a run uses them: the position text of Addition after character N with codes 0
+/// to 32 cut from both ends (as edge spaces are removed from a name), and an empty threshold of
+/// NumberShift read as "0". Every other field is passed through unchanged.
+RenameOptions NormalisedOptions(RenameOptions options);
 
 /// What BuildNewName returns: the built name and whether it may be used.
 struct NewNameResult
