@@ -51,8 +51,6 @@ public:
 
     /// Starts `walk` over `total` entries on the worker thread; once only.
     void Start(std::size_t total, Walk walk);
-    /// True from Start until Finished.
-    bool Walking() const { return m_thread != nullptr; }
 
     /// After Finished: the walk's report; throws what the walk threw.
     BatchReport TakeReport();
