@@ -1,6 +1,7 @@
 // What the window's progress reporting costs a batch: the rename button's batch over a folder of
-// N files (100,000) on a tmpfs, run through the window's batch events (the progress dialog, its
-// cancel button, the repainting and the moves kept for undo) and through events that do nothing,
+// N files (100,000) on a tmpfs, run as the window runs it (a job whose walk runs on a worker thread,
+// with the progress dialog, its cancel button and the moves kept for undo) and through events that
+// do nothing on the calling thread,
 // in alternating rounds, each on a fresh folder.
 //
 //   progress_bench [--files N] [--rounds R] [--base DIR]      (defaults 100000, 5, /dev/shm)
@@ -11,9 +12,10 @@
 #include "files/batch_rename.h"
 #include "files/file_list.h"
 #include "files/file_system.h"
-#include "ui/batch_progress.h"
+#include "ui/batch_job.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QWidget>
 
 #include <algorithm>
@@ -69,8 +71,22 @@ double TimeBatch(const std::string& base, int files, QWidget& window, bool withP
     BatchEvents silent;
     const double start = Now();
     if (withProgress) {
-        BatchProgress progress(window, silent, BatchProgress::Kind::Rename);
-        RunBatchRename(options, list, fileSystem, progress);
+        BatchJob job(window, silent, BatchJob::Kind::Rename);
+        job.SetWaitCursor(true);
+        StartBatch(list, fileSystem);
+        std::vector<std::string> names;
+        names.reserve(list.Count());
+        for (const FileEntry& entry : list.Entries())
+            names.emplace_back(entry.name);
+        QEventLoop loop;
+        QObject::connect(&job, &BatchJob::Finished, &loop, &QEventLoop::quit);
+        job.Start(names.size(),
+                  [&](BatchEvents& events) { return WalkBatch(names, options, fileSystem, &events); });
+        loop.exec();
+        BatchReport report = job.TakeReport();
+        FinishBatch(report, list, job);
+        job.SetWaitCursor(false);
+        ReportBatchEnd(report, job);
     } else {
         RunBatchRename(options, list, fileSystem, silent);
     }

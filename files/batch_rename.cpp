@@ -5,7 +5,6 @@
 #include "rules/conversion_error.h"
 #include "rules/file_extension.h"
 #include "rules/numbered_name.h"
-#include "rules/removal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,27 +14,6 @@
 namespace quillory {
 
 namespace {
-
-// The position edit is trimmed before a run as edge spaces are removed from a name: codes 0 to 32
-// cut from both ends.
-std::string TrimControls(const std::string& text)
-{
-    return EncodeName(ApplyRemoval(DecodeName(text), EdgeSpaces, U""));
-}
-
-bool NeedsTrimmedPosition(const RenameOptions& options)
-{
-    return options.Mode == RenameMode::Addition && options.AddPlace == AfterCharacter;
-}
-
-RenameOptions NormalisedOptions(RenameOptions options)
-{
-    if (NeedsTrimmedPosition(options))
-        options.AddPositionText = TrimControls(options.AddPositionText);
-    if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
-        options.ShiftFromText = "0";
-    return options;
-}
 
 // The numbers a collision may get: "stem (N).ext" with the first N from 1 up whose name is free.
 // Probing 1, 2, 3... for every file makes a folder of files that all get one name quadratic, so
@@ -385,17 +363,6 @@ std::vector<std::string_view> ListedNames(const FileList& list)
     return names;
 }
 
-// The edits of the position and the threshold show the texts the run uses; with an empty list
-// the run uses none of them and they stay as typed.
-void NormaliseEdits(const RenameOptions& options, BatchEvents& events)
-{
-    const RenameOptions normalised = NormalisedOptions(options);
-    if (NeedsTrimmedPosition(options))
-        events.SetPositionText(normalised.AddPositionText);
-    if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
-        events.SetShiftFromText(normalised.ShiftFromText);
-}
-
 } // namespace
 
 BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
@@ -410,13 +377,27 @@ BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptio
     return report;
 }
 
+void StartBatch(FileList& list, FileSystem& fileSystem, const BatchSteps& steps)
+{
+    if (steps.readFirst)
+        list.RescanFiles();
+    fileSystem.ChangeFolder(list.ListedFolder());
+}
+
+void FinishBatch(BatchReport& report, FileList& list, BatchEvents& events, const BatchSteps& steps)
+{
+    report.readError = list.ReadError();
+    if (report.StoppedAtForbiddenName())
+        events.ShowForbiddenName(report.entries.back());
+    if (steps.kind == BatchKind::Run && steps.readAfter)
+        list.RescanFiles();
+}
+
 BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                      BatchEvents& events, BatchSteps steps)
 {
     WaitCursor cursor(events);
-    if (steps.readFirst)
-        list.RescanFiles();
-    fileSystem.ChangeFolder(list.ListedFolder());
+    StartBatch(list, fileSystem, steps);
 
     // The list is not re-read during the walk: each entry is the name its file had before the run.
     const std::vector<std::string_view> names = ListedNames(list);
@@ -424,25 +405,23 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
     if (steps.kind == BatchKind::DryRun) {
         report = PlanBatch(names, options, fileSystem, &events);
     } else {
-        if (!names.empty())
-            NormaliseEdits(options, events);
         report = WalkBatch(names, options, fileSystem, &events);
     }
-    report.readError = list.ReadError();
-    if (report.StoppedAtForbiddenName())
-        events.ShowForbiddenName(report.entries.back());
-    if (steps.kind == BatchKind::Run && steps.readAfter)
-        list.RescanFiles();
+    FinishBatch(report, list, events, steps);
     return report;
 }
 
-void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchEvents& events)
+void ReportBatchEnd(const BatchReport& report, BatchEvents& events)
 {
-    const BatchReport report = RunBatch(options, list, fileSystem, events);
     if (report.NotRenamed() != 0 || report.readError != 0)
         events.ShowKeptNames(report);
     if (report.notANumber)
         throw ConversionError(*report.notANumber);
+}
+
+void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem, BatchEvents& events)
+{
+    ReportBatchEnd(RunBatch(options, list, fileSystem, events), events);
 }
 
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,

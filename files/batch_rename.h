@@ -27,10 +27,6 @@ public:
     virtual ~BatchEvents() = default;
     /// The batch is under way (true) or over (false), however it ended: the hourglass.
     virtual void SetWaitCursor(bool /*on*/) {}
-    /// A real run receives the trimmed position text (the edit of the character number).
-    virtual void SetPositionText(const std::string& /*text*/) {}
-    /// A real run receives "0" when the shift's threshold edit was empty.
-    virtual void SetShiftFromText(const std::string& /*text*/) {}
     /// The walk starts over `total` entries.
     virtual void WalkStarted(std::size_t /*total*/) {}
     /// One entry's outcome, as soon as it is known: for a real run, right after its move.
@@ -168,15 +164,28 @@ struct BatchSteps
 /// A batch over the list's folder: reads the list (readFirst), walks its entries in list order
 /// building each new name, and moves every file to its new name or a free numbered variant of it
 /// (Run), or foresees each move against a picture of the folder that knows what the real folder
-/// refuses (DryRun, which changes nothing on disk or in the window's edits). A real run writes the
-/// normalised position and threshold texts back; a walk that stops at a forbidden name tells it;
-/// then the list is re-read (Run with readAfter). Throws IoError when the folder cannot be entered
-/// (nothing touched then). SetWaitCursor(false) comes however it ends.
+/// refuses (DryRun, which changes nothing on disk). The walk uses the options as NormalisedOptions
+/// gives them; the caller's texts are left as they are. A walk that stops at a forbidden name
+/// tells it; then the list is re-read (Run with readAfter). Throws IoError when the folder cannot
+/// be entered (nothing touched then). SetWaitCursor(false) comes however it ends.
 BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                      BatchEvents& events, BatchSteps steps = {});
 
-/// The rename button's batch: RunBatch; then the files that kept their names are shown, if any
-/// did, and the ConversionError that stopped the walk, if one did, is thrown for the error box.
+/// The steps of RunBatch before its walk, for a caller that walks the names elsewhere (the
+/// window, on a worker thread): reads the list (readFirst) and enters its folder. Throws IoError
+/// when the folder cannot be entered.
+void StartBatch(FileList& list, FileSystem& fileSystem, const BatchSteps& steps = {});
+
+/// The steps of RunBatch after its walk: notes the list's failed reading in the report, tells a
+/// forbidden name that stopped the walk, and re-reads the list after a real run (readAfter).
+void FinishBatch(BatchReport& report, FileList& list, BatchEvents& events, const BatchSteps& steps = {});
+
+/// What the rename button's batch tells at its end: the files that kept their names, if any did
+/// (or the folder's failed reading), and the ConversionError that stopped the walk, if one did,
+/// thrown for the error box.
+void ReportBatchEnd(const BatchReport& report, BatchEvents& events);
+
+/// The rename button's batch: RunBatch, then ReportBatchEnd.
 void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                     BatchEvents& events);
 

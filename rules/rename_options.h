@@ -40,7 +40,17 @@ struct RenameOptions
     bool NumberOnCollision = true;
     /// The characters that ChosenPunctuation deletes; "?" when the user never chose.
     std::string Punctuation = "?";
+
+    friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
+
+/// Whether a run trims the position text before it uses it: Addition after character N reads it.
+bool TrimsPositionText(const RenameOptions& options);
+
+/// The options as a run uses them: the position text of Addition after character N with codes 0
+/// to 32 cut from both ends (as edge spaces are removed from a name), and an empty threshold of
+/// NumberShift read as "0". Every other field is passed through unchanged.
+RenameOptions NormalisedOptions(RenameOptions options);
 
 /// What BuildNewName returns: the built name and whether it may be used.
 struct NewNameResult

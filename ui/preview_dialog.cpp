@@ -5,9 +5,7 @@
 #include "ui/qt_text.h"
 #include "ui/refusal_text.h"
 #include "ui/unit1.h"
-#include "ui/unit2.h"
 #include "ui_PreviewDialog.h"
-#include "ui_Unit1.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -81,21 +79,10 @@ PreviewDialog::~PreviewDialog()
 
 void PreviewDialog::FollowMainWindow()
 {
-    Ui::TForm1& ui = *m_mainWindow.m_ui;
-    for (QRadioButton* button :
-         {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
-        connect(button, &QAbstractButton::toggled, this, &PreviewDialog::ChangeSeen);
-    for (QCheckBox* box : {ui.ExtCheckBox, ui.CaseCheckBox, ui.NumbersCheckBox})
-        connect(box, &QAbstractButton::toggled, this, &PreviewDialog::ChangeSeen);
-    for (QComboBox* combo : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4})
-        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &PreviewDialog::ChangeSeen);
-    for (QLineEdit* edit : {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5, ui.Edit6})
-        connect(edit, &QLineEdit::textChanged, this, &PreviewDialog::ChangeSeen);
+    connect(&m_mainWindow, &TForm1::OptionsChanged, this, &PreviewDialog::ChangeSeen);
     // The list was read anew: another folder or filter, a batch, a single rename, a refresh.
-    connect(ui.FileListBox->model(), &QAbstractItemModel::modelReset, this, &PreviewDialog::ChangeSeen);
-    // The punctuation picker may have stored another set.
-    connect(&m_mainWindow.Form2(), &QDialog::finished, this, &PreviewDialog::ChangeSeen);
-    ui.RenameButton->installEventFilter(this);
+    connect(&m_mainWindow, &TForm1::ListChanged, this, &PreviewDialog::ChangeSeen);
+    connect(&m_mainWindow, &TForm1::RenameButtonEnabledChanged, this, &PreviewDialog::MatchRenameButton);
 }
 
 bool PreviewDialog::UpToDate() const
@@ -123,13 +110,6 @@ void PreviewDialog::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         m_model->SetPalette(palette());
-}
-
-bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_mainWindow.m_ui->RenameButton && event->type() == QEvent::EnabledChange)
-        MatchRenameButton();
-    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewDialog::ChangeSeen()
@@ -214,12 +194,12 @@ void PreviewDialog::PreviewRenameButtonClick()
 {
     // The main window's own button: the same batch, its boxes, its errors. The list it re-reads
     // afterwards brings the preview up to date.
-    m_mainWindow.m_ui->RenameButton->click();
+    m_mainWindow.ClickRenameButton();
 }
 
 void PreviewDialog::MatchRenameButton()
 {
-    m_ui->PreviewRenameButton->setEnabled(m_mainWindow.m_ui->RenameButton->isEnabled());
+    m_ui->PreviewRenameButton->setEnabled(m_mainWindow.RenameButtonEnabled());
 }
 
 } // namespace quillory

@@ -20,10 +20,10 @@ class PreviewModel;
 class TForm1;
 
 /// The preview «Предпросмотр»: every file of the main window's list with its new name and what
-/// the rename button would do with it. While shown it follows the main window: each change of a
-/// mode, an option, the folder or the list is planned anew on a worker thread (changes that come
-/// while a plan is being made are gathered until a short pause), and only the plan of the latest
-/// change is ever shown.
+/// the rename button would do with it. While shown it follows the main window through its
+/// signals: each change of a mode, an option, the folder or the list is planned anew on a worker
+/// thread (changes that come while a plan is being made are gathered until a short pause), and
+/// only the plan of the latest change is ever shown.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -44,7 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a plan is made of, taken on the GUI thread.

@@ -8,16 +8,16 @@ void UndoStack::Push(UndoStep step)
         m_steps.push_back(std::move(step));
 }
 
-BatchReport UndoStack::UndoLast(FileSystem& fileSystem, FileList& list, BatchEvents& events)
+UndoStep UndoStack::TakeLast(FileSystem& fileSystem)
 {
-    if (m_steps.empty())
-        return {};
-    WaitCursor cursor(events);
     fileSystem.ChangeFolder(m_steps.back().folder);
     UndoStep step = std::move(m_steps.back());
     m_steps.pop_back();
+    return step;
+}
 
-    const BatchReport report = UndoMoves(step.moves, fileSystem, &events);
+void UndoStack::EndUndo(UndoStep step, const BatchReport& report, FileSystem& fileSystem, FileList& list)
+{
     if (report.stopped) {
         // The way back runs last move first: the first moves are the ones it did not reach.
         step.moves.resize(step.moves.size() - report.entries.size());
@@ -25,7 +25,6 @@ BatchReport UndoStack::UndoLast(FileSystem& fileSystem, FileList& list, BatchEve
     }
     fileSystem.ChangeFolder(list.ListedFolder());
     list.RescanFiles();
-    return report;
 }
 
 } // namespace quillory

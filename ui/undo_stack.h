@@ -27,13 +27,14 @@ public:
     void Push(UndoStep step);
     bool Empty() const { return m_steps.empty(); }
 
-    /// Takes the top step back: enters its folder, moves its files back (UndoMoves, last move
-    /// first, never replacing), then enters the list's folder again and re-reads the list, so that
-    /// the listed folder is the current folder afterwards. The step leaves the stack; when the walk
-    /// was stopped, the moves it did not reach stay on top as the step. Throws IoError when the
-    /// step's folder cannot be entered (nothing is touched and the step stays), and from the
-    /// re-reading. SetWaitCursor(false) comes however it ends. Nothing happens on an empty stack.
-    BatchReport UndoLast(FileSystem& fileSystem, FileList& list, BatchEvents& events);
+    /// Takes the top step off, to be walked back (UndoMoves: last move first, never replacing),
+    /// and enters its folder first. Throws IoError when the step's folder cannot be entered;
+    /// nothing is touched then and the step stays. The stack must not be empty.
+    UndoStep TakeLast(FileSystem& fileSystem);
+    /// After the walk back of `step` that `report` tells: when the walk was stopped, the moves it
+    /// did not reach stay on top as the step. Then enters the list's folder again and re-reads the
+    /// list, so that the listed folder is the current folder afterwards; throws from that.
+    void EndUndo(UndoStep step, const BatchReport& report, FileSystem& fileSystem, FileList& list);
 
 private:
     std::vector<UndoStep> m_steps;

@@ -4,7 +4,7 @@
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
 #include "ui/application_setup.h"
-#include "ui/batch_progress.h"
+#include "ui/batch_job.h"
 #include "ui/error_message.h"
 #include "ui/jpeg_picture.h"
 #include "ui/preview_dialog.h"
@@ -16,10 +16,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace quillory {
 
@@ -84,24 +86,91 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
     m_ui->FileListBox->SetList(&m_files);
 
+    BuildModeTable();
     ConnectHandlers();
     UpdateRadioKeyboardStops();
     Guard([this] { FormCreate(); });
     m_form2 = std::make_unique<TForm2>(*this, services.keyStores);
+    // The picker may have stored another set.
+    connect(m_form2.get(), &QDialog::finished, this, &TForm1::OptionsChanged);
 }
 
 TForm1::~TForm1() = default;
 
+void TForm1::BuildModeTable()
+{
+    const Ui::TForm1& ui = *m_ui;
+    m_modes = {
+        {RenameMode::LetterCase,
+         ui.RadioButton1,
+         {ui.ComboBox1},
+         {},
+         [this](RenameOptions& options) { options.CaseStyle = m_ui->ComboBox1->currentIndex(); }},
+        {RenameMode::Removal,
+         ui.RadioButton2,
+         {ui.ComboBox2},
+         {},
+         [this](RenameOptions& options) { options.RemovalKind = m_ui->ComboBox2->currentIndex(); }},
+        {RenameMode::Replacement,
+         ui.RadioButton3,
+         {ui.Edit1, ui.Edit2},
+         [this] { return m_ui->Edit1; },
+         [this](RenameOptions& options) {
+             options.SearchText = FromQString(m_ui->Edit1->text());
+             options.ReplacementText = FromQString(m_ui->Edit2->text());
+         }},
+        {RenameMode::Addition,
+         ui.RadioButton4,
+         {ui.ComboBox3, ui.Edit3, ui.Edit4},
+         [this]() -> QWidget* { return m_ui->Edit3->isHidden() ? m_ui->Edit4 : m_ui->Edit3; },
+         [this](RenameOptions& options) {
+             options.AddPlace = m_ui->ComboBox3->currentIndex();
+             options.AddText = FromQString(m_ui->Edit4->text());
+             options.AddPositionText = FromQString(m_ui->Edit3->text()); // also while it is hidden
+         }},
+        {RenameMode::NumberShift,
+         ui.RadioButton5,
+         {ui.Edit6, ui.ComboBox4},
+         {},
+         [this](RenameOptions& options) {
+             options.ShiftDirection = m_ui->ComboBox4->currentIndex();
+             options.ShiftFromText = FromQString(m_ui->Edit6->text());
+         }},
+    };
+}
+
+const RenameModeRow* TForm1::ModeRow(RenameMode mode) const
+{
+    const auto row = std::ranges::find(m_modes, mode, &RenameModeRow::mode);
+    return row == m_modes.end() ? nullptr : &*row;
+}
+
+// Every control that feeds RenameOptions tells of its changes through OptionsChanged.
+void TForm1::FeedOptionsChanged(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, &TForm1::OptionsChanged);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::OptionsChanged);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        connect(button, &QAbstractButton::toggled, this, &TForm1::OptionsChanged);
+}
+
 void TForm1::ConnectHandlers()
 {
-    for (QRadioButton* button : {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3,
-                                 m_ui->RadioButton4, m_ui->RadioButton5}) {
+    for (const RenameModeRow& row : m_modes) {
         // A radio button's handler runs only when it becomes checked.
-        connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+        connect(row.button, &QRadioButton::toggled, this, [this, &row](bool checked) {
             if (checked)
-                Guard([&] { RadioButtonClick(button); });
+                Guard([&] { RadioButtonClick(row); });
         });
+        FeedOptionsChanged(row.button);
+        for (QWidget* control : row.controls)
+            FeedOptionsChanged(control);
     }
+    for (QCheckBox* box : {m_ui->ExtCheckBox, m_ui->CaseCheckBox, m_ui->NumbersCheckBox})
+        FeedOptionsChanged(box);
+    connect(m_ui->Edit5, &QLineEdit::textChanged, this, &TForm1::ListChanged);
     connect(m_ui->ComboBox2, qOverload<int>(&QComboBox::activated), this,
             [this] { Guard([&] { ComboBox2Click(); }); });
     connect(m_ui->ComboBox3, qOverload<int>(&QComboBox::activated), this,
@@ -136,9 +205,9 @@ void TForm1::ConnectHandlers()
         Guard([&] { m_navigator->SelectDrive(index < 0 ? std::nullopt : std::optional<size_t>(index)); });
     });
 
-    for (QObject* watched : std::initializer_list<QObject*>{m_ui->Edit3, m_ui->Edit6, m_ui->Edit5,
-                                                            m_ui->FileNameEdit, m_ui->Label5, m_ui->Label6,
-                                                            m_ui->Label7, m_ui->Label8, m_ui->AboutLabel})
+    for (QObject* watched : std::initializer_list<QObject*>{
+             m_ui->Edit3, m_ui->Edit6, m_ui->Edit5, m_ui->FileNameEdit, m_ui->Label5, m_ui->Label6,
+             m_ui->Label7, m_ui->Label8, m_ui->AboutLabel, m_ui->RenameButton})
         watched->installEventFilter(this);
 }
 
@@ -199,6 +268,11 @@ void TForm1::showEvent(QShowEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_ui->RenameButton) {
+        if (event->type() == QEvent::EnabledChange)
+            Q_EMIT RenameButtonEnabledChanged(m_ui->RenameButton->isEnabled());
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == m_ui->Edit3 || watched == m_ui->Edit6)
@@ -249,42 +323,42 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::EnableElements()
 {
-    m_ui->ComboBox1->setEnabled(m_ui->RadioButton1->isChecked());
-    m_ui->ComboBox2->setEnabled(m_ui->RadioButton2->isChecked());
-    m_ui->Edit1->setEnabled(m_ui->RadioButton3->isChecked());
-    m_ui->Edit2->setEnabled(m_ui->RadioButton3->isChecked());
-    m_ui->ComboBox3->setEnabled(m_ui->RadioButton4->isChecked());
-    m_ui->Edit3->setEnabled(m_ui->RadioButton4->isChecked());
-    m_ui->Edit4->setEnabled(m_ui->RadioButton4->isChecked());
-    m_ui->Edit6->setEnabled(m_ui->RadioButton5->isChecked());
-    m_ui->ComboBox4->setEnabled(m_ui->RadioButton5->isChecked());
+    for (const RenameModeRow& row : m_modes) {
+        for (QWidget* control : row.controls)
+            control->setEnabled(row.button->isChecked());
+    }
 }
 
 void TForm1::EnableRenameButton()
 {
-    const bool anyMode = m_ui->RadioButton1->isChecked() || m_ui->RadioButton2->isChecked() ||
-                         m_ui->RadioButton3->isChecked() || m_ui->RadioButton4->isChecked() ||
-                         m_ui->RadioButton5->isChecked();
-    m_ui->RenameButton->setEnabled(anyMode);
+    m_ui->RenameButton->setEnabled(
+        std::ranges::any_of(m_modes, [](const RenameModeRow& row) { return row.button->isChecked(); }));
 }
 
-void TForm1::RadioButtonClick(QRadioButton* button)
+bool TForm1::RenameButtonEnabled() const
+{
+    return m_ui->RenameButton->isEnabled();
+}
+
+void TForm1::ClickRenameButton()
+{
+    m_ui->RenameButton->click();
+}
+
+void TForm1::RadioButtonClick(const RenameModeRow& row)
 {
     EnableElements();
     EnableRenameButton();
     UpdateRadioKeyboardStops();
-    if (button == m_ui->RadioButton3)
-        m_ui->Edit1->setFocus();
-    else if (button == m_ui->RadioButton4)
-        (m_ui->Edit3->isHidden() ? m_ui->Edit4 : m_ui->Edit3)->setFocus();
+    if (row.focusOnChoice)
+        row.focusOnChoice()->setFocus();
 }
 
 void TForm1::UpdateRadioKeyboardStops()
 {
     // A radio button is a keyboard stop only while it is checked.
-    for (QRadioButton* button :
-         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
-        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    for (const RenameModeRow& row : m_modes)
+        row.button->setFocusPolicy(row.button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TForm1::ComboBox2Click()
@@ -322,25 +396,12 @@ void TForm1::ComboBox3Click()
 RenameOptions TForm1::OptionsFromControls() const
 {
     RenameOptions options;
-    const std::pair<QRadioButton*, RenameMode> modes[] = {{m_ui->RadioButton1, RenameMode::LetterCase},
-                                                          {m_ui->RadioButton2, RenameMode::Removal},
-                                                          {m_ui->RadioButton3, RenameMode::Replacement},
-                                                          {m_ui->RadioButton4, RenameMode::Addition},
-                                                          {m_ui->RadioButton5, RenameMode::NumberShift}};
-    for (const auto& [button, mode] : modes) {
-        if (button->isChecked())
-            options.Mode = mode;
+    for (const RenameModeRow& row : m_modes) {
+        if (row.button->isChecked())
+            options.Mode = row.mode;
+        row.readOptions(options); // disabled controls keep and deliver their values
     }
-    options.CaseStyle = m_ui->ComboBox1->currentIndex();
-    options.RemovalKind = m_ui->ComboBox2->currentIndex();
-    options.SearchText = FromQString(m_ui->Edit1->text());
-    options.ReplacementText = FromQString(m_ui->Edit2->text());
     options.MatchCase = m_ui->CaseCheckBox->isChecked();
-    options.AddPlace = m_ui->ComboBox3->currentIndex();
-    options.AddText = FromQString(m_ui->Edit4->text());
-    options.AddPositionText = FromQString(m_ui->Edit3->text());
-    options.ShiftDirection = m_ui->ComboBox4->currentIndex();
-    options.ShiftFromText = FromQString(m_ui->Edit6->text());
     options.KeepExtension = m_ui->ExtCheckBox->isChecked();
     options.NumberOnCollision = m_ui->NumbersCheckBox->isChecked();
     options.Punctuation = m_punctuationSet;
@@ -349,19 +410,74 @@ RenameOptions TForm1::OptionsFromControls() const
 
 void TForm1::RenameButtonClick()
 {
-    if (m_walking)
+    if (m_job)
         return;
-    const QScopedValueRollback walking(m_walking, true);
-    BatchProgress progress(*this, *this, BatchProgress::Kind::Rename);
+    const RenameOptions options = OptionsFromControls();
+    auto job = std::make_unique<BatchJob>(*this, static_cast<BatchEvents&>(*this), BatchJob::Kind::Rename);
+    job->SetWaitCursor(true);
+    StartBatch(m_files, m_services.fileSystem);
+    // The walk gets the names as read now, copied: the list stays the GUI thread's.
+    std::vector<std::string> names(m_files.Entries().size());
+    std::ranges::transform(m_files.Entries(), names.begin(),
+                           [](const FileEntry& entry) { return std::string(entry.name); });
+    if (!names.empty())
+        NormaliseEdits(options);
+    const std::size_t total = names.size();
+    StartJob(
+        std::move(job), total,
+        [names = std::move(names), options, &fileSystem = m_services.fileSystem](BatchEvents& events) {
+            return WalkBatch(names, options, fileSystem, &events);
+        },
+        [this] { RenameJobFinished(); });
+}
+
+// The edits of the position and the threshold show the texts the run uses; with an empty list
+// the run uses none of them and they stay as typed.
+void TForm1::NormaliseEdits(const RenameOptions& options)
+{
+    const RenameOptions normalised = NormalisedOptions(options);
+    if (TrimsPositionText(options))
+        m_ui->Edit3->setText(ToQString(normalised.AddPositionText));
+    if (normalised.ShiftFromText != options.ShiftFromText)
+        m_ui->Edit6->setText(ToQString(normalised.ShiftFromText));
+}
+
+void TForm1::RenameJobFinished()
+{
+    BatchJob& job = *m_job;
     try {
-        RunBatchRename(OptionsFromControls(), m_files, m_services.fileSystem, progress);
+        BatchReport report = job.TakeReport();
+        FinishBatch(report, m_files, job);
+        job.SetWaitCursor(false);
+        ReportBatchEnd(report, job);
     } catch (...) {
-        RememberBatch(progress); // files moved before the error can be taken back too
+        RememberBatch(job); // files moved before the error can be taken back too
         throw;
     }
-    RememberBatch(progress);
-    if (progress.Stopped())
-        ShowStoppedBatch(progress);
+    RememberBatch(job);
+    if (job.Stopped())
+        ShowStoppedBatch(job);
+}
+
+void TForm1::StartJob(std::unique_ptr<BatchJob> job, std::size_t total,
+                      std::function<BatchReport(BatchEvents&)> walk, std::function<void()> finish)
+{
+    m_job = std::move(job);
+    // Queued: the job is deleted at the end of `finish`, after its signal has gone out.
+    connect(
+        m_job.get(), &BatchJob::Finished, this,
+        [this, finish = std::move(finish)] {
+            Guard([&] {
+                // However the end goes, the dialog and the hourglass are gone before an error box.
+                const auto ended = qScopeGuard([this] {
+                    m_job.reset();
+                    Q_EMIT JobEnded();
+                });
+                finish();
+            });
+        },
+        Qt::QueuedConnection);
+    m_job->Start(total, std::move(walk));
 }
 
 void TForm1::FileListBoxClick()
@@ -372,6 +488,8 @@ void TForm1::FileListBoxClick()
 
 void TForm1::RenameOneFileButtonClick()
 {
+    if (m_job)
+        return;
     // The step for undo is kept as soon as the file has moved, even when the re-reading fails.
     const std::optional<EntryResult> result = RenameOneFile(
         m_files, m_services.fileSystem, m_navigator->CurrentFolder(), FromQString(m_ui->FileNameEdit->text()),
@@ -392,6 +510,8 @@ void TForm1::ExtCheckBoxClick()
 
 void TForm1::RefreshButtonClick()
 {
+    if (m_job)
+        return;
     m_navigator->Refresh();
 }
 
@@ -441,6 +561,7 @@ void TForm1::RestoreCursor()
 void TForm1::EntriesChanged()
 {
     m_ui->FileListBox->Reload();
+    Q_EMIT ListChanged();
 }
 
 void TForm1::SelectionChanged()
@@ -466,16 +587,6 @@ void TForm1::SetWaitCursor(bool on)
         unsetCursor();
 }
 
-void TForm1::SetPositionText(const std::string& text)
-{
-    m_ui->Edit3->setText(ToQString(text));
-}
-
-void TForm1::SetShiftFromText(const std::string& text)
-{
-    m_ui->Edit6->setText(ToQString(text));
-}
-
 void TForm1::ShowForbiddenName(const EntryResult& /*entry*/)
 {
     m_services.boxes.ShowMessage(this, tr("Введены недопустимые символы: \\ / : * ? \" < > |"));
@@ -488,26 +599,41 @@ void TForm1::ShowKeptNames(const BatchReport& report)
 
 void TForm1::UndoButtonClick()
 {
-    if (m_undo.Empty() || m_walking)
+    if (m_undo.Empty() || m_job)
         return;
-    const QScopedValueRollback walking(m_walking, true);
-    BatchProgress progress(*this, *this, BatchProgress::Kind::Undo);
+    auto job = std::make_unique<BatchJob>(*this, static_cast<BatchEvents&>(*this), BatchJob::Kind::Undo);
+    job->SetWaitCursor(true);
+    // Shared by the walk, which reads its moves, and the end, which keeps those it did not reach.
+    const auto step = std::make_shared<UndoStep>(m_undo.TakeLast(m_services.fileSystem));
+    const std::size_t total = step->moves.size();
+    StartJob(
+        std::move(job), total,
+        [step, &fileSystem = m_services.fileSystem](BatchEvents& events) {
+            return UndoMoves(step->moves, fileSystem, &events);
+        },
+        [this, step] { UndoJobFinished(std::move(*step)); });
+}
+
+void TForm1::UndoJobFinished(UndoStep step)
+{
     BatchReport report;
     try {
-        report = m_undo.UndoLast(m_services.fileSystem, m_files, progress);
+        report = m_job->TakeReport();
+        m_undo.EndUndo(std::move(step), report, m_services.fileSystem, m_files);
     } catch (...) {
         UpdateUndoButton(); // the step may be gone although the list could not be read again
         throw;
     }
+    m_job->SetWaitCursor(false);
     UpdateUndoButton();
     const QString text = UndoReportText(report);
     if (!text.isEmpty())
         m_services.boxes.ShowInformation(this, text);
 }
 
-void TForm1::RememberBatch(BatchProgress& progress)
+void TForm1::RememberBatch(BatchJob& job)
 {
-    m_undo.Push({m_files.ListedFolder(), progress.TakeMoves()});
+    m_undo.Push({m_files.ListedFolder(), job.TakeMoves()});
     UpdateUndoButton();
 }
 
@@ -524,11 +650,11 @@ void TForm1::UpdateUndoButton()
     m_ui->UndoButton->setEnabled(!m_undo.Empty());
 }
 
-void TForm1::ShowStoppedBatch(const BatchProgress& progress)
+void TForm1::ShowStoppedBatch(const BatchJob& job)
 {
-    QString text = StoppedBatchText(progress.Renamed(), progress.Listed());
-    if (progress.HeldKeptNames())
-        text += u'\n' + BatchReportText(*progress.HeldKeptNames());
+    QString text = StoppedBatchText(job.Renamed(), job.Listed());
+    if (job.HeldKeptNames())
+        text += u'\n' + BatchReportText(*job.HeldKeptNames());
     m_services.boxes.ShowInformation(this, text);
 }
 

@@ -13,8 +13,10 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QRadioButton;
@@ -25,9 +27,21 @@ class TForm1;
 
 namespace quillory {
 
-class BatchProgress;
+class BatchJob;
 class PreviewDialog;
 class TForm2;
+
+/// One renaming mode as the main window offers it: the radio button that chooses it, the option
+/// controls enabled exactly while it is chosen, the control its choice puts the cursor into (none
+/// when empty), and how its options are read into RenameOptions. A new mode is a new row.
+struct RenameModeRow
+{
+    RenameMode mode;
+    QRadioButton* button;
+    std::vector<QWidget*> controls;
+    std::function<QWidget*()> focusOnChoice;
+    std::function<void(RenameOptions&)> readOptions;
+};
 
 /// The main window: the folder and file controls, the renaming modes with their options, and the
 /// handlers that bind them to the engine.
@@ -47,6 +61,16 @@ public:
     void EnableRenameButton();
     /// The settings of a run, read from the controls as they stand now.
     RenameOptions OptionsFromControls() const;
+    /// The row of a mode, or nullptr for a mode the window does not offer (None).
+    const RenameModeRow* ModeRow(RenameMode mode) const;
+
+    /// Whether the rename button can be pressed now.
+    bool RenameButtonEnabled() const;
+    /// Presses the rename button, as a click does (the preview's own button does it).
+    void ClickRenameButton();
+    /// True from the press of the rename or the undo button until everything after its walk is
+    /// done; no other batch, undo or refresh starts meanwhile.
+    bool JobUnderway() const { return m_job != nullptr; }
 
     FileList& Files() { return m_files; }
     FolderNavigator& Navigator() { return *m_navigator; }
@@ -66,24 +90,34 @@ public:
         }
     }
 
+Q_SIGNALS:
+    /// A control that feeds RenameOptions changed, or the punctuation picker was closed.
+    void OptionsChanged();
+    /// The list was read anew, or the text of its filter changed.
+    void ListChanged();
+    void RenameButtonEnabledChanged(bool enabled);
+    /// A batch or an undo is over, with everything after its walk.
+    void JobEnded();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The preview follows the option controls and presses the rename button.
-    friend class PreviewDialog;
-
+    void BuildModeTable();
     void ConnectHandlers();
+    void FeedOptionsChanged(QWidget* control);
     void FormCreate();
     void ShowError(const std::exception& error);
 
-    void RadioButtonClick(QRadioButton* button);
+    void RadioButtonClick(const RenameModeRow& row);
     void ComboBox2Click();
     void ComboBox3Click();
     void FileListBoxClick();
     void FileListBoxDblClick();
     void RenameButtonClick();
+    void NormaliseEdits(const RenameOptions& options);
+    void RenameJobFinished();
     void RenameOneFileButtonClick();
     void ExtCheckBoxClick();
     void RefreshButtonClick();
@@ -98,10 +132,15 @@ private:
     // Undo: each batch and single-file rename that moved files is a step; the undo button and
     // Ctrl+Z take back the last one.
     void UndoButtonClick();
-    void RememberBatch(BatchProgress& progress);
+    void UndoJobFinished(UndoStep step);
+    void RememberBatch(BatchJob& job);
     void RememberSingleRename(const std::optional<EntryResult>& result);
     void UpdateUndoButton();
-    void ShowStoppedBatch(const BatchProgress& progress);
+    void ShowStoppedBatch(const BatchJob& job);
+
+    // A batch or an undo: `walk` runs on the job's worker thread, `finish` on the GUI thread after it.
+    void StartJob(std::unique_ptr<BatchJob> job, std::size_t total,
+                  std::function<BatchReport(BatchEvents&)> walk, std::function<void()> finish);
 
     // The preview window, made at its first opening; it follows the controls by itself.
     void PreviewButtonClick();
@@ -138,12 +177,11 @@ private:
     void DriveChanged() override;
     // BatchEvents
     void SetWaitCursor(bool on) override;
-    void SetPositionText(const std::string& text) override;
-    void SetShiftFromText(const std::string& text) override;
     void ShowForbiddenName(const EntryResult& entry) override;
     void ShowKeptNames(const BatchReport& report) override;
 
     std::unique_ptr<Ui::TForm1> m_ui;
+    std::vector<RenameModeRow> m_modes;
     Services& m_services;
     std::string m_startArgument;
     FileList m_files;
@@ -156,7 +194,7 @@ private:
     bool m_listCursorSet = false;
     bool m_shown = false;
     UndoStack m_undo;
-    bool m_walking = false;                 // a batch or an undo is under way: neither starts again inside it
+    std::unique_ptr<BatchJob> m_job; // the batch or undo under way, until everything after its walk is done
     const QLabel* m_pressedLabel = nullptr; // the label the left button went down on, until it comes up
     // Declared last, so destroyed first: the preview watches the controls and the list.
     std::unique_ptr<PreviewDialog> m_preview;

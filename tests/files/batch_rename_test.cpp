@@ -19,14 +19,11 @@ class RecordingView : public BatchEvents
 {
 public:
     void SetWaitCursor(bool on) override { cursor.push_back(on); }
-    void SetPositionText(const std::string& text) override { positionText = text; }
-    void SetShiftFromText(const std::string& text) override { shiftFromText = text; }
     void ShowForbiddenName(const EntryResult&) override { ++forbiddenBoxes; }
     void ShowKeptNames(const BatchReport& report) override { keptNames.push_back(report.NotRenamed()); }
 
     std::vector<bool> cursor;
     std::vector<std::size_t> keptNames;
-    std::optional<std::string> positionText, shiftFromText;
     int forbiddenBoxes = 0;
 };
 
@@ -188,7 +185,9 @@ TEST(BatchRename, OverLargeNumberStopsAfterEarlierRenames)
     EXPECT_EQ(run.view.forbiddenBoxes, 0);
 }
 
-TEST(BatchRename, EditTextsAreNormalisedOnlyWhenThereAreFiles)
+// The walk uses the position and threshold texts as normalised; the window writes them back into
+// its edits itself (tests/ui). With an empty list no text is read, so even a bad one is no error.
+TEST(BatchRename, WalkUsesNormalisedTextsOnlyWhenThereAreFiles)
 {
     const auto addAfter = [](const std::string& position) {
         return Options(RenameMode::Addition, [position](auto& o) {
@@ -203,18 +202,14 @@ TEST(BatchRename, EditTextsAreNormalisedOnlyWhenThereAreFiles)
     FolderSession emptyRun(empty);
     RunBatchRename(addAfter("x"), emptyRun.list, emptyRun.fileSystem, emptyRun.view); // no error: no entry
     RunBatchRename(shiftFromEmpty, emptyRun.list, emptyRun.fileSystem, emptyRun.view);
-    EXPECT_FALSE(emptyRun.view.positionText);
-    EXPECT_FALSE(emptyRun.view.shiftFromText);
 
     TempFolder folder;
     folder.AddFiles({"abcdef", "track 9"});
     FolderSession run(folder);
     RunBatchRename(addAfter(" 3 \t"), run.list, run.fileSystem, run.view);
-    EXPECT_EQ(run.view.positionText, "3");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"abc-def", "tra-ck 9"}));
 
     RunBatchRename(shiftFromEmpty, run.list, run.fileSystem, run.view);
-    EXPECT_EQ(run.view.shiftFromText, "0");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"abc-def", "tra-ck 10"}));
 
     EXPECT_THROW(RunBatchRename(addAfter("x"), run.list, run.fileSystem, run.view), ConversionError);

@@ -185,3 +185,65 @@ TEST(BuildNewName, RenameModeCountCoversEveryMode)
     }
     EXPECT_EQ(BuildNewName("abc.txt", Options(static_cast<RenameMode>(RenameModeCount))).NewName, ".txt");
 }
+
+namespace {
+
+struct NormaliseCase
+{
+    const char* name;
+    friend void PrintTo(const NormaliseCase& c, std::ostream* os) { *os << c.name; }
+    RenameOptions options;
+    std::string position;  // AddPositionText afterwards
+    std::string threshold; // ShiftFromText afterwards
+};
+
+const auto afterCharacter = [](const std::string& position) {
+    return [position](RenameOptions& o) {
+        o.AddPlace = AfterCharacter;
+        o.AddPositionText = position;
+    };
+};
+
+} // namespace
+
+// The texts a run uses, which the window also writes back into its edits before a run.
+class NormalisedOptionsTest : public testing::TestWithParam<NormaliseCase>
+{
+};
+
+TEST_P(NormalisedOptionsTest, Normalises)
+{
+    const NormaliseCase& c = GetParam();
+    const RenameOptions normalised = NormalisedOptions(c.options);
+    EXPECT_EQ(normalised.AddPositionText, c.position);
+    EXPECT_EQ(normalised.ShiftFromText, c.threshold);
+    EXPECT_EQ(normalised.Mode, c.options.Mode);
+    EXPECT_EQ(normalised.AddText, c.options.AddText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalisedOptionsTest,
+    testing::Values(
+        // Codes 0 to 32 are cut from both ends, as edge spaces are removed from a name.
+        NormaliseCase{"PositionTrimmed", Options(RenameMode::Addition, afterCharacter(" 3 \t")), "3", "0"},
+        NormaliseCase{"PositionInnerSpaceKept", Options(RenameMode::Addition, afterCharacter("\x01 1 2\n")),
+                      "1 2", "0"},
+        NormaliseCase{"PositionNotANumberKept", Options(RenameMode::Addition, afterCharacter(" x ")), "x",
+                      "0"},
+        // Only after character N is the position read.
+        NormaliseCase{"PositionOfAtEndUntouched",
+                      Options(RenameMode::Addition,
+                              [](auto& o) {
+                                  o.AddPlace = AtEnd;
+                                  o.AddPositionText = " 3 ";
+                              }),
+                      " 3 ", "0"},
+        NormaliseCase{"PositionInAnotherModeUntouched",
+                      Options(RenameMode::NumberShift, afterCharacter(" 3 ")), " 3 ", "0"},
+        NormaliseCase{"EmptyThresholdIsZero",
+                      Options(RenameMode::NumberShift, [](auto& o) { o.ShiftFromText = ""; }), "", "0"},
+        NormaliseCase{"ThresholdKept",
+                      Options(RenameMode::NumberShift, [](auto& o) { o.ShiftFromText = " 7"; }), "", " 7"},
+        NormaliseCase{"EmptyThresholdInAnotherModeKept",
+                      Options(RenameMode::Addition, [](auto& o) { o.ShiftFromText = ""; }), "", ""}),
+    CaseName());

@@ -116,6 +116,7 @@ private Q_SLOTS:
             QTest::keyClicks(ui.Edit2, "new");
         }
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), after);
         QCOMPARE(SortedIgnoringCase(Rows(ui.FileListBox)), SortedIgnoringCase(after));
@@ -137,6 +138,7 @@ private Q_SLOTS:
         Click(ui.NumbersCheckBox);
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"a1.txt", "a3.txt", "b99999999999.txt"}));
         QCOMPARE(sandbox.boxes.records.size(), size_t(2));
@@ -177,6 +179,7 @@ private Q_SLOTS:
         QTest::keyClicks(ui.Edit2, ":");
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
 
         // One box: the walk ended at «b1.txt» and never reached «b2.txt».
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Message),
@@ -198,6 +201,7 @@ private Q_SLOTS:
         ui.Edit3->setText("x"); // pasted: typing could not put it there
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Error), QStringList{"'x' is not a valid integer value."});
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"abcd.txt", "efgh.txt"}));
@@ -251,6 +255,7 @@ private Q_SLOTS:
         edit->setText(before);
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
 
         QCOMPARE(edit->text(), after);
         QCOMPARE(sandbox.FilesOnDisk(), filesAfter);

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,17 @@ QLineEdit* FocusDigitField(QWidget& window, const QString& field, const QString&
 // The option controls inside GroupBox1 that the modes enable, by object name.
 const QStringList kOptionControls = {"ComboBox1", "ComboBox2", "Edit1", "Edit2",    "ComboBox3",
                                      "Edit3",     "Edit4",     "Edit6", "ComboBox4"};
+
+// Changes a mode's option control from code, which runs no handler of the window.
+void ChangeFromCode(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(edit->text() + u'7');
+    else
+        QFAIL(qPrintable("no way to change " + control->objectName()));
+}
 
 } // namespace
 
@@ -170,6 +182,55 @@ private Q_SLOTS:
              {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5})
             QVERIFY2(bool(button->focusPolicy() & Qt::TabFocus) == (button->objectName() == radio),
                      qPrintable(button->objectName()));
+    }
+
+    // Every mode of RenameMode, derived from the enum, has its row in the window: its radio button
+    // chooses it and enables its own option controls only, and each of them feeds RenameOptions
+    // and the window's OptionsChanged.
+    void everyModeHasItsRow()
+    {
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QVERIFY(window->ModeRow(RenameMode::None) == nullptr);
+        std::vector<RenameMode> modes;
+        for (int mode = int(RenameMode::None) + 1; mode <= int(LastRenameMode); ++mode)
+            modes.push_back(RenameMode(mode));
+        QStringList controlsOfRows;
+        for (const RenameMode mode : modes) {
+            const RenameModeRow* row = window->ModeRow(mode);
+            QVERIFY2(row != nullptr, qPrintable(QString("mode %1 has no row").arg(int(mode))));
+            for (const QWidget* control : row->controls)
+                controlsOfRows.append(control->objectName());
+        }
+        controlsOfRows.sort();
+        QStringList optionControls = kOptionControls;
+        optionControls.sort();
+        QCOMPARE(controlsOfRows, optionControls); // each option control belongs to exactly one mode
+        QSignalSpy changes(window.get(), &TForm1::OptionsChanged);
+
+        for (const RenameMode mode : modes) {
+            const RenameModeRow& row = *window->ModeRow(mode);
+            const QString name = row.button->objectName();
+            changes.clear();
+            Click(row.button);
+
+            QVERIFY2(!changes.isEmpty(), qPrintable(name));
+            QCOMPARE(window->OptionsFromControls().Mode, mode);
+            QVERIFY(ui.RenameButton->isEnabled());
+            for (const QString& controlName : kOptionControls) {
+                QWidget* control = Find(*window, controlName);
+                const bool own = std::ranges::find(row.controls, control) != row.controls.end();
+                QVERIFY2(control->isEnabled() == own, qPrintable(name + ": " + controlName));
+            }
+            for (QWidget* control : row.controls) {
+                const RenameOptions before = window->OptionsFromControls();
+                changes.clear();
+                ChangeFromCode(control);
+                QVERIFY2(!changes.isEmpty(), qPrintable(control->objectName()));
+                QVERIFY2(!(window->OptionsFromControls() == before), qPrintable(control->objectName()));
+            }
+        }
     }
 
     void checkedModeClickedAgainRunsNothing()

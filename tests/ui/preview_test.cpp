@@ -309,6 +309,36 @@ private Q_SLOTS:
         QCOMPARE(Shown(*preview), QStringList{"a,b.txt|ab.txt|переименуется"});
     }
 
+    // Every option control of every mode reaches the preview through the main window's
+    // OptionsChanged, changed from code as well as by hand; the preview plans with the texts as a
+    // run normalises them but leaves the main window's edits as typed.
+    void followsEveryOptionControl()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"abc 1.txt"});
+        auto window = sandbox.Open();
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        for (int mode = int(RenameMode::None) + 1; mode <= int(LastRenameMode); ++mode) {
+            const RenameModeRow* row = window->ModeRow(RenameMode(mode));
+            QVERIFY(row != nullptr);
+            Click(row->button);
+            QVERIFY(CaughtUp(*preview));
+            for (QWidget* control : row->controls) {
+                if (auto* combo = qobject_cast<QComboBox*>(control))
+                    combo->setCurrentIndex(combo->count() - 1);
+                else
+                    qobject_cast<QLineEdit*>(control)->setText(QStringLiteral(" 2"));
+                QVERIFY2(!preview->UpToDate(), qPrintable(control->objectName()));
+                QVERIFY(CaughtUp(*preview));
+            }
+        }
+        Click(window->ModeRow(RenameMode::Addition)->button);
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(Shown(*preview), QStringList{"abc 1.txt|ab 2c 1.txt|переименуется"});
+        QCOMPARE(MainWindowControls(*window).Edit3->text(), QStringLiteral(" 2"));
+    }
+
     // A plan that comes back after a newer change was made is dropped, even when it is the last to
     // arrive: the rows always match the last settings.
     void latePlanNeverReplacesNewerOne()
@@ -374,6 +404,7 @@ private Q_SLOTS:
         auto mainWindow = mainButton.Open();
         Choose(MainWindowControls(*mainWindow), "leading-digits");
         ClickWidget(MainWindowControls(*mainWindow).RenameButton);
+        WaitForJob(*mainWindow);
 
         Sandbox previewButton;
         previewButton.Create(files);
@@ -390,6 +421,7 @@ private Q_SLOTS:
         QVERIFY(Find<QPushButton>(*preview, "PreviewRenameButton")->isEnabled());
 
         ClickWidget(Find<QPushButton>(*preview, "PreviewRenameButton"));
+        WaitForJob(*window);
 
         QCOMPARE(previewButton.FilesOnDisk(), mainButton.FilesOnDisk());
         QCOMPARE(previewButton.FilesOnDisk(), foretold);

@@ -170,6 +170,7 @@ Scene PlayScene()
         return {};
     Collect(*preview, scene.texts);
     ClickWidget(ui.RenameButton); // the box of the forbidden name
+    WaitForJob(*window);
     Click(ui.RadioButton4);
     ChooseItem(ui.ComboBox3, AfterCharacter);
     ui.Edit3->setText("x"); // pasted: typing could not put it there
@@ -177,6 +178,7 @@ Scene PlayScene()
         return {};
     Collect(*preview, scene.texts);
     ClickWidget(ui.RenameButton); // the error box of the conversion
+    WaitForJob(*window);
 
     // A batch that keeps a taken name: the progress dialog while it walks, the report after it.
     Click(ui.RadioButton2);
@@ -196,6 +198,7 @@ Scene PlayScene()
             scene.texts.append("progress.button=" + button->text());
     };
     ClickWidget(ui.RenameButton);
+    WaitForJob(*window);
     sandbox.AfterEachMove() = {};
     scene.texts.append(progressSeen ? "progress seen" : "progress not seen");
 

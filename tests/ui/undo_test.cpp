@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -44,6 +45,8 @@ void PressCtrlZ(QWidget* focus)
     QVERIFY(QTest::qWaitForWindowActive(window));
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    if (auto* form = qobject_cast<TForm1*>(window))
+        WaitForJob(*form);
 }
 
 void ChooseUpperCase(const MainWindowControls& ui)
@@ -126,11 +129,13 @@ private Q_SLOTS:
         }
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         QCOMPARE(sandbox.FilesOnDisk(), afterBatch);
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Error), errors);
         QVERIFY(ui.UndoButton->isEnabled());
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
 
         files.sort();
         QCOMPARE(sandbox.FilesOnDisk(), files);
@@ -153,19 +158,24 @@ private Q_SLOTS:
         QTest::keyClicks(ui.Edit1, "b");
         QTest::keyClicks(ui.Edit2, ":");
         ClickWidget(ui.RenameButton); // stops at «b1.txt», a forbidden name, before any move
+        WaitForJob(*window);
         QCOMPARE(sandbox.boxes.records.size(), size_t(1));
         QVERIFY(!ui.UndoButton->isEnabled());
 
         ui.Edit2->setText("c");
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"a.txt", "c1.txt", "c2.txt"}));
         ClickWidget(ui.RenameButton); // no «b» left: every name stays
+        WaitForJob(*window);
         ui.Edit2->setText(":");
         ui.Edit1->setText("c");
         ClickWidget(ui.RenameButton); // forbidden again
+        WaitForJob(*window);
         QVERIFY(ui.UndoButton->isEnabled());
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"a.txt", "b1.txt", "b2.txt"}));
         QVERIFY(!ui.UndoButton->isEnabled());
@@ -179,10 +189,12 @@ private Q_SLOTS:
         const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         Click(ui.RadioButton3);
         QTest::keyClicks(ui.Edit1, "A");
         QTest::keyClicks(ui.Edit2, "o");
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"BETo.txt", "oLPHo.txt"}));
 
         PressCtrlZ(ui.FileListBox);
@@ -216,6 +228,7 @@ private Q_SLOTS:
         QVERIFY(DoubleClickRow(ui.DirectoryListBox, "sub"));
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"report.txt"}));
         QCOMPARE(window->Files().ListedFolder(), sandbox.Work() + "/sub");
@@ -248,6 +261,7 @@ private Q_SLOTS:
         QVERIFY(ui.UndoButton->isEnabled());
         std::filesystem::rename(moved, sub);
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
         QCOMPARE(sandbox.FilesOnDisk(sub), QStringList{"report.txt"});
     }
 
@@ -261,6 +275,7 @@ private Q_SLOTS:
         const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         ui.FileNameEdit->setFocus();
         QTest::keyClicks(ui.FileNameEdit, "typed");
 
@@ -300,12 +315,14 @@ private Q_SLOTS:
         const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         if (meanwhile == "create-a.txt")
             Sandbox::WriteText(sandbox.Work() + "/a.txt", "another program's file");
         else
             std::filesystem::remove(sandbox.Work() + "/B.txt");
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), afterUndo);
         QCOMPARE(sandbox.boxes.Texts(BoxRecord::Information), QStringList{information});
@@ -342,6 +359,7 @@ private Q_SLOTS:
         });
 
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         sandbox.AfterEachMove() = nullptr;
 
         QVERIFY(cursorDuringTheRun == Qt::WaitCursor || cursorDuringTheRun == Qt::BusyCursor);
@@ -363,6 +381,95 @@ private Q_SLOTS:
         QVERIFY(CursorIsDefault(*window));
     }
 
+    // While a batch walks, the rename, undo and refresh buttons and Ctrl+Z start nothing, whether
+    // pressed by the user (the program takes no input meanwhile) or from code (each refuses).
+    void pressesDuringABatchDoNothing()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a.txt", "b.txt", "c.txt"});
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        ChooseUpperCase(ui);
+        ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
+        QVERIFY(ui.UndoButton->isEnabled());
+        Click(ui.RadioButton4);
+        QTest::keyClicks(ui.Edit4, "x");
+        QSignalSpy listReadings(window.get(), &TForm1::ListChanged);
+        bool underway = false;
+        qsizetype readingsDuringTheWalk = -1;
+        AtMove(sandbox, 2, [&] {
+            underway = window->JobUnderway();
+            for (QPushButton* button : {ui.RenameButton, ui.UndoButton, ui.RefreshButton}) {
+                ClickWidget(button);
+                button->click();
+            }
+            QTest::keyClick(ui.FileListBox, Qt::Key_Z, Qt::ControlModifier);
+            readingsDuringTheWalk = listReadings.size();
+        });
+
+        ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
+        sandbox.AfterEachMove() = nullptr;
+
+        QVERIFY(underway);
+        QCOMPARE(readingsDuringTheWalk, qsizetype(1)); // the reading before the walk only
+        QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"xA.txt", "xB.txt", "xC.txt"}));
+        QVERIFY(sandbox.boxes.records.empty());
+        QVERIFY(CursorIsDefault(*window));
+        // One step for each batch: the first press takes back the prefix only.
+        ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
+        QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"A.txt", "B.txt", "C.txt"}));
+        QVERIFY(ui.UndoButton->isEnabled());
+    }
+
+    // A cancel lets the move in hand complete and stops the walk before the next file; at the last
+    // move there is no next file, and the batch is whole.
+    void cancelStopsAfterTheMoveInHand_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QStringList>("information");
+        QTest::newRow("first-move") << 1
+                                    << QStringList{QStringLiteral(
+                                           "Переименование остановлено: переименовано 1 из 5.")};
+        QTest::newRow("middle-move") << 3
+                                     << QStringList{QStringLiteral(
+                                            "Переименование остановлено: переименовано 3 из 5.")};
+        QTest::newRow("last-move") << 5 << QStringList{};
+    }
+
+    void cancelStopsAfterTheMoveInHand()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(QStringList, information);
+        const QStringList files{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+        Sandbox sandbox;
+        sandbox.Create(files);
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        ChooseUpperCase(ui);
+        AtMove(sandbox, cancelAt, [&] { CancelTheRun(*window); });
+
+        ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
+        sandbox.AfterEachMove() = nullptr;
+
+        QStringList expected;
+        for (int i = 0; i < files.size(); ++i)
+            expected.append(i < cancelAt ? files[i].left(1).toUpper() + ".txt" : files[i]);
+        expected.sort();
+        QCOMPARE(sandbox.FilesOnDisk(), expected);
+        QCOMPARE(Rows(ui.FileListBox), SortedIgnoringCase(expected));
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Information), information);
+        QVERIFY(window->findChild<QProgressDialog*>() == nullptr);
+        QVERIFY(CursorIsDefault(*window));
+
+        ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
+        QCOMPARE(sandbox.FilesOnDisk(), files);
+    }
+
     // An undo cancelled half way keeps the moves it did not reach as the step for the next press.
     void cancelledUndoKeepsTheRestForTheNextPress()
     {
@@ -375,9 +482,11 @@ private Q_SLOTS:
         const MainWindowControls ui(*window);
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
         AtMove(sandbox, 10, [&] { CancelTheRun(*window); });
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
         sandbox.AfterEachMove() = nullptr;
 
         // Last moves first: the ten files at the end of the list are back.
@@ -387,6 +496,7 @@ private Q_SLOTS:
         QVERIFY(ui.UndoButton->isEnabled());
 
         ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
 
         QCOMPARE(sandbox.FilesOnDisk(), files);
         QCOMPARE(sandbox.boxes.records.size(), size_t(1));

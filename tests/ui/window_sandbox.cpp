@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QListView>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <fstream>
@@ -53,8 +55,14 @@ void RecordingDialogBoxes::Record(BoxRecord::Kind kind, QWidget* owner, const QS
 int HookedFileSystem::Move(const std::string& from, const std::string& to)
 {
     const int error = LinuxFileSystem::Move(from, to);
-    if (afterMove)
+    if (!afterMove)
+        return error;
+    // A batch moves its files on a worker thread: the gesture runs on the GUI thread, as the
+    // user's would, while the walk waits for it.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
         afterMove();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), afterMove, Qt::BlockingQueuedConnection);
     return error;
 }
 
@@ -206,6 +214,15 @@ MainWindowControls::MainWindowControls(const QWidget& window)
       Edit4(Find<QLineEdit>(window, "Edit4")), Edit6(Find<QLineEdit>(window, "Edit6")),
       RenameButton(Find<QPushButton>(window, "RenameButton"))
 {
+}
+
+void WaitForJob(TForm1& window)
+{
+    if (!window.JobUnderway())
+        return;
+    QEventLoop loop;
+    QObject::connect(&window, &TForm1::JobEnded, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void Click(QAbstractButton* button)

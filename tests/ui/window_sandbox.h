@@ -104,7 +104,8 @@ public:
 };
 
 /// The machine's file system with a hook that runs after every move: a test's gesture in the
-/// middle of a batch, at a point that no clock decides.
+/// middle of a batch, at a point that no clock decides. It runs on the GUI thread, while a walk on
+/// a worker thread waits for it.
 class HookedFileSystem : public LinuxFileSystem
 {
 public:
@@ -224,6 +225,9 @@ struct MainWindowControls
     QPushButton* RenameButton;
 };
 
+/// Returns once the window's batch or undo, if one is under way, is over with everything after
+/// its walk (the boxes, the list read anew): what a click on the rename or the undo button starts.
+void WaitForJob(TForm1& window);
 /// Clicks a button, check box or radio button with the left mouse button near its left edge, on
 /// its indicator, where every style takes the click.
 void Click(QAbstractButton* button);
