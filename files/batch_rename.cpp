@@ -1,5 +1,6 @@
 #include "files/batch_rename.h"
 
+#include "files/refusals_ahead.h"
 #include "rules/build_new_name.h"
 #include "rules/case_mapping.h"
 #include "rules/conversion_error.h"
@@ -366,12 +367,13 @@ std::vector<std::string_view> ListedNames(const FileList& list)
 } // namespace
 
 BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
-                      FileSystem& fileSystem, BatchEvents* events)
+                      FileSystem& fileSystem, BatchEvents* events, FolderPicture::EntryRefusal refusal)
 {
     const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
     const int readError = fileSystem.ReadError();
-    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items),
-                          [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); });
+    if (!refusal)
+        refusal = [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); };
+    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items), std::move(refusal));
     BatchReport report = WalkBatch(names, options, picture, events);
     report.readError = readError;
     return report;
@@ -428,8 +430,10 @@ BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::
                               const RenameOptions& options, BatchEvents* events)
 {
     LinuxFileSystem fileSystem(folder);
+    RefusalsAhead refusals(folder, names, fileSystem);
     const std::vector<std::string_view> views(names.begin(), names.end());
-    return PlanBatch(views, options, fileSystem, events);
+    return PlanBatch(views, options, fileSystem, events,
+                     [&refusals](const std::string& name) { return refusals.RefusalOf(name); });
 }
 
 } // namespace quillory

@@ -191,13 +191,16 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
 
 /// The walk of a dry run over `names`, against a picture of the folder `fileSystem` holds, read
 /// now: what a run would do, with nothing moved. The dry run of RunBatch and the preview both come
-/// here.
+/// here. `refusal` answers what moving an entry would get for the entry itself; by default the
+/// file system's MoveRefusalOf.
 BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
-                      FileSystem& fileSystem, BatchEvents* events = nullptr);
+                      FileSystem& fileSystem, BatchEvents* events = nullptr,
+                      FolderPicture::EntryRefusal refusal = {});
 
 /// PlanBatch over `names` in `folder` (an absolute path), through a descriptor of that folder of
 /// its own: it uses no state of the process, so it may run on another thread while the window
-/// works on. A folder that cannot be entered gives an empty picture and its errno as readError.
+/// works on. The refusals of the listed files are asked ahead (RefusalsAhead). A folder that
+/// cannot be entered gives an empty picture and its errno as readError.
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events = nullptr);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <span>
@@ -291,6 +292,8 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
     // touched take no memory): what a thread allocates would stay in a heap of its own.
     if (half < names.size())
         second.Reserve(names.size() - half, 64);
+    // What the helper thread throws comes back here once it is joined.
+    std::exception_ptr secondFailure;
     {
         std::unique_ptr<icu::Collator> clone;
         std::jthread helper;
@@ -298,8 +301,12 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
             clone.reset(collator.clone());
             const icu::Collator& own = clone ? *clone : collator;
             const auto makeSecond = [&] {
-                second.Make(own, names, half, names.size());
-                SortRun(second, names);
+                try {
+                    second.Make(own, names, half, names.size());
+                    SortRun(second, names);
+                } catch (...) {
+                    secondFailure = std::current_exception();
+                }
             };
             if (clone)
                 helper = std::jthread(makeSecond);
@@ -309,6 +316,8 @@ std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<
         first.Make(collator, names, 0, half);
         SortRun(first, names);
     }
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
     std::vector<size_t> order;
     order.reserve(names.size());
     auto a = first.places.begin(), b = second.places.begin();

@@ -1,6 +1,8 @@
+#include "../support/file_flags.h"
 #include "files/file_system.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
+#include "files/refusals_ahead.h"
 #include "files/wildcard.h"
 #include "rules/case_mapping.h"
 #include "temp_folder.h"
@@ -346,4 +348,37 @@ TEST_F(LinuxFileSystemTest, MoveThroughTemporaryNameGoesBackWhenTheSecondStepFai
         EXPECT_EQ(here.Names(), c.after);
         EXPECT_EQ(ReadWholeFile(c.targetTaken ? here / "a.txt" : here / "b.txt"), "a.txt");
     }
+}
+
+// The refusals asked ahead on a second thread are the plain look's, whatever the order of the
+// questions, for names the list does not hold too.
+TEST(RefusalsAheadTest, AnswersAsThePlainLookDoes)
+{
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("f" + std::to_string(i) + ".txt");
+        folder.MakeFile(names.back());
+    }
+    // Immutable files are refused (where the file system has the flag and we may set it).
+    std::vector<std::string> immutable;
+    for (int i = 0; i < 300; i += 37) {
+        if (SetImmutable(folder / names[i], true))
+            immutable.push_back(folder / names[i]);
+    }
+    LinuxFileSystem plain(folder.Path());
+    std::vector<std::string> reversed(names.rbegin(), names.rend());
+    std::size_t refused = 0;
+    for (const auto* order : {&names, &reversed}) {
+        RefusalsAhead ahead(folder.Path(), names, plain);
+        for (const std::string& name : *order) {
+            const int refusal = ahead.RefusalOf(name);
+            EXPECT_EQ(refusal, plain.MoveRefusalOf(name)) << name;
+            refused += refusal != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(ahead.RefusalOf("not-listed.txt"), plain.MoveRefusalOf("not-listed.txt"));
+    }
+    EXPECT_EQ(refused, 2 * immutable.size());
+    for (const std::string& path : immutable)
+        SetImmutable(path, false);
 }
