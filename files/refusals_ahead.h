@@ -41,7 +41,7 @@ private:
     FileSystem& m_plain;
     std::unordered_map<std::string_view, std::size_t> m_indexOf;
     std::vector<std::atomic<int>> m_refusals;
-    std::exception_ptr m_failure;     ///< written by the thread before it sets m_failed
+    std::exception_ptr m_failure; ///< written by the thread before it sets m_failed
     std::atomic<bool> m_failed{false};
     std::jthread m_thread; // last: stopped and joined before the rest goes
 };
