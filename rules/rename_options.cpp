@@ -15,8 +15,9 @@ RenameOptions NormalisedOptions(RenameOptions options)
     if (TrimsPositionText(options))
         options.AddPositionText =
             EncodeName(ApplyRemoval(DecodeName(options.AddPositionText), EdgeSpaces, U""));
+    // Appended, not assigned: GCC 12 warns falsely (-Wrestrict) of the assignment of a literal here.
     if (options.Mode == RenameMode::NumberShift && options.ShiftFromText.empty())
-        options.ShiftFromText = "0";
+        options.ShiftFromText.push_back('0');
     return options;
 }
 
