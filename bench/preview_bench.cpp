@@ -72,7 +72,7 @@ std::vector<Rename> Renames()
     RenameOptions upper;
     upper.Mode = RenameMode::LetterCase;
     upper.CaseStyle = AllUpper;
-    // Every new name holds " (", so the preview builds each one again to tell numbered ones apart.
+    // Every new name holds " (", which a numbered name holds too: the preview must not take it for one.
     RenameOptions parentheses;
     parentheses.Mode = RenameMode::Addition;
     parentheses.AddPlace = AtEnd;
