@@ -1,6 +1,7 @@
 #include "cli/undo_log.h"
 
 #include "cli/printable_name.h"
+#include "files/folder_path.h"
 #include "files/no_replace_move.h"
 #include "rules/text.h"
 
@@ -225,9 +226,7 @@ int UndoLogWriter::Create(int baseFolder, const std::string& path)
     m_fd = openat(baseFolder, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (m_fd < 0)
         return errno;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    m_folderFd = openat(baseFolder, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_folderFd = openat(baseFolder, FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <string>
@@ -182,6 +183,8 @@ public:
 
 private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
+    /// What a relative path is taken from: the folder held, or the working folder when none is.
+    int PathBase() const { return m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD; }
 
     Descriptor m_folder; ///< the folder held (O_PATH), or none
     int m_openError = 0; ///< why no folder is held

@@ -16,4 +16,14 @@ inline std::string JoinPath(std::string_view folder, std::string_view name)
     return path;
 }
 
+/// The folder part of a path: "." for a bare name, "/" for an entry of the root, else everything
+/// before the last "/".
+inline std::string FolderOfPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
 } // namespace quillory

@@ -1,5 +1,6 @@
 #include "files/descriptor.h"
 #include "files/file_system.h"
+#include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
 #include "rules/case_mapping.h"
@@ -49,9 +50,9 @@ std::optional<EntryKind> KindOf(int folder, const char* name)
     return EntryKind::Special;
 }
 
-// Hands each entry of the folder, "." and ".." left out, to add(name, kind); `error` gets the
-// errno of a failed reading.
-template <typename Add> void ReadEntries(int folder, int& error, const Add& add)
+// Hands each entry of the folder, "." and ".." left out, to visit(entry) as readdir gives it;
+// `error` gets the errno of a failed reading.
+template <typename Visit> void ReadNames(int folder, int& error, const Visit& visit)
 {
     error = 0;
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,10 +72,18 @@ template <typename Add> void ReadEntries(int folder, int& error, const Add& add)
             break;
         }
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+        if (name != "." && name != "..")
+            visit(*entry);
+    }
+}
+
+// Hands each entry of the folder, "." and ".." left out, to add(name, kind); `error` gets the
+// errno of a failed reading.
+template <typename Add> void ReadEntries(int folder, int& error, const Add& add)
+{
+    ReadNames(folder, error, [&](const dirent& entry) {
         EntryKind kind = EntryKind::Special;
-        switch (entry->d_type) {
+        switch (entry.d_type) {
         case DT_REG:
             kind = EntryKind::File;
             break;
@@ -82,20 +91,20 @@ template <typename Add> void ReadEntries(int folder, int& error, const Add& add)
             kind = EntryKind::Folder;
             break;
         case DT_LNK:
-            kind = KindOfLinkTarget(folder, entry->d_name);
+            kind = KindOfLinkTarget(folder, entry.d_name);
             break;
         case DT_UNKNOWN: {
-            const auto found = KindOf(folder, entry->d_name);
+            const auto found = KindOf(folder, entry.d_name);
             if (!found)
-                continue; // gone since the read
+                return; // gone since the read
             kind = *found;
             break;
         }
         default:
             break;
         }
-        add(name, kind);
-    }
+        add(std::string_view(entry.d_name), kind);
+    });
 }
 
 std::vector<FolderItem> ReadItems(int folder, int& error)
@@ -111,9 +120,11 @@ std::vector<FolderItem> ReadItems(int folder, int& error)
 // cannot be read counts as holding it, which never replaces.
 bool FolderHoldsExactly(int folder, const std::string& name)
 {
+    // Names alone: the kinds of the entries would cost a look at each where the file system
+    // does not tell them.
     bool found = false;
     int error = 0;
-    ReadEntries(folder, error, [&](std::string_view entry, EntryKind) { found = found || entry == name; });
+    ReadNames(folder, error, [&](const dirent& entry) { found = found || name == entry.d_name; });
     return found || error != 0;
 }
 
@@ -283,7 +294,7 @@ std::string LinuxFileSystem::CurrentFolder()
 void LinuxFileSystem::ChangeFolder(const std::string& path)
 {
     // A relative path is taken from the folder held now, as a change of working folder would.
-    Descriptor folder(OpenFolder(m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD, path));
+    Descriptor folder(OpenFolder(PathBase(), path));
     if (folder.Get() < 0)
         throw IoError(errno);
     m_path = PathOfFolder(folder.Get(), path, m_path);
@@ -328,8 +339,7 @@ bool LinuxFileSystem::IsFolder(const std::string& path)
     struct stat info
     {
     };
-    return fstatat(m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD, path.c_str(), &info, 0) == 0 &&
-           S_ISDIR(info.st_mode);
+    return fstatat(PathBase(), path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
@@ -360,10 +370,9 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
 {
     // `to` may be a path: the folder asked about is the one that would hold it.
-    const size_t slash = to.rfind('/');
-    const std::string folderPart = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
-    const std::string name = to.substr(slash + 1); // npos + 1 is 0: the whole of `to`
-    const Descriptor folder(openat(m_folder.Get(), folderPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string name = to.substr(to.rfind('/') + 1); // npos + 1 is 0: the whole of `to`
+    const Descriptor folder(
+        openat(m_folder.Get(), FolderOfPath(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info
     {
     };
