@@ -8,12 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <thread>
 
 namespace quillory {
 
@@ -59,22 +57,24 @@ void ToUtf16(std::string_view name, std::u16string& text)
     }
 }
 
-// Appends the collator's sort key of the text, without its closing zero byte.
+// Appends the collator's sort key of the text, without its closing zero byte. Most keys fit the
+// buffer on the stack; a longer one is asked again with the room it said it needs.
 void AppendCollatorKey(const icu::Collator& collator, const std::u16string& text, std::string& keys)
 {
-    const size_t start = keys.size();
-    size_t room = 64;
-    for (;;) {
-        keys.resize(start + room);
-        const int32_t length =
-            collator.getSortKey(text.data(), static_cast<int32_t>(text.size()),
-                                reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
-        if (length <= static_cast<int32_t>(room)) {
-            keys.resize(start + static_cast<size_t>(length > 0 ? length - 1 : 0));
-            return;
-        }
-        room = static_cast<size_t>(length);
+    uint8_t buffer[256];
+    const auto* chars = text.data();
+    const auto length = static_cast<int32_t>(text.size());
+    const int32_t needed = collator.getSortKey(chars, length, buffer, sizeof buffer);
+    if (needed <= 0)
+        return;
+    if (needed <= static_cast<int32_t>(sizeof buffer)) {
+        keys.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(needed - 1));
+        return;
     }
+    const size_t start = keys.size();
+    keys.resize(start + static_cast<size_t>(needed));
+    collator.getSortKey(chars, length, reinterpret_cast<uint8_t*>(keys.data() + start), needed);
+    keys.resize(start + static_cast<size_t>(needed - 1));
 }
 
 // Appends the sort key of the name, without its closing zero (`text` is a buffer for it).
@@ -164,7 +164,8 @@ struct KeyRun
     void Make(const icu::Collator& collator, const std::vector<std::string_view>& names, size_t from,
               size_t to)
     {
-        Reserve(to - from, 32);
+        keys.reserve((to - from) * 32);
+        places.reserve(to - from);
         std::u16string text;
         for (size_t i = from; i < to; ++i) {
             const size_t start = keys.size();
@@ -178,26 +179,8 @@ struct KeyRun
         }
     }
 
-    void Reserve(size_t count, size_t bytesPerKey)
-    {
-        keys.reserve(count * bytesPerKey);
-        places.reserve(count);
-    }
-
     std::string_view Key(const KeyedIndex& place) const { return keys.data() + place.keyStart; }
 };
-
-// The order of two names' places, each from its run: by key, equal keys by the names' bytes.
-bool PlacedBefore(const KeyedIndex& a, const KeyRun& runA, const KeyedIndex& b, const KeyRun& runB,
-                  const std::vector<std::string_view>& names)
-{
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    if (a.prefixRest != b.prefixRest)
-        return a.prefixRest < b.prefixRest;
-    const int byKey = std::strcmp(runA.keys.data() + a.keyStart, runB.keys.data() + b.keyStart);
-    return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
-}
 
 // Calls action(from, to) for each stretch [from, to) of two or more neighbours that alike(a, b)
 // holds to be alike, among `count` sorted places.
@@ -276,61 +259,19 @@ void SortRun(KeyRun& run, const std::vector<std::string_view>& names)
     });
 }
 
-// Below this many names a second thread costs more than it saves.
-constexpr size_t NamesForTwoThreads = 8192;
-
 // Indexes and the offsets of sort keys are held in 32 bits.
 constexpr size_t MostNamesInOneRun = std::numeric_limits<uint32_t>::max();
 
-// The indexes of names sorted by key, made by one thread, or by two for a big list: each keys and
-// sorts its half with a collator of its own, and the halves are merged.
+// The indexes of names sorted by key.
 std::vector<size_t> SortByKeys(const icu::Collator& collator, const std::vector<std::string_view>& names)
 {
-    const size_t half = names.size() >= NamesForTwoThreads ? names.size() / 2 : names.size();
-    KeyRun first, second;
-    // The second half's buffers come from this thread's heap, with room to spare (pages never
-    // touched take no memory): what a thread allocates would stay in a heap of its own.
-    if (half < names.size())
-        second.Reserve(names.size() - half, 64);
-    // What the helper thread throws comes back here once it is joined.
-    std::exception_ptr secondFailure;
-    {
-        std::unique_ptr<icu::Collator> clone;
-        std::jthread helper;
-        if (half < names.size()) {
-            clone.reset(collator.clone());
-            const icu::Collator& own = clone ? *clone : collator;
-            const auto makeSecond = [&] {
-                try {
-                    second.Make(own, names, half, names.size());
-                    SortRun(second, names);
-                } catch (...) {
-                    secondFailure = std::current_exception();
-                }
-            };
-            if (clone)
-                helper = std::jthread(makeSecond);
-            else
-                makeSecond();
-        }
-        first.Make(collator, names, 0, half);
-        SortRun(first, names);
-    }
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
+    KeyRun run;
+    run.Make(collator, names, 0, names.size());
+    SortRun(run, names);
     std::vector<size_t> order;
     order.reserve(names.size());
-    auto a = first.places.begin(), b = second.places.begin();
-    while (a != first.places.end() && b != second.places.end()) {
-        if (PlacedBefore(*b, second, *a, first, names))
-            order.push_back((b++)->index);
-        else
-            order.push_back((a++)->index);
-    }
-    for (; a != first.places.end(); ++a)
-        order.push_back(a->index);
-    for (; b != second.places.end(); ++b)
-        order.push_back(b->index);
+    for (const KeyedIndex& place : run.places)
+        order.push_back(place.index);
     return order;
 }
 

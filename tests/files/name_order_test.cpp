@@ -102,8 +102,8 @@ TEST(NameOrderTest, SortedIndexesAgreeWithLessAndSortKey)
     }
 }
 
-// A big list is keyed and sorted by two threads and merged: the order is still the one Less
-// gives, also among names whose keys agree for a long stretch, or wholly (letter case).
+// A big list sorts as Less says, also among names whose keys agree for a long stretch, or wholly
+// (letter case): the sort reads keys sixteen bytes at a time, only as deep as they agree.
 TEST(NameOrderTest, BigListsSortAsLessSays)
 {
     const ScopedCollationLocale locale("ru_RU.UTF-8");
@@ -266,8 +266,7 @@ std::string RandomName(std::mt19937& random)
     return name;
 }
 
-// A list long enough to be sorted on two threads, of names from many scripts, comes out in the
-// collator's order.
+// A long list of names from many scripts comes out in the collator's order.
 TEST(NameOrderTest, LongListsSortInTheCollatorsOrder)
 {
     std::mt19937 random(20261219);
