@@ -180,9 +180,9 @@ An option's value may also follow it after "=", in the same argument: --mode=cas
 "--" ends the options: the argument after it is the folder, even when it begins with "-"
 (quillory-rename --mode case -- -x).
 
-The undo log is a text file of lines: "quillory-rename undo log 1", "folder PATH", then
-"plan OLD NEW" for each rename the dry run foresees, then for each move "try FROM TO INODE"
-before it and "done" or "fail" after it. In every name and the folder, '%', space, control
+The undo log is a text file of lines: "quillory-rename undo log 2", "folder PATH", then
+"plan OLD NEW" for each rename the dry run foresees, then for each move "try FROM TO INODE BTIME
+SIZE MTIME KIND" before it and "done" or "fail" after it. In every name and the folder, '%', space, control
 characters, bidirectional controls and bytes that are not UTF-8 are written as %XX.
 
 Prints one line "old -> new" for every file that changes name, in list order, each as soon as

@@ -51,6 +51,8 @@ std::string ReasonText(const EntryResult& entry)
         return "read-only file system";
     case RefusalReason::FileGone:
         return "the file is gone";
+    case RefusalReason::NotTheMovedFile:
+        return "another file bears this name since the rename";
     case RefusalReason::InUse:
         return "the file is in use";
     case RefusalReason::NoSpace:
@@ -375,9 +377,9 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
     return 0;
 }
 
-// The whole text of the log, or why it cannot be read. A FIFO or a device is refused before it is
-// read, so that nothing waits on it.
-std::optional<std::string> ReadLogFile(const std::string& path, std::string& text)
+// Reads the log into `reader` piece by piece, or tells why it cannot be read. A FIFO or a device is
+// refused before it is read, so that nothing waits on it. Throws UndoLogError.
+std::optional<std::string> ReadLogFile(const std::string& path, UndoLogReader& reader)
 {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info
@@ -393,7 +395,7 @@ std::optional<std::string> ReadLogFile(const std::string& path, std::string& tex
         if (n == 0)
             return std::nullopt;
         if (n > 0)
-            text.append(buffer, static_cast<size_t>(n));
+            reader.Add(std::string_view(buffer, static_cast<size_t>(n)));
         else if (errno != EINTR)
             return std::strerror(errno);
     }
@@ -416,14 +418,15 @@ int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
 int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,
             const volatile std::sig_atomic_t* stopSignal)
 {
-    std::string text;
-    if (const std::optional<std::string> problem = ReadLogFile(logPath, text)) {
-        err << Program << PrintableName(logPath) << ": the undo log cannot be read: " << *problem << '\n';
-        return ExitUsage;
-    }
+    // The plan is not needed to take moves back: only the moves are kept.
+    UndoLogReader reader(false);
     UndoLog log;
     try {
-        log = ReadUndoLog(text);
+        if (const std::optional<std::string> problem = ReadLogFile(logPath, reader)) {
+            err << Program << PrintableName(logPath) << ": the undo log cannot be read: " << *problem << '\n';
+            return ExitUsage;
+        }
+        log = reader.Finish();
     } catch (const UndoLogError& error) {
         err << Program << PrintableName(logPath) << ": " << error.what() << "; nothing was moved\n";
         return ExitUsage;
@@ -442,8 +445,8 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
     OutcomePrinter printer(out, outFd, err, stopSignal);
     const BatchReport report =
         UndoMoves(MovesToUndo(
-                      log, [&](const std::string& name) { return fileSystem.InodeOf(name); },
-                      [&](std::uint64_t inode) { return TemporaryNameIn(fileSystem, inode); }),
+                      log, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
+                      [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
                   fileSystem, &printer);
     printer.Flush();
     PrintSummary(err, report, printer);

@@ -50,6 +50,9 @@ std::optional<std::string> EntryName(std::string_view field)
     return name;
 }
 
+// A batch neither renames a file of a hidden name nor gives one.
+constexpr const char* HiddenNameRefusal = "a hidden name, which no batch renames or gives";
+
 std::optional<std::uint64_t> InodeNumber(std::string_view field)
 {
     if (field.empty() || field.size() > 20 || (field.size() > 1 && field[0] == '0'))
@@ -64,6 +67,26 @@ std::optional<std::uint64_t> InodeNumber(std::string_view field)
         n = n * 10 + digit;
     }
     return n;
+}
+
+std::optional<std::int64_t> SignedNumber(std::string_view field)
+{
+    const bool negative = field.starts_with('-');
+    if (negative)
+        field.remove_prefix(1);
+    const std::optional<std::uint64_t> magnitude = InodeNumber(field);
+    if (!magnitude || *magnitude > static_cast<std::uint64_t>(INT64_MAX))
+        return std::nullopt;
+    return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+}
+
+std::optional<EntryKind> KindNamed(std::string_view field)
+{
+    if (field == "file")
+        return EntryKind::File;
+    if (field == "link")
+        return EntryKind::Link;
+    return std::nullopt;
 }
 
 } // namespace
@@ -111,104 +134,180 @@ std::optional<std::string> UnescapeLogField(std::string_view field)
     return bytes;
 }
 
-UndoLog ReadUndoLog(std::string_view text)
+void UndoLogReader::Refuse(const std::string& why) const
 {
-    enum class Next { Header, Folder, PlanOrMove, Move, Outcome };
-    UndoLog log;
-    Next next = Next::Header;
-    LoggedMove tried;
-    size_t lineNumber = 0;
-    // A line without its line end was cut short by the end of the batch's process: it holds nothing.
-    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        ++lineNumber;
-        const auto refuse = [&](const std::string& why) {
-            throw UndoLogError("line " + std::to_string(lineNumber) + ": " + why);
-        };
-        if (next == Next::Header) {
-            if (line != UndoLogHeader)
-                refuse("not a quillory-rename undo log");
-            next = Next::Folder;
-            continue;
-        }
-        const std::vector<std::string_view> fields = SplitAtSpaces(line);
-        const std::string_view kind = fields[0];
-        if (next == Next::Folder) {
-            std::optional<std::string> folder;
-            if (kind == "folder" && fields.size() == 2)
-                folder = UnescapeLogField(fields[1]);
-            if (!folder || !folder->starts_with('/') || folder->find('\0') != std::string::npos)
-                refuse("the second line must be \"folder PATH\", with an absolute PATH");
-            log.folder = std::move(folder);
-            next = Next::PlanOrMove;
-        } else if (kind == "plan") {
-            if (next != Next::PlanOrMove)
-                refuse("a \"plan\" line after the first move");
-            const auto from = fields.size() == 3 ? EntryName(fields[1]) : std::nullopt;
-            const auto to = fields.size() == 3 ? EntryName(fields[2]) : std::nullopt;
-            if (!from || !to)
-                refuse("a \"plan\" line needs two names");
-            log.plan.push_back({*from, *to});
-        } else if (kind == "try") {
-            if (next == Next::Outcome)
-                refuse("a \"try\" line before the outcome of the move before it");
-            const auto from = fields.size() == 4 ? EntryName(fields[1]) : std::nullopt;
-            const auto to = fields.size() == 4 ? EntryName(fields[2]) : std::nullopt;
-            const auto inode = fields.size() == 4 ? InodeNumber(fields[3]) : std::nullopt;
-            if (!from || !to || !inode)
-                refuse("a \"try\" line needs two names and an inode number");
-            tried = {{*from, *to}, *inode};
-            next = Next::Outcome;
-        } else if (kind == "done" || kind == "fail") {
-            if (next != Next::Outcome)
-                refuse("\"" + std::string(kind) + "\" without a \"try\" line before it");
-            if (fields.size() != 1)
-                refuse("\"" + std::string(kind) + "\" stands alone on its line");
-            if (kind == "done")
-                log.moves.push_back(tried);
-            next = Next::Move;
-        } else {
-            refuse("not a line of an undo log");
-        }
-    }
-    // A first line cut short is either the start of the header or no undo log at all.
-    if (lineNumber == 0 && !UndoLogHeader.starts_with(text))
-        throw UndoLogError("line 1: not a quillory-rename undo log");
-    if (next == Next::Outcome)
-        log.unfinished = tried;
-    return log;
+    throw UndoLogError("line " + std::to_string(m_lineNumber) + ": " + why);
 }
 
-std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, std::uint64_t inode)
+void UndoLogReader::Add(std::string_view bytes)
+{
+    for (size_t end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n')) {
+        ++m_lineNumber;
+        if (m_partial.empty()) {
+            ReadLine(bytes.substr(0, end));
+        } else {
+            m_partial.append(bytes.substr(0, end));
+            ReadLine(m_partial);
+            m_partial.clear();
+        }
+        bytes.remove_prefix(end + 1);
+    }
+    // A line is checked as it grows, so that a file of one endless line is refused early.
+    if (bytes.find('\0') != std::string_view::npos) {
+        ++m_lineNumber;
+        Refuse("holds a NUL byte, which no undo log holds");
+    }
+    if (m_partial.size() + bytes.size() > UndoLogLineLimit) {
+        ++m_lineNumber;
+        Refuse("longer than any line of an undo log");
+    }
+    m_partial.append(bytes);
+}
+
+void UndoLogReader::ReadLine(std::string_view line)
+{
+    if (line.size() > UndoLogLineLimit)
+        Refuse("longer than any line of an undo log");
+    if (line.find('\0') != std::string_view::npos)
+        Refuse("holds a NUL byte, which no undo log holds");
+    if (m_next == Next::Header) {
+        if (line != UndoLogHeader && line != UndoLogHeaderVersion1)
+            Refuse("not a quillory-rename undo log");
+        m_version1 = line == UndoLogHeaderVersion1;
+        m_next = Next::Folder;
+        return;
+    }
+    const std::vector<std::string_view> fields = SplitAtSpaces(line);
+    const std::string_view kind = fields[0];
+    if (m_next == Next::Folder) {
+        std::optional<std::string> folder;
+        if (kind == "folder" && fields.size() == 2)
+            folder = UnescapeLogField(fields[1]);
+        if (!folder || !folder->starts_with('/') || folder->find('\0') != std::string::npos)
+            Refuse("the second line must be \"folder PATH\", with an absolute PATH");
+        m_log.folder = std::move(folder);
+        m_next = Next::PlanOrMove;
+    } else if (kind == "plan") {
+        if (m_next != Next::PlanOrMove)
+            Refuse("a \"plan\" line after the first move");
+        const auto from = fields.size() == 3 ? EntryName(fields[1]) : std::nullopt;
+        const auto to = fields.size() == 3 ? EntryName(fields[2]) : std::nullopt;
+        if (!from || !to)
+            Refuse("a \"plan\" line needs two names");
+        if (from->starts_with('.') || to->starts_with('.'))
+            Refuse(HiddenNameRefusal);
+        if (m_keepPlan)
+            m_log.plan.push_back({*from, *to});
+    } else if (kind == "try") {
+        if (m_next == Next::Outcome)
+            Refuse("a \"try\" line before the outcome of the move before it");
+        // "try FROM TO INODE", and in the second version "BTIME SIZE MTIME KIND" after it.
+        const size_t count = m_version1 ? 4 : 8;
+        const bool whole = fields.size() == count;
+        const auto from = whole ? EntryName(fields[1]) : std::nullopt;
+        const auto to = whole ? EntryName(fields[2]) : std::nullopt;
+        const auto inode = whole ? InodeNumber(fields[3]) : std::nullopt;
+        const auto born = whole && !m_version1 ? SignedNumber(fields[4]) : std::nullopt;
+        const auto size = whole && !m_version1 ? InodeNumber(fields[5]) : std::nullopt;
+        const auto modified = whole && !m_version1 ? SignedNumber(fields[6]) : std::nullopt;
+        const auto entryKind = whole && !m_version1 ? KindNamed(fields[7]) : std::nullopt;
+        if (!from || !to || !inode || (!m_version1 && (!born || !size || !modified || !entryKind)))
+            Refuse(m_version1 ? "a \"try\" line needs two names and an inode number"
+                              : "a \"try\" line needs two names, an inode number, a birth time, a size, a "
+                                "modification time and \"file\" or \"link\"");
+        if (from->starts_with('.') || to->starts_with('.'))
+            Refuse(HiddenNameRefusal);
+        EntryIdentity identity;
+        identity.inode = *inode;
+        if (!m_version1) {
+            identity.kind = *entryKind;
+            identity.bornNs = *born;
+            identity.size = static_cast<std::int64_t>(*size);
+            identity.modifiedNs = *modified;
+        }
+        m_tried = {{*from, *to, identity}, m_version1};
+        m_next = Next::Outcome;
+    } else if (kind == "done" || kind == "fail") {
+        if (m_next != Next::Outcome)
+            Refuse("\"" + std::string(kind) + "\" without a \"try\" line before it");
+        if (fields.size() != 1)
+            Refuse("\"" + std::string(kind) + "\" stands alone on its line");
+        if (kind == "done")
+            m_log.moves.push_back(m_tried);
+        m_next = Next::Move;
+    } else {
+        Refuse("not a line of an undo log");
+    }
+}
+
+UndoLog UndoLogReader::Finish()
+{
+    // A first line cut short is either the start of a header or no undo log at all.
+    if (m_lineNumber == 0 && !UndoLogHeader.starts_with(m_partial) &&
+        !UndoLogHeaderVersion1.starts_with(m_partial))
+        throw UndoLogError("line 1: not a quillory-rename undo log");
+    if (m_next == Next::Outcome)
+        m_log.unfinished = m_tried;
+    return std::move(m_log);
+}
+
+UndoLog ReadUndoLog(std::string_view text)
+{
+    UndoLogReader reader;
+    reader.Add(text);
+    return reader.Finish();
+}
+
+bool IsLoggedFile(const LoggedMove& logged, const EntryIdentity& now)
+{
+    const EntryIdentity& recorded = *logged.move.identity;
+    if (logged.inodeOnly)
+        return (now.kind == EntryKind::File || now.kind == EntryKind::Link) && now.inode == recorded.inode;
+    return SameEntry(recorded, now);
+}
+
+std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, const LoggedMove& logged)
 {
     for (const FolderItem& item : fileSystem.ReadCurrentFolder()) {
-        if (item.name.starts_with(TemporaryNamePrefix) && fileSystem.InodeOf(item.name) == inode)
+        if (!item.name.starts_with(TemporaryNamePrefix))
+            continue;
+        if (const auto now = fileSystem.IdentityOf(item.name); now && IsLoggedFile(logged, *now))
             return item.name;
     }
     return std::nullopt;
 }
 
-std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf,
+std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& identityOf,
                                     const TemporaryLookup& temporaryOf)
 {
-    const auto bears = [&inodeOf](const std::string& name, std::uint64_t inode) {
-        const std::optional<std::uint64_t> found = inodeOf(name);
-        return found && *found == inode;
+    const auto bears = [&identityOf](const std::string& name, const LoggedMove& logged) {
+        const std::optional<EntryIdentity> now = identityOf(name);
+        return now && IsLoggedFile(logged, *now);
+    };
+    // The move back, with the identity its undo must find at the name the move gave.
+    const auto back = [&](const LoggedMove& logged, const std::string& given) {
+        EntryIdentity expected = *logged.move.identity;
+        if (logged.inodeOnly) {
+            // A log of the first version knows only the inode: the entry that has it, as found now.
+            if (const std::optional<EntryIdentity> now = identityOf(given); now && IsLoggedFile(logged, *now))
+                expected = *now;
+            else
+                expected.size = -1; // no entry has this size: the undo says why the file stays
+        }
+        return MoveRecord{logged.move.from, given, expected};
     };
     std::vector<MoveRecord> moves;
     moves.reserve(log.moves.size() + 1);
     for (const LoggedMove& logged : log.moves) {
-        const bool backAlready =
-            bears(logged.move.from, logged.inode) && !bears(logged.move.to, logged.inode);
+        const bool backAlready = bears(logged.move.from, logged) && !bears(logged.move.to, logged);
         if (!backAlready)
-            moves.push_back(logged.move);
+            moves.push_back(back(logged, logged.move.to));
     }
-    if (const auto& last = log.unfinished; last && !bears(last->move.from, last->inode)) {
-        if (bears(last->move.to, last->inode))
-            moves.push_back(last->move);
-        else if (const auto temporary = temporaryOf ? temporaryOf(last->inode) : std::nullopt)
-            moves.push_back({last->move.from, *temporary});
+    if (const auto& last = log.unfinished; last && !bears(last->move.from, *last)) {
+        if (bears(last->move.to, *last))
+            moves.push_back(back(*last, last->move.to));
+        else if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
+            moves.push_back(back(*last, *temporary));
     }
     return moves;
 }
@@ -244,10 +343,12 @@ bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecor
     return true;
 }
 
-bool UndoLogWriter::Try(const std::string& from, const std::string& to, std::uint64_t inode)
+bool UndoLogWriter::Try(const std::string& from, const std::string& to, const EntryIdentity& identity)
 {
-    return Write("try " + EscapeLogField(from) + ' ' + EscapeLogField(to) + ' ' + std::to_string(inode) +
-                 '\n');
+    return Write("try " + EscapeLogField(from) + ' ' + EscapeLogField(to) + ' ' +
+                 std::to_string(identity.inode) + ' ' + std::to_string(identity.bornNs) + ' ' +
+                 std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs) + ' ' +
+                 (identity.kind == EntryKind::Link ? "link" : "file") + '\n');
 }
 
 bool UndoLogWriter::Outcome(bool done)
@@ -287,11 +388,11 @@ int LoggedFileSystem::Move(const std::string& from, const std::string& to)
         m_refusedAMove = true;
         return ECANCELED;
     }
-    // The inode tells, at the undo, this file from any other that bears one of its names by then.
-    const std::optional<std::uint64_t> inode = m_fileSystem.InodeOf(from);
-    if (!inode)
+    // The identity tells, at the undo, this file from any other that bears one of its names by then.
+    const std::optional<EntryIdentity> identity = m_fileSystem.IdentityOf(from);
+    if (!identity)
         return ENOENT; // no file bears the name: there is nothing to move, nor to record
-    if (!m_log.Try(from, to, *inode)) {
+    if (!m_log.Try(from, to, *identity)) {
         m_refusedAMove = true;
         return ECANCELED;
     }

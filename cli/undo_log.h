@@ -14,7 +14,12 @@
 namespace quillory {
 
 /// The first line of every undo log; its last word is the version of the format.
-inline constexpr std::string_view UndoLogHeader = "quillory-rename undo log 1";
+inline constexpr std::string_view UndoLogHeader = "quillory-rename undo log 2";
+/// The first line of a log of the first version, whose "try" lines give only the inode number.
+inline constexpr std::string_view UndoLogHeaderVersion1 = "quillory-rename undo log 1";
+/// The longest line a log may hold: a "try" line of two 255-byte names, every byte escaped, and
+/// the folder's line of a path of PATH_MAX bytes fit well within it.
+inline constexpr std::size_t UndoLogLineLimit = 16384;
 
 /// A name or a folder as one field of an undo log line. Valid UTF-8 stays as it is; '%', space,
 /// the control characters (C0, DEL, C1), the bidirectional controls, the line and paragraph
@@ -26,11 +31,14 @@ std::string EscapeLogField(std::string_view bytes);
 /// character, invalid UTF-8, a '%' without two hexadecimal digits after it).
 std::optional<std::string> UnescapeLogField(std::string_view field);
 
-/// One move tried in a batch: the file with inode number `inode` from `move.from` to `move.to`.
+/// One move tried in a batch: the file `move.identity` from `move.from` to `move.to`. The identity
+/// holds the kind, inode, size and modification time the batch found before the move, with
+/// inodeKept set (whether the folder keeps inode numbers is the file system's, asked at the undo);
+/// a log of the first version gives only the inode: `inodeOnly` then.
 struct LoggedMove
 {
     MoveRecord move;
-    std::uint64_t inode = 0;
+    bool inodeOnly = false;
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
 
@@ -51,27 +59,59 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Reads the text of an undo log. Only whole lines count: a last line without its line end (a log
-/// cut short by a crash) is left out, so every prefix of a log reads as the moves it holds and
-/// never as others. Names are single entries of the folder (no "/", never "." or ".."), the folder
-/// an absolute path. Throws UndoLogError.
+/// Reads an undo log line by line, so that its memory grows with the moves it holds and not with
+/// the size of the file. Only whole lines count: a last line without its line end (a log cut short
+/// by a crash) is left out, so every prefix of a log reads as the moves it holds and never as
+/// others. Names are single entries of the folder (no "/", never "." or ".."), and never hidden
+/// ones, which no batch renames or gives; the folder an absolute path. A line longer than
+/// UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
+class UndoLogReader
+{
+public:
+    /// Without `keepPlan`, the plan's lines are checked and left out of the log read.
+    explicit UndoLogReader(bool keepPlan = true) : m_keepPlan(keepPlan) {}
+    /// The next bytes of the log, in any pieces.
+    void Add(std::string_view bytes);
+    /// The log read; what follows the last line end is left out.
+    UndoLog Finish();
+
+private:
+    enum class Next { Header, Folder, PlanOrMove, Move, Outcome };
+    void ReadLine(std::string_view line);
+    [[noreturn]] void Refuse(const std::string& why) const;
+
+    bool m_keepPlan;
+    UndoLog m_log;
+    Next m_next = Next::Header;
+    bool m_version1 = false;
+    LoggedMove m_tried;
+    std::size_t m_lineNumber = 0;
+    std::string m_partial; ///< the bytes of the line not yet ended
+};
+
+/// Reads the whole text of an undo log (see UndoLogReader).
 UndoLog ReadUndoLog(std::string_view text);
 
-/// The name of the entry of the folder `fileSystem` holds with inode number `inode` among the
+/// Whether the entry a look finds is the file of a logged move: by its identity, or by its inode
+/// alone for a log of the first version.
+bool IsLoggedFile(const LoggedMove& logged, const EntryIdentity& now);
+
+/// The name of the entry of the folder `fileSystem` holds that is the file of `logged` among the
 /// temporary names of a change of letter case (TemporaryNamePrefix), or nothing.
-std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, std::uint64_t inode);
+std::optional<std::string> TemporaryNameIn(FileSystem& fileSystem, const LoggedMove& logged);
 
-using InodeLookup = std::function<std::optional<std::uint64_t>(const std::string& name)>;
-using TemporaryLookup = std::function<std::optional<std::string>(std::uint64_t inode)>;
+using IdentityLookup = std::function<std::optional<EntryIdentity>(const std::string& name)>;
+using TemporaryLookup = std::function<std::optional<std::string>(const LoggedMove& logged)>;
 
-/// The moves to take back, in the order they happened, as the folder now stands (`inodeOf` looks
-/// in it): every move that happened, except those whose file bears its old name again and not the
-/// new one (undone already: so a second undo, even of moves that reused a name another move
-/// freed, finds nothing to do), and the unfinished move when its file bears the new name and not
-/// the old one (the batch ended between the move and its record). A change of letter case on a
-/// folder that ignores case goes through a temporary name: when the batch ended between its two
-/// steps, `temporaryOf` finds the file under that name, and it goes back from there.
-std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const InodeLookup& inodeOf,
+/// The moves to take back, in the order they happened, as the folder now stands (`identityOf`
+/// looks in it), each with the identity its undo must find at the name it gave: every move that
+/// happened, except those whose file bears its old name again and not the new one (undone
+/// already: so a second undo, even of moves that reused a name another move freed, finds nothing
+/// to do), and the unfinished move when its file bears the new name and not the old one (the batch
+/// ended between the move and its record). A change of letter case on a folder that ignores case
+/// goes through a temporary name: when the batch ended between its two steps, `temporaryOf` finds
+/// the file under that name, and it goes back from there.
+std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& identityOf,
                                     const TemporaryLookup& temporaryOf = {});
 
 /// Writes an undo log, line by line, each with one write(2) as the batch goes, so that whatever
@@ -91,8 +131,8 @@ public:
     /// The header, the folder and the plan, then flushed to the disk (the file and, where the file
     /// system allows, its folder entry). False when that failed.
     bool Start(const std::string& folder, const std::vector<MoveRecord>& plan);
-    /// "try FROM TO INODE": written before the move is attempted.
-    bool Try(const std::string& from, const std::string& to, std::uint64_t inode);
+    /// "try FROM TO INODE SIZE MTIME KIND": written before the move is attempted.
+    bool Try(const std::string& from, const std::string& to, const EntryIdentity& identity);
     /// "done" after the move tried last happened, "fail" after it was refused.
     bool Outcome(bool done);
     /// Flushes the log to the disk.
@@ -131,9 +171,9 @@ public:
         return m_fileSystem.CurrentFolderFacts(items);
     }
     int MoveRefusalOf(const std::string& name) override { return m_fileSystem.MoveRefusalOf(name); }
-    std::optional<std::uint64_t> InodeOf(const std::string& name) override
+    std::optional<EntryIdentity> IdentityOf(const std::string& name) override
     {
-        return m_fileSystem.InodeOf(name);
+        return m_fileSystem.IdentityOf(name);
     }
     bool IsFolder(const std::string& path) override { return m_fileSystem.IsFolder(path); }
     std::optional<EntryKind> Lookup(const std::string& name) override { return m_fileSystem.Lookup(name); }

@@ -76,6 +76,24 @@ private:
     std::vector<EntryKind> m_kinds;
 };
 
+/// What tells an entry that a move gave a name from any other entry that bears that name later,
+/// as a look at the name finds it: its kind, its inode number and birth time (a file made after
+/// another was deleted may get its inode number, never its birth time), and its size and
+/// modification time, which a move keeps. Where the file system keeps inode numbers across a
+/// move, the inode and birth time decide; where it does not (FUSE file systems such as sshfs
+/// number an entry anew after a move), the size and times do.
+struct EntryIdentity
+{
+    EntryKind kind = EntryKind::File;
+    std::uint64_t inode = 0;
+    std::int64_t bornNs = 0; ///< nanoseconds since the epoch; 0 where the file system does not say
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0; ///< nanoseconds since the epoch
+    /// False on a file system that may give an entry a new inode number when it moves.
+    bool inodeKept = true;
+    friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
+};
+
 /// The part of a folder that a batch walk needs: what bears a name, and a move that never
 /// replaces. Names are relative to the folder.
 class FolderState
@@ -89,6 +107,8 @@ public:
     virtual int Move(const std::string& from, const std::string& to) = 0;
     /// The longest name, in bytes, that the folder's file system takes.
     virtual std::size_t NameMax() { return 255; }
+    /// The identity of the entry `name` (not followed if a link), or nothing when none bears it.
+    virtual std::optional<EntryIdentity> IdentityOf(const std::string& /*name*/) { return std::nullopt; }
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
@@ -143,8 +163,6 @@ public:
     /// The errno that moving the entry `name` of the folder held would get for the entry itself
     /// (EPERM for an immutable or append-only file, or one a sticky folder protects), else 0.
     virtual int MoveRefusalOf(const std::string& /*name*/) { return 0; }
-    /// The inode number of the entry `name` of the folder held (not followed if a link), or nothing.
-    virtual std::optional<std::uint64_t> InodeOf(const std::string& /*name*/) { return std::nullopt; }
     /// True when path (absolute, or relative to the folder held) names a folder (or a link to one).
     virtual bool IsFolder(const std::string& path) = 0;
 };
@@ -170,7 +188,7 @@ public:
     int ReadError() const override { return m_readError; }
     FolderFacts CurrentFolderFacts(const std::vector<FolderItem>& items) override;
     int MoveRefusalOf(const std::string& name) override;
-    std::optional<std::uint64_t> InodeOf(const std::string& name) override;
+    std::optional<EntryIdentity> IdentityOf(const std::string& name) override;
     bool IsFolder(const std::string& path) override;
     std::optional<EntryKind> Lookup(const std::string& name) override;
     /// Never replaces an entry, on every file system: renameat2 with RENAME_NOREPLACE; where the
@@ -195,6 +213,8 @@ private:
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
+    /// Whether the folder held keeps inode numbers across a move, asked once per folder held.
+    std::optional<bool> m_inodesKept;
 };
 
 } // namespace quillory

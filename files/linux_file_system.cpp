@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -301,6 +302,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_folder = std::move(folder);
     m_openError = 0;
     m_rights.reset();
+    m_inodesKept.reset();
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -347,14 +349,36 @@ std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
     return KindOf(m_folder.Get(), name.c_str());
 }
 
-std::optional<std::uint64_t> LinuxFileSystem::InodeOf(const std::string& name)
+std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name)
 {
-    struct stat info
+    struct statx info
     {
     };
-    if (fstatat(m_folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    constexpr unsigned wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+    if (statx(PathBase(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0)
         return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_ino);
+    if (!m_inodesKept) {
+        // A FUSE file system's inode numbers are its own choice: sshfs gives a moved file a new one.
+        constexpr long FuseMagic = 0x65735546;
+        struct statfs facts
+        {
+        };
+        m_inodesKept = fstatfs(PathBase(), &facts) != 0 || facts.f_type != FuseMagic;
+    }
+    const auto nanoseconds = [](const statx_timestamp& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    };
+    EntryIdentity identity;
+    identity.kind = S_ISREG(info.stx_mode)   ? EntryKind::File
+                    : S_ISLNK(info.stx_mode) ? EntryKind::Link
+                    : S_ISDIR(info.stx_mode) ? EntryKind::Folder
+                                             : EntryKind::Special;
+    identity.inode = info.stx_ino;
+    identity.bornNs = (info.stx_mask & STATX_BTIME) != 0 ? nanoseconds(info.stx_btime) : 0;
+    identity.size = static_cast<std::int64_t>(info.stx_size);
+    identity.modifiedNs = nanoseconds(info.stx_mtime);
+    identity.inodeKept = *m_inodesKept;
+    return identity;
 }
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)

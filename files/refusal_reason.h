@@ -14,6 +14,7 @@ enum class RefusalReason {
     Protected,         ///< the file or its folder is immutable or append-only, or a sticky folder protects it
     ReadOnly,          ///< the file system is mounted read-only
     FileGone,          ///< the file no longer bears its old name
+    NotTheMovedFile,   ///< (undo) the entry that bears the name is not the one the move gave it
     InUse,             ///< the file system reports the file busy
     NoSpace,           ///< no space left on the device
     FileSystemRefuses, ///< the file system cannot make this move or does not take this name

@@ -1,5 +1,7 @@
 #include "files/undo.h"
 
+#include "files/no_replace_move.h"
+
 #include <cerrno>
 
 namespace quillory {
@@ -14,6 +16,76 @@ std::vector<MoveRecord> MovesOf(const BatchReport& report)
     return moves;
 }
 
+bool SameEntry(const EntryIdentity& recorded, const EntryIdentity& now)
+{
+    if (recorded.kind != now.kind)
+        return false;
+    if (recorded.bornNs != 0 && now.bornNs != 0 && recorded.bornNs != now.bornNs)
+        return false;
+    if (recorded.inodeKept && now.inodeKept)
+        return recorded.inode == now.inode;
+    return recorded.size == now.size && recorded.modifiedNs == now.modifiedNs;
+}
+
+namespace {
+
+// Whether the entry that bears `name` now is the one the move gave that name: for a move without
+// an identity, any entry.
+bool HoldsMovedEntry(FolderState& folder, const std::string& name, const MoveRecord& move)
+{
+    if (!move.identity)
+        return folder.Lookup(name).has_value();
+    const std::optional<EntryIdentity> now = folder.IdentityOf(name);
+    return now && SameEntry(*move.identity, *now);
+}
+
+// Why the move cannot be taken back whatever the folder holds: a batch moves only files and
+// links of names that do not begin with a dot, and gives no such name (a case change's temporary
+// name aside, which only the last move of a stopped batch can leave).
+RefusalReason NeverMovedBack(const MoveRecord& move)
+{
+    const bool hiddenGiven = move.to.starts_with('.') && !move.to.starts_with(TemporaryNamePrefix);
+    if (move.from.starts_with('.'))
+        return RefusalReason::WouldBeHidden;
+    if (hiddenGiven ||
+        (move.identity && move.identity->kind != EntryKind::File && move.identity->kind != EntryKind::Link))
+        return RefusalReason::NotTheMovedFile;
+    return RefusalReason::None;
+}
+
+EntryResult StepBack(const MoveRecord& move, FolderState& folder)
+{
+    EntryResult result{move.to, move.from, EntryOutcome::Renamed};
+    const auto refuse = [&](RefusalReason reason, int error) {
+        result.outcome = EntryOutcome::Refused;
+        result.reason = reason;
+        result.error = error;
+        return result;
+    };
+    if (const RefusalReason never = NeverMovedBack(move); never != RefusalReason::None)
+        return refuse(never, 0);
+    if (!HoldsMovedEntry(folder, move.to, move)) {
+        const std::optional<EntryKind> there = folder.Lookup(move.to);
+        // Back already: the old name holds the file, and the given name nothing, or (where the
+        // file is known by its identity) another entry that took the name since.
+        if (HoldsMovedEntry(folder, move.from, move) && (!there || move.identity)) {
+            result.outcome = EntryOutcome::Unchanged;
+            return result;
+        }
+        if (!there)
+            return refuse(RefusalReason::FileGone, ENOENT);
+        return refuse(
+            *there == EntryKind::Folder ? RefusalReason::FolderBearsName : RefusalReason::NotTheMovedFile, 0);
+    }
+    if (const int error = folder.Move(move.to, move.from); error != 0)
+        return refuse(error == EEXIST ? RefusalReason::NameTaken
+                                      : ReasonForMoveError(error, folder.Lookup(move.to).has_value()),
+                      error);
+    return result;
+}
+
+} // namespace
+
 BatchReport UndoMoves(const std::vector<MoveRecord>& moves, FolderState& folder, BatchEvents* events)
 {
     BatchReport report;
@@ -27,19 +99,7 @@ BatchReport UndoMoves(const std::vector<MoveRecord>& moves, FolderState& folder,
             report.stopped = true;
             break;
         }
-        EntryResult result{move->to, move->from, EntryOutcome::Renamed};
-        const bool given = folder.Lookup(move->to).has_value();
-        if (!given) {
-            const bool backAlready = folder.Lookup(move->from).has_value();
-            result.outcome = backAlready ? EntryOutcome::Unchanged : EntryOutcome::Refused;
-            result.reason = backAlready ? RefusalReason::None : RefusalReason::FileGone;
-            result.error = backAlready ? 0 : ENOENT;
-        } else if (const int error = folder.Move(move->to, move->from); error != 0) {
-            result.outcome = EntryOutcome::Refused;
-            result.error = error;
-            result.reason = error == EEXIST ? RefusalReason::NameTaken
-                                            : ReasonForMoveError(error, folder.Lookup(move->to).has_value());
-        }
+        EntryResult result = StepBack(*move, folder);
         if (events)
             events->EntryDone(result);
         report.entries.push_back(std::move(result));

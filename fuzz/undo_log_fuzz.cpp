@@ -28,7 +28,7 @@ namespace {
 
 bool IsEntryName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." &&
+    return !name.empty() && !name.starts_with('.') &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
 }
 
@@ -106,9 +106,8 @@ std::string Name(FuzzedDataProvider& data)
     static constexpr const char* awkward[] = {"done",     "fail", "try", "plan", "folder", "%41",
                                               "%",        " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE",
                                               "\xC2\x85", "\xFF", "...", "-"};
-    if (data.ConsumeBool())
-        return data.PickValueInArray(awkward);
-    std::string name = data.ConsumeRandomLengthString(16);
+    std::string name =
+        data.ConsumeBool() ? data.PickValueInArray(awkward) : data.ConsumeRandomLengthString(16);
     std::replace(name.begin(), name.end(), '/', '_');
     std::replace(name.begin(), name.end(), '\0', '0');
     return IsEntryName(name) ? name : "x" + name;
@@ -131,7 +130,7 @@ std::string WriteLog(const std::string& folder, const std::vector<MoveRecord>& p
         Check(writer.Create(LogFolder(), "undo.log") == 0, "the log is created");
         Check(writer.Start(folder, plan), "the log is started");
         for (const Attempt& attempt : attempts) {
-            Check(writer.Try(attempt.logged.move.from, attempt.logged.move.to, attempt.logged.inode),
+            Check(writer.Try(attempt.logged.move.from, attempt.logged.move.to, *attempt.logged.move.identity),
                   "a try line is written");
             if (attempt.outcome != Attempt::None)
                 Check(writer.Outcome(attempt.outcome == Attempt::Done), "an outcome line is written");
@@ -157,7 +156,13 @@ void CheckGeneratedLog(FuzzedDataProvider& data)
         move = {Name(data), Name(data)};
     std::vector<Attempt> attempts(data.ConsumeIntegralInRange(0, 5));
     for (Attempt& attempt : attempts) {
-        attempt.logged = {{Name(data), Name(data)}, data.ConsumeIntegral<std::uint64_t>()};
+        EntryIdentity identity;
+        identity.kind = data.ConsumeBool() ? EntryKind::File : EntryKind::Link;
+        identity.inode = data.ConsumeIntegral<std::uint64_t>();
+        identity.bornNs = data.ConsumeIntegral<std::int64_t>();
+        identity.size = data.ConsumeIntegralInRange<std::int64_t>(0, INT64_MAX);
+        identity.modifiedNs = data.ConsumeIntegral<std::int64_t>();
+        attempt.logged = {{Name(data), Name(data), identity}};
         attempt.outcome = data.ConsumeBool() ? Attempt::Done : Attempt::Fail;
     }
     // Only the last move can lack its outcome: the batch ended there.

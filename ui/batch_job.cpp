@@ -68,7 +68,9 @@ public:
     void EntryDone(const EntryResult& entry) override
     {
         if (entry.outcome == EntryOutcome::Renamed) {
-            m_job.m_moves.push_back({entry.oldName, entry.target});
+            m_job.m_moves.push_back(
+                {entry.oldName, entry.target,
+                 m_job.m_folder ? m_job.m_folder->IdentityOf(entry.target) : std::nullopt});
             ++m_job.m_renamed;
         }
         ++m_done;
@@ -116,10 +118,11 @@ BatchJob::~BatchJob()
     SetOverrideCursor(false);
 }
 
-void BatchJob::Start(std::size_t total, Walk walk)
+void BatchJob::Start(std::size_t total, Walk walk, FolderState* folder)
 {
     m_total = total;
     m_walk = std::move(walk);
+    m_folder = folder;
     m_moves.reserve(total);
     if (total != 0) {
         // Made now and shown by itself once the walk has gone on for DialogDelay, or earlier when

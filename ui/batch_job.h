@@ -49,8 +49,10 @@ public:
     BatchJob(const BatchJob&) = delete;
     BatchJob& operator=(const BatchJob&) = delete;
 
-    /// Starts `walk` over `total` entries on the worker thread; once only.
-    void Start(std::size_t total, Walk walk);
+    /// Starts `walk` over `total` entries on the worker thread; once only. `folder`, when given, is
+    /// the walk's folder: each move is kept with the identity of the file it moved, looked at on
+    /// the worker thread right after the move, so that its undo can tell that file from another.
+    void Start(std::size_t total, Walk walk, FolderState* folder = nullptr);
 
     /// After Finished: the walk's report; throws what the walk threw.
     BatchReport TakeReport();
@@ -106,6 +108,7 @@ private:
     QProgressBar* m_bar = nullptr; // the dialog's own bar, set without the dialog's event loop
     std::unique_ptr<QThread> m_thread;
     Walk m_walk;
+    FolderState* m_folder = nullptr; ///< the walk's, used on the worker thread during the walk
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_walkDone{false}; ///< set by the worker thread as its last act
     // Written by the worker thread during the walk, read by the GUI thread after Finished.

@@ -74,6 +74,8 @@ QString RefusalText(const EntryResult& entry)
         return RefusalWords::tr("файловая система доступна только для чтения");
     case RefusalReason::FileGone:
         return RefusalWords::tr("файл не найден");
+    case RefusalReason::NotTheMovedFile:
+        return RefusalWords::tr("под этим именем теперь другой файл");
     case RefusalReason::InUse:
         return RefusalWords::tr("файл занят");
     case RefusalReason::NoSpace:

@@ -477,7 +477,7 @@ void TForm1::StartJob(std::unique_ptr<BatchJob> job, std::size_t total,
             });
         },
         Qt::QueuedConnection);
-    m_job->Start(total, std::move(walk));
+    m_job->Start(total, std::move(walk), &m_services.fileSystem);
 }
 
 void TForm1::FileListBoxClick()
@@ -641,7 +641,8 @@ void TForm1::RememberSingleRename(const std::optional<EntryResult>& result)
 {
     if (!result || result->outcome != EntryOutcome::Renamed)
         return;
-    m_undo.Push({m_files.ListedFolder(), {{result->oldName, result->target}}});
+    m_undo.Push({m_files.ListedFolder(),
+                 {{result->oldName, result->target, m_services.fileSystem.IdentityOf(result->target)}}});
     UpdateUndoButton();
 }
 

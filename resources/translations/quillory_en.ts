@@ -318,6 +318,10 @@
         <source>Файл «%1» не переименован в «%2»: %3.</source>
         <translation>The file “%1” was not renamed to “%2”: %3.</translation>
     </message>
+    <message>
+        <source>под этим именем теперь другой файл</source>
+        <translation>another file bears this name since the rename</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -39,9 +40,22 @@ std::uint64_t InodeOf(const std::string& path)
     return info.st_ino;
 }
 
+// The start of a log of the first version, whose "try" lines give only the inode: the cases below
+// write such lines by hand, and a log of that version must still be taken back.
 std::string LogStart(const std::string& folder)
 {
-    return std::string(UndoLogHeader) + "\nfolder " + EscapeLogField(folder) + "\n";
+    return std::string(UndoLogHeaderVersion1) + "\nfolder " + EscapeLogField(folder) + "\n";
+}
+
+EntryIdentity Identity(std::uint64_t inode, std::int64_t size, std::int64_t modifiedNs, EntryKind kind)
+{
+    EntryIdentity identity;
+    identity.kind = kind;
+    identity.inode = inode;
+    identity.bornNs = modifiedNs / 2;
+    identity.size = size;
+    identity.modifiedNs = modifiedNs;
+    return identity;
 }
 
 } // namespace
@@ -110,11 +124,11 @@ TEST(UndoLogRead, EveryPrefixReadsAsThePrefixOfTheMoves)
         bool done;
     };
     const std::vector<Attempt> attempts = {
-        {{{"a b", "x y"}, 11}, true},
-        {{{"new\nline", "done"}, 12}, false},
-        {{{"new\nline", "done (1)"}, 12}, true},
-        {{{"\xFF%", "try"}, 1844674407370955161}, true},
-        {{{"fail", "plan"}, 7}, false},
+        {{{"a b", "x y", Identity(11, 0, 0, EntryKind::File)}}, true},
+        {{{"new\nline", "done", Identity(12, 5, -1, EntryKind::Link)}}, false},
+        {{{"new\nline", "done (1)", Identity(12, 5, -1, EntryKind::Link)}}, true},
+        {{{"\xFF%", "try", Identity(1844674407370955161, INT64_MAX, INT64_MIN + 1, EntryKind::File)}}, true},
+        {{{"fail", "plan", Identity(7, 1, 1'700'000'000'123'456'789, EntryKind::File)}}, false},
     };
     const std::vector<MoveRecord> plan = {{"a b", "x y"}, {"new\nline", "done (1)"}, {"\xFF%", "try"}};
     TempFolder folder;
@@ -125,7 +139,8 @@ TEST(UndoLogRead, EveryPrefixReadsAsThePrefixOfTheMoves)
         ASSERT_EQ(writer.Create(AT_FDCWD, path), 0);
         ASSERT_TRUE(writer.Start("/a folder/\n", plan));
         for (const Attempt& attempt : attempts) {
-            ASSERT_TRUE(writer.Try(attempt.logged.move.from, attempt.logged.move.to, attempt.logged.inode));
+            ASSERT_TRUE(
+                writer.Try(attempt.logged.move.from, attempt.logged.move.to, *attempt.logged.move.identity));
             const off_t tried = std::filesystem::file_size(path);
             ASSERT_TRUE(writer.Outcome(attempt.done));
             ends.push_back({tried, std::filesystem::file_size(path)});
@@ -179,7 +194,7 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
          "\x7F"
          "ELF\x02\x01",
          1, "not a quillory-rename undo log"},
-        {"a later version", "quillory-rename undo log 2\n" + good, 1, "not a quillory-rename undo log"},
+        {"a later version", "quillory-rename undo log 3\n" + good, 1, "not a quillory-rename undo log"},
         {"no folder line", std::string(UndoLogHeader) + "\n" + good, 2,
          "the second line must be \"folder PATH\", with an absolute PATH"},
         {"relative folder", std::string(UndoLogHeader) + "\nfolder tmp\n" + good, 2,
@@ -327,9 +342,22 @@ TEST(UndoCommand, RecordsEveryMoveTriedAndTakesBackThoseMade)
     const CommandResult batch = RunCommand({"files", "--mode", "shift", "--undo-log", "undo.log"});
     ASSERT_EQ(batch.status, 0) << batch.err;
     EXPECT_EQ(batch.out, "a1 -> a2 (1)\na2 -> a3\n");
-    const std::string first = std::to_string(InodeOf(root / "files/a2 (1)"));
-    const std::string second = std::to_string(InodeOf(root / "files/a3"));
-    EXPECT_EQ(ReadWholeFile(root / "undo.log"), "quillory-rename undo log 1\n"
+    // "try FROM TO INODE BTIME SIZE MTIME KIND": the file as it was before its move, which keeps it.
+    const auto identity = [](const std::string& path) {
+        struct statx info
+        {
+        };
+        EXPECT_EQ(statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_ALL, &info), 0) << path;
+        const auto nanoseconds = [](const statx_timestamp& t) {
+            return std::to_string(t.tv_sec * 1'000'000'000LL + t.tv_nsec);
+        };
+        return std::to_string(info.stx_ino) + ' ' +
+               ((info.stx_mask & STATX_BTIME) != 0 ? nanoseconds(info.stx_btime) : "0") + ' ' +
+               std::to_string(info.stx_size) + ' ' + nanoseconds(info.stx_mtime) + " file";
+    };
+    const std::string first = identity(root / "files/a2 (1)");
+    const std::string second = identity(root / "files/a3");
+    EXPECT_EQ(ReadWholeFile(root / "undo.log"), "quillory-rename undo log 2\n"
                                                 "folder " +
                                                     EscapeLogField(root / "files") +
                                                     "\n"
@@ -391,4 +419,102 @@ TEST(UndoCommand, SignalStopsTheUndoBetweenFiles)
     EXPECT_EQ(undo.out, "");
     EXPECT_EQ(undo.err, "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped by SIGINT\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"xa", "xb"}));
+}
+
+// A log that is not the batch's own moves at most files that match it exactly: a wrong inode, a
+// folder, a hidden name or a file that took the name since stay where they are, each told.
+TEST(UndoCommand, LogFromElsewhereMovesNothingItDoesNotMatch)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(const TempFolder&)> tries; // the moves the log says were made
+        int status;
+        std::string err; // a part of standard error
+        std::vector<std::string> after;
+    };
+    const auto line = [](const std::string& from, const std::string& to, const std::string& inode) {
+        return "try " + from + " " + to + " " + inode + "\ndone\n";
+    };
+    const Case cases[] = {
+        {"another file's inode",
+         [&](const TempFolder& f) {
+             return line("gone.conf", "secret.conf", std::to_string(InodeOf(f / "a") + 0));
+         },
+         3,
+         "secret.conf: not renamed: another file bears this name since the rename",
+         {"a", "folder", "secret.conf"}},
+        {"a folder with its own inode",
+         [&](const TempFolder& f) { return line("moved", "folder", std::to_string(InodeOf(f / "folder"))); },
+         3,
+         "folder: not renamed: a folder bears the name",
+         {"a", "folder", "secret.conf"}},
+        {"a hidden name",
+         [&](const TempFolder& f) { return line(".ssh", "a", std::to_string(InodeOf(f / "a"))); },
+         2,
+         "line 3: a hidden name, which no batch renames or gives; nothing was moved",
+         {"a", "folder", "secret.conf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFiles({"a", "secret.conf"});
+        folder.MakeFolder("folder");
+        TempFolder logs;
+        logs.MakeFile("undo.log", LogStart(folder.Path()) + c.tries(folder));
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(folder.Names(), c.after);
+    }
+}
+
+// After a.txt -> A.txt, another program moves its own file over A.txt: the undo leaves it there.
+TEST(UndoCommand, FileThatTookTheNameSinceStays)
+{
+    TempFolder folder;
+    folder.MakeFile("a.txt", "ours");
+    folder.MakeFile("b.txt", "ours b");
+    TempFolder logs;
+    const CommandResult batch =
+        RunCommand({folder.Path(), "--mode", "case", "--case", "upper", "--undo-log", logs / "undo.log"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    folder.MakeFile("other", "theirs");
+    std::filesystem::rename(folder / "other", folder / "A.txt");
+
+    const CommandResult undo = RunCommand({"--undo", logs / "undo.log"});
+    EXPECT_EQ(undo.status, 3);
+    EXPECT_EQ(undo.out, "B.txt -> b.txt\n");
+    EXPECT_NE(undo.err.find("A.txt: not renamed: another file bears this name since the rename"),
+              std::string::npos)
+        << undo.err;
+    EXPECT_EQ(folder.Contents(),
+              (std::map<std::string, std::string>{{"A.txt", "theirs"}, {"b.txt", "ours b"}}));
+}
+
+// The log is read as it goes: a NUL byte or a line longer than any log holds ends the reading at
+// once, with the line named and nothing moved.
+TEST(UndoCommand, RefusesNulBytesAndEndlessLines)
+{
+    TempFolder folder;
+    folder.AddFile("a");
+    const std::string good =
+        LogStart(folder.Path()) + "try b a " + std::to_string(InodeOf(folder / "a")) + "\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {good + "done\n" + std::string(1 << 20, '\0'), "line 5: holds a NUL byte, which no undo log holds"},
+        {good + std::string("do\0ne\n", 6), "line 4: holds a NUL byte, which no undo log holds"},
+        {good + std::string(3 << 20, 'x'), "line 4: longer than any line of an undo log"},
+        {good + std::string(UndoLogLineLimit + 1, 'x') + "\n", "line 4: longer than any line of an undo log"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(reason);
+        TempFolder logs;
+        logs.MakeFile("undo.log", text);
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "quillory-rename: " + (logs / "undo.log") + ": " + reason + "; nothing was moved\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a"}));
+    }
 }
