@@ -301,6 +301,9 @@ private Q_SLOTS:
                                            "«A.txt» — имя «a.txt» уже занято";
         QTest::newRow("file-gone") << "remove-B.txt" << QStringList{"a.txt", "c.txt"}
                                    << "Возвращено файлов: 2. Не возвращено: 1.\n\n«B.txt» — файл не найден";
+        QTest::newRow("new-name-given-to-another-file")
+            << "replace-B.txt" << QStringList{"B.txt", "a.txt", "c.txt"}
+            << "Возвращено файлов: 2. Не возвращено: 1.\n\n«B.txt» — под этим именем теперь другой файл";
     }
 
     void filesThatCannotGoBackAreTold()
@@ -316,10 +319,15 @@ private Q_SLOTS:
         ChooseUpperCase(ui);
         ClickWidget(ui.RenameButton);
         WaitForJob(*window);
-        if (meanwhile == "create-a.txt")
+        if (meanwhile == "create-a.txt") {
             Sandbox::WriteText(sandbox.Work() + "/a.txt", "another program's file");
-        else
+        } else if (meanwhile == "remove-B.txt") {
             std::filesystem::remove(sandbox.Work() + "/B.txt");
+        } else {
+            // Deleted, and another file made under its name: the inode number may come again.
+            std::filesystem::remove(sandbox.Work() + "/B.txt");
+            Sandbox::WriteText(sandbox.Work() + "/B.txt", "another program's file");
+        }
 
         ClickWidget(ui.UndoButton);
         WaitForJob(*window);
@@ -331,6 +339,8 @@ private Q_SLOTS:
             QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/a.txt"), std::string("another program's file"));
             QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/A.txt"), std::string("content of a.txt"));
         }
+        if (meanwhile == "replace-B.txt")
+            QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/B.txt"), std::string("another program's file"));
         QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/c.txt"), std::string("content of c.txt"));
         QVERIFY(!ui.UndoButton->isEnabled());
         QVERIFY(CursorIsDefault(*window));
