@@ -414,6 +414,12 @@ int ExitStatusOf(const BatchReport& report, const OutcomePrinter& printer)
     return report.NotRenamed() != 0 ? ExitNotRenamed : 0;
 }
 
+// Told once after a batch whose file system made some move go onto a placeholder.
+constexpr const char* PlaceholderWarning =
+    "this file system can neither move a file without replacing another nor link it, so each new name "
+    "was first taken by an empty placeholder; a program that replaced that placeholder at the same "
+    "instant would have lost its file (see the man page)";
+
 // Takes back the moves that the log records, with the lines, summary and statuses of a batch.
 int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,
             const volatile std::sig_atomic_t* stopSignal)
@@ -450,6 +456,8 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
                   fileSystem, &printer);
     printer.Flush();
     PrintSummary(err, report, printer);
+    if (fileSystem.UsedPlaceholders())
+        err << Program << PrintableName(*log.folder) << ": " << PlaceholderWarning << '\n';
     err.flush();
     return ExitStatusOf(report, printer);
 }
@@ -548,6 +556,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
             << ErrorBoxText("'" + PrintableName(*report.notANumber) + "' is not a valid integer value")
             << '\n';
     PrintSummary(err, report, printer);
+    if (fileSystem.UsedPlaceholders())
+        err << Program << PrintableName(request.folder) << ": " << PlaceholderWarning << '\n';
     err.flush();
     return ExitStatusOf(report, printer);
 }

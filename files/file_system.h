@@ -165,6 +165,11 @@ public:
     virtual int MoveRefusalOf(const std::string& /*name*/) { return 0; }
     /// True when path (absolute, or relative to the folder held) names a folder (or a link to one).
     virtual bool IsFolder(const std::string& path) = 0;
+    /// True when a move since the folder was last entered had to take its new name with an empty
+    /// placeholder first, the file system offering neither a move that refuses to replace nor
+    /// hard links (exFAT through FUSE): a program writing into the folder at the same instant
+    /// could replace that placeholder, and the move would then replace its file.
+    virtual bool UsedPlaceholders() const { return false; }
 };
 
 /// The real file system of the machine, holding an open descriptor of its folder: every look and
@@ -198,6 +203,7 @@ public:
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
     std::size_t NameMax() override;
+    bool UsedPlaceholders() const override { return m_usedPlaceholders; }
 
 private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
@@ -215,6 +221,7 @@ private:
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
     /// Whether the folder held keeps inode numbers across a move, asked once per folder held.
     std::optional<bool> m_inodesKept;
+    bool m_usedPlaceholders = false;
 };
 
 } // namespace quillory

@@ -303,6 +303,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_openError = 0;
     m_rights.reset();
     m_inodesKept.reset();
+    m_usedPlaceholders = false;
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -383,11 +384,11 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 {
-    const int error = MoveWithoutReplacing(m_folder.Get(), from, to);
+    const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_usedPlaceholders);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
     if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
-        return MoveThroughTemporaryName(m_folder.Get(), from, to);
+        return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_usedPlaceholders);
     return error;
 }
 

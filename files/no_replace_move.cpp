@@ -1,5 +1,7 @@
 #include "files/no_replace_move.h"
 
+#include "files/descriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
@@ -35,27 +37,37 @@ int MoveByLink(int folder, const std::string& from, const std::string& to)
     return error;
 }
 
-bool IsEmptyPlaceholder(int folder, const std::string& path)
+// True when `path` still names the placeholder open as `placeholder`: the same file, still empty.
+bool HoldsPlaceholder(int folder, const std::string& path, int placeholder)
 {
-    struct stat info
+    struct stat own
     {
     };
-    return fstatat(folder, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-           info.st_size == 0;
+    struct stat named
+    {
+    };
+    return fstat(placeholder, &own) == 0 && fstatat(folder, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_ino == own.st_ino &&
+           named.st_size == 0;
 }
 
+// The last step where the file system has neither RENAME_NOREPLACE nor hard links: the new name is
+// taken by creating an empty file exclusively, and the entry is renamed onto it. The placeholder
+// stays open, so that right before the rename a look can tell that the name still holds it and not
+// a file another program put there; only the instant between that look and the rename is open to
+// such a program, which no call on these file systems closes.
 int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to)
 {
-    const int placeholder =
-        openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (placeholder < 0)
+    const Descriptor placeholder(
+        openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (placeholder.Get() < 0)
         return errno;
-    close(placeholder);
-    // The new name now holds only our own empty file, which this rename replaces.
+    if (!HoldsPlaceholder(folder, to, placeholder.Get()))
+        return EEXIST; // another program's file bears the name now: ours is gone, and theirs stays
     if (renameat(folder, from.c_str(), folder, to.c_str()) == 0)
         return 0;
     const int error = errno;
-    if (IsEmptyPlaceholder(folder, to))
+    if (HoldsPlaceholder(folder, to, placeholder.Get()))
         unlinkat(folder, to.c_str(), 0);
     return error;
 }
@@ -68,7 +80,7 @@ std::string FolderPartOf(const std::string& path)
 
 } // namespace
 
-int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to)
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, bool* placeholderUsed)
 {
     if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -78,10 +90,13 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
     const int linkError = MoveByLink(folder, from, to);
     if (linkError == 0 || !HardLinkRefused(linkError))
         return linkError;
+    if (placeholderUsed)
+        *placeholderUsed = true;
     return MoveOntoPlaceholder(folder, from, to);
 }
 
-int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to)
+int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to,
+                             bool* placeholderUsed)
 {
     const std::string folderPart = FolderPartOf(to);
     std::string temporary;
@@ -89,13 +104,14 @@ int MoveThroughTemporaryName(int folder, const std::string& from, const std::str
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         temporary =
             folderPart + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        error = MoveWithoutReplacing(folder, from, temporary);
+        error = MoveWithoutReplacing(folder, from, temporary, placeholderUsed);
     }
     if (error != 0)
         return error;
-    error = MoveWithoutReplacing(folder, temporary, to);
+    error = MoveWithoutReplacing(folder, temporary, to, placeholderUsed);
     if (error != 0)
-        MoveWithoutReplacing(folder, temporary, from); // the old name was the file's own a moment ago
+        MoveWithoutReplacing(folder, temporary, from,
+                             placeholderUsed); // the old name was the file's own a moment ago
     return error;
 }
 

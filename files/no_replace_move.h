@@ -11,7 +11,10 @@ namespace quillory {
 /// renamed onto it, which replaces only that placeholder (removed again when the rename fails).
 /// Symbolic links are moved themselves at every step. Returns 0 or the errno of the refusal,
 /// EEXIST when the new name is taken.
-int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to);
+/// Where `placeholderUsed` is given, it is set when the move went onto a placeholder: the one step
+/// that another program writing into the folder at the same instant could still undermine.
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to,
+                         bool* placeholderUsed = nullptr);
 
 /// How the temporary names of MoveThroughTemporaryName begin: ".quillory-PID-N".
 inline constexpr const char* TemporaryNamePrefix = ".quillory-";
@@ -19,6 +22,7 @@ inline constexpr const char* TemporaryNamePrefix = ".quillory-";
 /// Moves `from` to `to`, two spellings of one entry on a folder that ignores letter case, through
 /// a free temporary name in the same folder: two moves that never replace. When the second move
 /// fails, the entry goes back to its old name. Returns 0 or the errno of the refusal.
-int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to);
+int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to,
+                             bool* placeholderUsed = nullptr);
 
 } // namespace quillory

@@ -457,6 +457,11 @@ void TForm1::RenameJobFinished()
     RememberBatch(job);
     if (job.Stopped())
         ShowStoppedBatch(job);
+    if (m_services.fileSystem.UsedPlaceholders())
+        m_services.boxes.ShowInformation(
+            this, tr("Эта файловая система не умеет переименовывать файл, не заменяя другой, и не "
+                     "знает жёстких ссылок, поэтому каждое новое имя сначала занималось пустым файлом. "
+                     "Программа, которая в тот же миг заменила бы такой файл своим, потеряла бы его."));
 }
 
 void TForm1::StartJob(std::unique_ptr<BatchJob> job, std::size_t total,

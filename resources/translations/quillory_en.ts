@@ -578,5 +578,9 @@
         <source>Введены недопустимые символы: \ / : * ? &quot; &lt; &gt; |</source>
         <translation>These characters are not allowed: \ / : * ? &quot; &lt; &gt; |</translation>
     </message>
+    <message>
+        <source>Эта файловая система не умеет переименовывать файл, не заменяя другой, и не знает жёстких ссылок, поэтому каждое новое имя сначала занималось пустым файлом. Программа, которая в тот же миг заменила бы такой файл своим, потеряла бы его.</source>
+        <translation>This file system can neither rename a file without replacing another nor make hard links, so each new name was first taken by an empty file. A program that replaced such a file with its own at that very instant would have lost it.</translation>
+    </message>
 </context>
 </TS>

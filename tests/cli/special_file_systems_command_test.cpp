@@ -224,9 +224,20 @@ TEST_P(FileSystemTable, TellsTheTruthAndLosesNothing)
     const auto before = playground.Contents();
     ASSERT_EQ(before.size(), c.files.size());
 
-    const auto [dry, real] = DryThenReal(playground.Path(), c.arguments);
+    auto [dry, real] = DryThenReal(playground.Path(), c.arguments);
     EXPECT_EQ(real.status, c.status);
     EXPECT_EQ(real.out, c.out);
+    // exFAT through FUSE has neither the no-replace rename nor hard links: a batch that moved
+    // files there says once that each new name was taken by a placeholder first.
+    const std::string warning = "quillory-rename: " + playground.Path() +
+                                ": this file system can neither move a file without replacing another nor "
+                                "link it, so each new name was first taken by an empty placeholder; a "
+                                "program that replaced that placeholder at the same instant would have lost "
+                                "its file (see the man page)\n";
+    const bool warned = real.err.ends_with(warning);
+    EXPECT_EQ(warned, GetParam().place == Place::ExFat && !c.out.empty()) << real.err;
+    if (warned)
+        real.err.resize(real.err.size() - warning.size());
     EXPECT_EQ(real.err, c.err);
     ExpectForeseen(dry, real);
 
