@@ -303,11 +303,18 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
         if (!backAlready)
             moves.push_back(back(logged, logged.move.to));
     }
-    if (const auto& last = log.unfinished; last && !bears(last->move.from, *last)) {
-        if (bears(last->move.to, *last))
+    // The last move tried: made (the file under its new name; under both, where a move by link
+    // and unlink was cut short between its steps), or caught under a temporary name, or not made.
+    if (const auto& last = log.unfinished) {
+        const bool atOld = bears(last->move.from, *last);
+        const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
+        const bool linked = atNew && atNew->links > 1;
+        if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked))
             moves.push_back(back(*last, last->move.to));
-        else if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
-            moves.push_back(back(*last, *temporary));
+        else if (!atOld) {
+            if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
+                moves.push_back(back(*last, *temporary));
+        }
     }
     return moves;
 }

@@ -2,6 +2,7 @@
 
 #include "files/descriptor.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -91,6 +92,8 @@ struct EntryIdentity
     std::int64_t modifiedNs = 0; ///< nanoseconds since the epoch
     /// False on a file system that may give an entry a new inode number when it moves.
     bool inodeKept = true;
+    /// How many names the entry has (not part of what tells it from another).
+    std::uint64_t links = 1;
     friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
 };
 
@@ -109,6 +112,14 @@ public:
     virtual std::size_t NameMax() { return 255; }
     /// The identity of the entry `name` (not followed if a link), or nothing when none bears it.
     virtual std::optional<EntryIdentity> IdentityOf(const std::string& /*name*/) { return std::nullopt; }
+    /// Removes the name `name` when it and `other` are two names of one regular file (same device
+    /// and inode, two links or more), as a move by link and unlink cut short between its steps
+    /// leaves them: the file stays under `other`. Returns 0, or an errno (EEXIST when the two are
+    /// not one file).
+    virtual int RemoveSecondName(const std::string& /*name*/, const std::string& /*other*/)
+    {
+        return ENOTSUP;
+    }
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
@@ -204,6 +215,7 @@ public:
     int Move(const std::string& from, const std::string& to) override;
     std::size_t NameMax() override;
     bool UsedPlaceholders() const override { return m_usedPlaceholders; }
+    int RemoveSecondName(const std::string& name, const std::string& other) override;
 
 private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);

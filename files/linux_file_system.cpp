@@ -355,7 +355,7 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
     struct statx info
     {
     };
-    constexpr unsigned wanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+    constexpr unsigned wanted = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     if (statx(PathBase(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0)
         return std::nullopt;
     if (!m_inodesKept) {
@@ -379,7 +379,37 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
     identity.size = static_cast<std::int64_t>(info.stx_size);
     identity.modifiedNs = nanoseconds(info.stx_mtime);
     identity.inodeKept = *m_inodesKept;
+    identity.links = info.stx_nlink;
     return identity;
+}
+
+int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other)
+{
+    struct stat named
+    {
+    };
+    struct stat kept
+    {
+    };
+    if (fstatat(PathBase(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        fstatat(PathBase(), other.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISREG(named.st_mode) || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino ||
+        named.st_nlink < 2)
+        return EEXIST;
+    // Where the folder ignores letter case, two spellings reach one entry: both names must be
+    // entries of their own, spelt exactly so, or the removal would take the file's only name here.
+    bool nameListed = false, otherListed = false;
+    int readError = 0;
+    ReadNames(PathBase(), readError, [&](const dirent& entry) {
+        nameListed = nameListed || name == entry.d_name;
+        otherListed = otherListed || other == entry.d_name;
+    });
+    if (readError != 0)
+        return readError;
+    if (!nameListed || !otherListed)
+        return EEXIST;
+    return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)

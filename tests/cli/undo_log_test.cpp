@@ -518,3 +518,44 @@ TEST(UndoCommand, RefusesNulBytesAndEndlessLines)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a"}));
     }
 }
+
+// A move by link and unlink killed between its two steps leaves one file under two names: the undo
+// takes the new name away and the file keeps its old one. Two files that only look alike are not
+// one file, and a file of two names where the old name is another's keeps both.
+TEST(UndoCommand, FileLeftUnderTwoNamesKeepsOnlyItsOldOne)
+{
+    struct Case
+    {
+        const char* name;
+        bool linked; // the new name is a second link of the file; else a copy of it
+        int status;
+        std::string out;
+        std::map<std::string, std::string> after;
+    };
+    const Case cases[] = {
+        {"linked", true, 0, "b -> a\n", {{"a", "ours"}}},
+        {"a copy under the new name", false, 0, "", {{"a", "ours"}, {"b", "ours"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFile("a", "ours");
+        if (c.linked)
+            ASSERT_EQ(link((folder / "a").c_str(), (folder / "b").c_str()), 0);
+        else
+            std::filesystem::copy_file(folder / "a", folder / "b");
+        LinuxFileSystem fileSystem(folder.Path());
+        const EntryIdentity identity = *fileSystem.IdentityOf("a");
+        TempFolder logs;
+        {
+            UndoLogWriter writer;
+            ASSERT_EQ(writer.Create(AT_FDCWD, logs / "undo.log"), 0);
+            ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
+            ASSERT_TRUE(writer.Try("a", "b", identity)); // killed before "done"
+        }
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(folder.Contents(), c.after);
+    }
+}
