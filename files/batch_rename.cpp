@@ -85,10 +85,12 @@ EntryResult Refusal(const std::string& oldName, const std::string& target, int e
     return {oldName, target, EntryOutcome::Refused, error, reason};
 }
 
-// The outcome of a move that failed: a name a folder bears, or the system's refusal in words.
+// The outcome of a move that failed: the system's refusal in words. A taken name is one that a
+// folder bears only when the look-up finds a folder there: a file system may refuse the move for a
+// file that its look-up does not see (through FUSE, another program's new file).
 EntryResult FailedMove(const std::string& oldName, const std::string& target, int error, FolderState& folder)
 {
-    if (error == EEXIST)
+    if (error == EEXIST && folder.Lookup(target) == EntryKind::Folder)
         return Refusal(oldName, target, error, RefusalReason::FolderBearsName);
     return Refusal(oldName, target, error, ReasonForMoveError(error, folder.Lookup(oldName).has_value()));
 }
