@@ -329,23 +329,24 @@ private:
     bool m_logFailureTold = false;
 };
 
+// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
+// renamed nor "not reached", and a stop before a file says why.
 void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
 {
-    if (report.NotRenamed() == 0 && report.NotReached() == 0)
+    if (report.NotRenamed() == 0 && report.NotReached() == 0 && !report.StoppedAtAFile())
         return;
     err << Program << report.Renamed() << " renamed, " << report.NotRenamed() << " not renamed";
+    if (report.StoppedAtAFile())
+        err << ", 1 stopped the renaming (" << (report.notANumber ? "not a number" : "forbidden characters")
+            << ')';
     if (report.NotReached() != 0) {
-        err << ", " << report.NotReached() << " not reached: ";
+        err << ", " << report.NotReached() << " not reached";
         if (printer.OutputFailed())
-            err << "standard output could not be written";
+            err << ": standard output could not be written";
         else if (printer.LogFailed())
-            err << "the undo log could not be written";
+            err << ": the undo log could not be written";
         else if (report.stopped)
-            err << "stopped by " << SignalName(printer.Signal());
-        else if (report.notANumber)
-            err << "stopped at a text that is not a number";
-        else
-            err << "stopped at a forbidden name";
+            err << ": stopped by " << SignalName(printer.Signal());
     }
     err << '\n';
 }

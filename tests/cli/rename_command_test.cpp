@@ -92,25 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "1a.txt -> a.txt\n2a.txt -> a (1).txt\n",
                     "",
                     {"a (1).txt", "a.txt"}},
-        CommandCase{"ForbiddenNameStops",
-                    {"a-1", "b=2", "c-3"},
-                    {"--mode", "replace", "--search", "=", "--replace", ":"},
-                    1,
-                    "",
-                    "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
-                    ": * ? \" < > "
-                    "|): the batch stops here\n"
-                    "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped at a forbidden name\n",
-                    {"a-1", "b=2", "c-3"}},
+        CommandCase{
+            "ForbiddenNameStops",
+            {"a-1", "b=2", "c-3"},
+            {"--mode", "replace", "--search", "=", "--replace", ":"},
+            1,
+            "",
+            "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
+            ": * ? \" < > "
+            "|): the batch stops here\n"
+            "quillory-rename: 0 renamed, 0 not renamed, 1 stopped the renaming (forbidden characters), 1 "
+            "not reached\n",
+            {"a-1", "b=2", "c-3"}},
         CommandCase{"HugeNumberIsTheConversionError",
                     {"a1", "b99999999999", "c1"},
                     {"--mode", "shift"},
                     1,
                     "a1 -> a2\n",
                     "quillory-rename: '99999999999' is not a valid integer value.\n"
-                    "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: stopped at a text that is not "
-                    "a number\n",
+                    "quillory-rename: 1 renamed, 0 not renamed, 1 stopped the renaming (not a number), 1 not "
+                    "reached\n",
                     {"a2", "b99999999999", "c1"}},
+        // The file that stops the batch is counted as the dry run counts it, also when it is the last.
+        CommandCase{
+            "ForbiddenNameOfTheLastFile",
+            {"a-1", "b=2"},
+            {"--mode", "replace", "--search", "=", "--replace", ":"},
+            1,
+            "",
+            "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
+            ": * ? \" < > |): the batch stops here\n"
+            "quillory-rename: 0 renamed, 0 not renamed, 1 stopped the renaming (forbidden characters)\n",
+            {"a-1", "b=2"}},
+        CommandCase{"HugeNumberInTheLastFile",
+                    {"a1", "b99999999999"},
+                    {"--mode", "shift"},
+                    1,
+                    "a1 -> a2\n",
+                    "quillory-rename: '99999999999' is not a valid integer value.\n"
+                    "quillory-rename: 1 renamed, 0 not renamed, 1 stopped the renaming (not a number)\n",
+                    {"a2", "b99999999999"}},
         CommandCase{"NameThatWouldHideTheFile",
                     {"123.txt", "4b.txt"},
                     {"--mode", "remove", "--remove", "digits"},
