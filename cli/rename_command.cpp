@@ -267,8 +267,10 @@ public:
 
 private:
     // One write per file would cost as much as a third of the moves themselves: lines are held
-    // back for at most MaxDelay or MaxHeld bytes. The first goes at once, so that an output that
-    // cannot be written stops the walk after one move.
+    // back until a line comes MaxDelay or more after the last write, or MaxHeld bytes gather (or a
+    // Flush). Nothing writes them while no line comes: a walk that moves nothing for a while keeps
+    // them until it ends. The first goes at once, so that an output that cannot be written stops
+    // the walk after one move.
     static constexpr auto MaxDelay = std::chrono::milliseconds(50);
     static constexpr std::size_t MaxHeld = 64 * 1024;
 
