@@ -142,8 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                   renameTo(".h.txt"),
                   {".h.txt", "a"}},
         BatchCase{"FolderNameCountsAsFreeAndMoveFails", {"1sub"}, {"sub"}, leadingDigits, {"1sub", "sub"}},
-        BatchCase{
-            "NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
+        BatchCase{"NumberedFolderNameTakesOnlyItsNumber",
+                  {"1a", "2a", "3a"},
+                  {"a (1)"},
+                  leadingDigits,
+                  {"a", "a (1)", "a (2)", "a (3)"}},
         BatchCase{"HiddenFilesStayOut", {".1hidden", "1shown"}, {}, leadingDigits, {".1hidden", "shown"}}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
