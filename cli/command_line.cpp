@@ -185,8 +185,11 @@ The undo log is a text file of lines: "quillory-rename undo log 2", "folder PATH
 SIZE MTIME KIND" before it and "done" or "fail" after it. In every name and the folder, '%', space, control
 characters, bidirectional controls and bytes that are not UTF-8 are written as %XX.
 
-Prints one line "old -> new" for every file that changes name, in list order, each as soon as
-the file has moved. A file that keeps its name gets a line on standard error,
+Prints one line "old -> new" for every file that changes name, in list order. The lines go out
+in bunches: the first at once, then those held back with the first rename that comes 50 ms or
+more after the last bunch or brings them to 64 KiB, before any line on standard error, and when
+the batch ends; a process killed with SIGKILL may so lose the lines held back, which the undo log
+does not. A file that keeps its name gets a line on standard error,
 "quillory-rename: NAME: not renamed: REASON" (the name taken, no permission, a name too long for
 the file system, a name that would hide the file, ...), and a summary follows. A new name that
 would begin with "." is never given. SIGINT, SIGTERM and SIGHUP let the move in hand complete,

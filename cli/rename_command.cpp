@@ -269,8 +269,10 @@ public:
 
 private:
     // One write per file would cost as much as a third of the moves themselves: lines are held
-    // back for at most MaxDelay or MaxHeld bytes. The first goes at once, so that an output that
-    // cannot be written stops the walk after one move.
+    // back until a line comes MaxDelay or more after the last write, or MaxHeld bytes gather (or a
+    // Flush). Nothing writes them while no line comes: a walk that moves nothing for a while keeps
+    // them until it ends. The first goes at once, so that an output that cannot be written stops
+    // the walk after one move.
     static constexpr auto MaxDelay = std::chrono::milliseconds(50);
     static constexpr std::size_t MaxHeld = 64 * 1024;
 
@@ -331,23 +333,24 @@ private:
     bool m_logFailureTold = false;
 };
 
+// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
+// renamed nor "not reached", and a stop before a file says why.
 void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
 {
-    if (report.NotRenamed() == 0 && report.NotReached() == 0)
+    if (report.NotRenamed() == 0 && report.NotReached() == 0 && !report.StoppedAtAFile())
         return;
     err << Program << report.Renamed() << " renamed, " << report.NotRenamed() << " not renamed";
+    if (report.StoppedAtAFile())
+        err << ", 1 stopped the renaming (" << (report.notANumber ? "not a number" : "forbidden characters")
+            << ')';
     if (report.NotReached() != 0) {
-        err << ", " << report.NotReached() << " not reached: ";
+        err << ", " << report.NotReached() << " not reached";
         if (printer.OutputFailed())
-            err << "standard output could not be written";
+            err << ": standard output could not be written";
         else if (printer.LogFailed())
-            err << "the undo log could not be written";
+            err << ": the undo log could not be written";
         else if (report.stopped)
-            err << "stopped by " << SignalName(printer.Signal());
-        else if (report.notANumber)
-            err << "stopped at a text that is not a number";
-        else
-            err << "stopped at a forbidden name";
+            err << ": stopped by " << SignalName(printer.Signal());
     }
     err << '\n';
 }

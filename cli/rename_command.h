@@ -25,14 +25,17 @@ enum ExitStatus {
 };
 
 /// Runs quillory-rename with the arguments (without the program name). Each rename is written to
-/// out as "old -> new", in bunches at most 50 ms after the file has moved (the first at once); when
+/// out as "old -> new", in bunches: the first at once, then those held back with the first rename
+/// that comes 50 ms or more after the last bunch or brings them to 64 KiB, before any line on err,
+/// and when the walk ends (a line may so wait longer than 50 ms while no rename comes); when
 /// `outFd` is a descriptor, these lines are written to it with write(2) instead (out is flushed
 /// first), so that a failing output loses no line unnoticed; each file that keeps its name
 /// gets a line "quillory-rename: NAME: not renamed: REASON" on err, and a summary follows when any
-/// did. `stopSignal`, when given, is polled before each file: once it holds a signal number the
-/// walk stops there (the move in hand completes) and the status is 128 + that number.
-/// With --undo-log, the moves are recorded in the log as they happen; with --undo, the moves that
-/// a log records are taken back, with the same lines, summary and statuses as a batch.
+/// did or the walk stopped before its end; it counts a file that stopped the walk (a forbidden
+/// name, a text that is not a number) apart, as the dry run does. `stopSignal`, when given, is polled before
+/// each file: once it holds a signal number the walk stops there (the move in hand completes) and the status
+/// is 128 + that number. With --undo-log, the moves are recorded in the log as they happen; with --undo, the
+/// moves that a log records are taken back, with the same lines, summary and statuses as a batch.
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation,
                      const volatile std::sig_atomic_t* stopSignal = nullptr, int outFd = -1);

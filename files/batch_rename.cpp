@@ -85,10 +85,12 @@ EntryResult Refusal(const std::string& oldName, const std::string& target, int e
     return {oldName, target, EntryOutcome::Refused, error, reason};
 }
 
-// The outcome of a move that failed: a name a folder bears, or the system's refusal in words.
+// The outcome of a move that failed: the system's refusal in words. A taken name is one that a
+// folder bears only when the look-up finds a folder there: a file system may refuse the move for a
+// file that its look-up does not see (through FUSE, another program's new file).
 EntryResult FailedMove(const std::string& oldName, const std::string& target, int error, FolderState& folder)
 {
-    if (error == EEXIST)
+    if (error == EEXIST && folder.Lookup(target) == EntryKind::Folder)
         return Refusal(oldName, target, error, RefusalReason::FolderBearsName);
     return Refusal(oldName, target, error, ReasonForMoveError(error, folder.Lookup(oldName).has_value()));
 }
@@ -119,8 +121,8 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
 }
 
 // Moves the file to a free numbered variant of newName: the first N from the lowest possibly free
-// one whose name no file bears. A name that a folder bears counts as free, so the move to it is
-// refused and the file keeps its name.
+// one whose name no entry bears. An entry of any kind (a file, a folder, a link) that bears a
+// numbered name takes only its own number: the next one is tried.
 EntryResult MoveToNumberedName(const std::string& oldName, const std::string& newName, const Text& newText,
                                FolderState& folder, CollisionNumbers& numbers, std::size_t nameMax)
 {
@@ -135,8 +137,8 @@ EntryResult MoveToNumberedName(const std::string& oldName, const std::string& ne
         if (SameIgnoringCase(oldName, candidate) && HoldsFile(folder, candidate))
             continue;
         // The move itself tests whether the name is free, as it never replaces: a look-up comes
-        // only after a failed one, and a name that a file bears then is passed over, whatever the
-        // error (a read-only folder refuses the move before it looks at the name).
+        // only after a failed one, and a name that an entry bears then is passed over, whatever
+        // the error (a read-only folder refuses the move before it looks at the name).
         const int error = folder.Move(oldName, candidate);
         if (error == 0) {
             numbers.SetLowestPossiblyFree(key, n + 1);
@@ -144,7 +146,7 @@ EntryResult MoveToNumberedName(const std::string& oldName, const std::string& ne
             renamed.number = n;
             return renamed;
         }
-        if (HoldsFile(folder, candidate))
+        if (folder.Lookup(candidate))
             continue;
         numbers.SetLowestPossiblyFree(key, n);
         EntryResult failed = FailedMove(oldName, candidate, error, folder);

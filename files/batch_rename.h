@@ -103,13 +103,16 @@ struct BatchReport
     /// The errno of a failed reading of the folder before the walk (0 when it was read whole).
     int readError = 0;
 
-    bool StoppedAtForbiddenName() const { return !completed && !stopped && !notANumber; }
+    /// The walk stopped at a file of the list: one whose new name holds a forbidden character, or
+    /// one whose text is not a number. That file is neither renamed nor left unreached.
+    bool StoppedAtAFile() const { return !completed && !stopped; }
+    bool StoppedAtForbiddenName() const { return StoppedAtAFile() && !notANumber; }
     std::size_t Renamed() const;
     /// Files reached that kept their names (Taken or Refused).
     std::size_t NotRenamed() const;
-    /// Files the walk left untouched because it stopped: the one it stopped at (a forbidden name,
-    /// a text that is not a number) and all after it.
-    std::size_t NotReached() const { return listed - Reached() + (completed || stopped ? 0 : 1); }
+    /// Files the walk never came to because it stopped: those after the file it stopped at, or
+    /// from the one before which it was asked to stop.
+    std::size_t NotReached() const { return listed - Reached(); }
     /// The entries the walk came to, the one it stopped at included.
     std::size_t Reached() const { return entries.size() + renamedNotKept + unchangedNotKept; }
 };

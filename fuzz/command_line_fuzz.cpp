@@ -49,12 +49,13 @@ bool IsNumber(const std::string& text)
     }
 }
 
-// Text that a terminal shows as it is: valid UTF-8 without control characters.
+// Text that a terminal shows as it is: valid UTF-8 without control characters or characters that
+// show nothing.
 bool IsPlainText(const std::string& message)
 {
     const Text text = DecodeName(message);
     return std::none_of(text.begin(), text.end(), [](char32_t c) {
-        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || IsInvisibleControl(c);
+        return IsOpaqueByte(c) || c < 0x20 || c == 0x7F || IsUnseenCharacter(c);
     });
 }
 

@@ -1,9 +1,9 @@
 // Names as the file system hands them over: the input's pieces between '/' and zero bytes, any
 // other bytes. Each name decodes and encodes back to its bytes, and prints as valid UTF-8 without
-// control characters or bidirectional controls, in a form that gives the name back (so two names
-// never print alike). The file list's order, in the root order and in a Russian locale's, is a
-// total order on the names: never both a < b and b < a, transitive, and only equal names tie; the
-// list's sort agrees with it.
+// control characters, bidirectional controls, characters that show nothing or "->", in a form that
+// gives the name back (so two names never print alike). The file list's order, in the root order and in a
+// Russian locale's, is a total order on the names: never both a < b and b < a, transitive, and only equal
+// names tie; the list's sort agrees with it.
 #include "cli/printable_name.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
@@ -42,8 +42,8 @@ bool IsBidiControl(char32_t c)
            c == 0x061C;
 }
 
-// Reads a printed name back: "\\" is a backslash, "\xNN" a byte, "\uNNNN" a code point, anything
-// else itself. Nothing when the text is not such a form.
+// Reads a printed name back: "\\" is a backslash, "\xNN" a byte, "\uNNNN" and "\UNNNNNNNN" a code
+// point, anything else itself. Nothing when the text is not such a form.
 std::optional<std::string> Unprint(std::string_view printed)
 {
     const auto hex = [](std::string_view digits) -> std::optional<unsigned> {
@@ -73,6 +73,10 @@ std::optional<std::string> Unprint(std::string_view printed)
                    c && rest.size() >= 5) {
             AppendUtf8(name, *c);
             i += 5;
+        } else if (const auto wide = rest.starts_with('U') ? hex(rest.substr(1, 8)) : std::nullopt;
+                   wide && rest.size() >= 9 && *wide <= 0x10FFFF) {
+            AppendUtf8(name, *wide);
+            i += 9;
         } else {
             return std::nullopt;
         }
@@ -98,7 +102,9 @@ void CheckName(const std::string& name)
         Check(c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F),
               "a printed name holds no control character");
         Check(!IsBidiControl(c), "a printed name holds no bidirectional control");
+        Check(!IsUnseenCharacter(c), "a printed name holds no character that shows nothing");
     }
+    Check(printed.find("->") == std::string::npos, "a printed name holds no \"->\"");
     Check(Unprint(printed) == name, "a printed name gives the name back");
 }
 

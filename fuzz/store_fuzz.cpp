@@ -149,10 +149,11 @@ void CheckEdit(std::string_view text, const RegFileDocument& original, const std
     if (!document.SetString(place.root, place.path, place.name, value)) {
         Check(document.Serialize() == original.Serialize(), "a refused edit changes nothing");
         const auto carries = [](std::string_view s) {
-            return s.find_first_of(std::string_view("\r\n\0", 3)) == s.npos;
+            return s.find_first_of(std::string_view("\r\n\0", 3)) == s.npos && IsValidUtf8(s);
         };
         Check(!carries(value) || !carries(place.name) || !original.HasKey(place.root, place.path),
-              "an edit of an existing key is refused only for a line break or a zero in the text");
+              "an edit of an existing key is refused only for a line break, a zero or bytes that are not "
+              "UTF-8 in the text");
         return;
     }
     const std::string edited = document.Serialize();

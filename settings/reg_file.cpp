@@ -39,7 +39,9 @@ std::string_view TrimLeft(std::string_view s)
     return s;
 }
 
-// Reads a quoted string at the start of `s` (which begins with '"'); advances `s` past it.
+// Reads a quoted string at the start of `s` (which begins with '"'); advances `s` past it. A zero
+// character or bytes that are not UTF-8 make the line unreadable: a string read whole or not at
+// all, never one cut at its zero or with bytes dropped.
 std::string ReadQuoted(std::string_view& s, std::size_t lineNumber)
 {
     std::string out;
@@ -50,6 +52,8 @@ std::string ReadQuoted(std::string_view& s, std::size_t lineNumber)
         const char c = s[i];
         if (c == '"')
             break;
+        if (c == '\0')
+            throw StoreSyntaxError(lineNumber, "a zero character in a string");
         if (c == '\\') {
             if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"'))
                 throw StoreSyntaxError(lineNumber, "a backslash must be written as \\\\ and a quote as \\\"");
@@ -58,6 +62,8 @@ std::string ReadQuoted(std::string_view& s, std::size_t lineNumber)
             out += c;
         }
     }
+    if (!IsValidUtf8(out))
+        throw StoreSyntaxError(lineNumber, "a string that is not UTF-8");
     s.remove_prefix(i + 1);
     return out;
 }
@@ -142,9 +148,10 @@ std::string Quote(std::string_view text)
     return out + '"';
 }
 
+// Whether the text form can carry `text` so that it reads back as it is.
 bool CarriesInTextForm(std::string_view text)
 {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos;
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos && IsValidUtf8(text);
 }
 
 } // namespace

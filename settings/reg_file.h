@@ -14,10 +14,11 @@ namespace quillory {
 /// queried and edited in place: an edit touches only the lines of what it changes, so comments,
 /// unknown keys, other roots, values of other types and hand-made spellings are kept byte for byte.
 ///
-/// Values: `"text"` (type string, `\\` and `\"` escaped), `hex:` (binary), `hex(N):` (type N,
-/// comma-separated bytes, a line ending in `\` continues on the next), `dword:` (eight hex
-/// digits), `-` (a removed value, read as missing). A value given twice in a key, or a key given
-/// in several sections, counts as the last one given, as an import of the file would leave it.
+/// Values: `"text"` (type string, `\\` and `\"` escaped, UTF-8 without a zero character, as are
+/// quoted value names), `hex:` (binary), `hex(N):` (type N, comma-separated bytes, a line ending
+/// in `\` continues on the next), `dword:` (eight hex digits), `-` (a removed value, read as
+/// missing). A value given twice in a key, or a key given in several sections, counts as the last
+/// one given, as an import of the file would leave it.
 /// Key and value names compare ignoring ASCII letter case. A section whose path begins with "-"
 /// (a key removal in an import file) is kept as written and otherwise ignored.
 class RegFileDocument
@@ -39,8 +40,8 @@ public:
     /// Adds a section for the key unless it exists already.
     void AddKey(std::string_view root, std::string_view path);
     /// Writes a string value into an existing key: replaces the line of the value in force, or adds
-    /// a line to the key's section. False when the key is missing or the text holds a line break
-    /// or a zero character, which the text form cannot carry.
+    /// a line to the key's section. False when the key is missing or the text holds a line break,
+    /// a zero character or bytes that are not UTF-8, which the text form cannot carry.
     bool SetString(std::string_view root, std::string_view path, std::string_view name,
                    std::string_view value);
     /// Removes the sections of the key and all its subkeys; true when there were any.

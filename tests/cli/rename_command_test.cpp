@@ -92,25 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "1a.txt -> a.txt\n2a.txt -> a (1).txt\n",
                     "",
                     {"a (1).txt", "a.txt"}},
-        CommandCase{"ForbiddenNameStops",
-                    {"a-1", "b=2", "c-3"},
-                    {"--mode", "replace", "--search", "=", "--replace", ":"},
-                    1,
-                    "",
-                    "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
-                    ": * ? \" < > "
-                    "|): the batch stops here\n"
-                    "quillory-rename: 0 renamed, 0 not renamed, 2 not reached: stopped at a forbidden name\n",
-                    {"a-1", "b=2", "c-3"}},
+        CommandCase{
+            "ForbiddenNameStops",
+            {"a-1", "b=2", "c-3"},
+            {"--mode", "replace", "--search", "=", "--replace", ":"},
+            1,
+            "",
+            "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
+            ": * ? \" < > "
+            "|): the batch stops here\n"
+            "quillory-rename: 0 renamed, 0 not renamed, 1 stopped the renaming (forbidden characters), 1 "
+            "not reached\n",
+            {"a-1", "b=2", "c-3"}},
         CommandCase{"HugeNumberIsTheConversionError",
                     {"a1", "b99999999999", "c1"},
                     {"--mode", "shift"},
                     1,
                     "a1 -> a2\n",
                     "quillory-rename: '99999999999' is not a valid integer value.\n"
-                    "quillory-rename: 1 renamed, 0 not renamed, 2 not reached: stopped at a text that is not "
-                    "a number\n",
+                    "quillory-rename: 1 renamed, 0 not renamed, 1 stopped the renaming (not a number), 1 not "
+                    "reached\n",
                     {"a2", "b99999999999", "c1"}},
+        // The file that stops the batch is counted as the dry run counts it, also when it is the last.
+        CommandCase{
+            "ForbiddenNameOfTheLastFile",
+            {"a-1", "b=2"},
+            {"--mode", "replace", "--search", "=", "--replace", ":"},
+            1,
+            "",
+            "quillory-rename: b=2: the new name b:2 holds a character that names may not hold (\\ / "
+            ": * ? \" < > |): the batch stops here\n"
+            "quillory-rename: 0 renamed, 0 not renamed, 1 stopped the renaming (forbidden characters)\n",
+            {"a-1", "b=2"}},
+        CommandCase{"HugeNumberInTheLastFile",
+                    {"a1", "b99999999999"},
+                    {"--mode", "shift"},
+                    1,
+                    "a1 -> a2\n",
+                    "quillory-rename: '99999999999' is not a valid integer value.\n"
+                    "quillory-rename: 1 renamed, 0 not renamed, 1 stopped the renaming (not a number)\n",
+                    {"a2", "b99999999999"}},
         CommandCase{"NameThatWouldHideTheFile",
                     {"123.txt", "4b.txt"},
                     {"--mode", "remove", "--remove", "digits"},
@@ -226,7 +247,17 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "a\\x0Ab -> A\\x0AB\nc\\xFF -> C\\xFF\n",
                     "",
-                    {"A\nB", "C\xff"}}),
+                    {"A\nB", "C\xff"}},
+        // Names that look alike on the screen print apart, and a line has one "->".
+        CommandCase{"UnseenCharactersAndArrowsPrintApart",
+                    {"report\xE2\x80\x8B.txt", "re\xC2\xADport.txt", "a -> b"},
+                    {"--mode", "case", "--case", "upper"},
+                    0,
+                    "a -\\x3E b -> A -\\x3E B\n"
+                    "report\\u200B.txt -> REPORT\\u200B.txt\n"
+                    "re\\u00ADport.txt -> RE\\u00ADPORT.txt\n",
+                    "",
+                    {"A -> B", "REPORT\xE2\x80\x8B.txt", "RE\xC2\xADPORT.txt"}}),
     [](const testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
 
 TEST(RenameCommand, UsageAndFolderErrors)
@@ -383,6 +414,27 @@ TEST(RenameCommand, PrintableNameEscapesOnlyWhatCouldMisleadTheReader)
          "a\xE2\x81\xA9\xE2\x80\x8F",
          "\\u2066a\\u2069\\u200F"},       // an isolate and a mark
         {"\xC2\xA0nbsp", "\xC2\xA0nbsp"}, // a visible character stays
+        // Characters that show nothing: each of these names would print as "report.txt".
+        {"report\xE2\x80\x8B.txt", "report\\u200B.txt"}, // ZERO WIDTH SPACE
+        {"report\xE2\x81\xA0.txt", "report\\u2060.txt"}, // WORD JOINER
+        {"\xEF\xBB\xBFreport.txt", "\\uFEFFreport.txt"}, // BYTE ORDER MARK
+        {"re\xC2\xADport.txt", "re\\u00ADport.txt"},     // SOFT HYPHEN
+        {"report.txt\xE2\x80\xA8", "report.txt\\u2028"}, // LINE SEPARATOR
+        {"report.txt\xE2\x80\xA9", "report.txt\\u2029"}, // PARAGRAPH SEPARATOR
+        {"\xD8\x80"
+         "1",
+         "\\u06001"}, // ARABIC NUMBER SIGN, a format character
+        // Above U+FFFF the escape has eight digits, so that a digit after it stays apart.
+        {"\xF3\xA0\x80\x81"
+         "1.txt",
+         "\\U000E00011.txt"},                // LANGUAGE TAG
+        {"\xF0\x9D\x85\xB3", "\\U0001D173"}, // MUSICAL SYMBOL BEGIN BEAM
+        // The only "->" of a line "old -> new" is the one between the names.
+        {"a -> b.txt", "a -\\x3E b.txt"},
+        {"x->", "x-\\x3E"},
+        {"-->>", "--\\x3E>"},
+        {"a- >b>-", "a- >b>-"},
+        {"\xE2\x88\x92>", "\xE2\x88\x92>"}, // a minus sign is no hyphen
     };
     for (const auto& [name, printed] : cases) {
         SCOPED_TRACE(name);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -19,7 +20,8 @@ using namespace quillory;
 namespace {
 
 // The rule as stated, without the remembered numbers: an existence test, then 1, 2, 3... for each
-// file in turn; a file whose new name would hide it keeps its name.
+// file in turn, passing over every name an entry bears; a file whose new name would hide it, or
+// that a folder bears, keeps its name.
 std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, const RenameOptions& options,
                                        FolderPicture& folder)
 {
@@ -41,7 +43,7 @@ std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, co
                 EncodeName(std::u32string_view(text).substr(0, text.size() - extension.size()));
             for (int n = 1;; ++n) {
                 target = stem + " (" + std::to_string(n) + ")" + EncodeName(extension);
-                if (!holdsFile(target))
+                if (!folder.Lookup(target))
                     break;
             }
         }
@@ -325,5 +327,56 @@ TEST(BatchPlan, OwnNameIsPassedOverAsANumberedCandidate)
         ASSERT_EQ(run.entries.size(), 1u);
         EXPECT_EQ(run.entries[0].target, c.expected);
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{c.expected, "a.txt", "b.txt"}));
+    }
+}
+
+// An entry that merely looks like a numbered variant of the wanted name takes only its own
+// number, whatever its kind: every file that needs a number gets the lowest free one, the run as
+// the dry run foresees it.
+TEST(BatchPlan, EntryThatLooksNumberedTakesOnlyItsOwnNumber)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TempFolder&)> make; // puts an entry named "x (7).txt"
+    };
+    const Case cases[] = {
+        {"folder", [](const TempFolder& f) { f.MakeFolder("x (7).txt"); }},
+        {"link to a folder",
+         [](const TempFolder& f) {
+             f.MakeFolder("sub");
+             f.MakeLink("sub", "x (7).txt");
+         }},
+        {"file", [](const TempFolder& f) { f.AddFile("x (7).txt"); }},
+    };
+    RenameOptions options;
+    options.Mode = RenameMode::Removal;
+    options.RemovalKind = LeadingDigits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder);
+        // "001x.txt" takes "x.txt"; the 120 after it need a number.
+        std::vector<std::string> names;
+        for (int i = 1; i <= 121; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%03dx.txt", i);
+            names.push_back(name);
+            folder.AddFile(name);
+        }
+        const std::string lookAlike = folder.Contents().at("x (7).txt");
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        LinuxFileSystem fileSystem;
+        const BatchReport plan =
+            PlanBatch(std::vector<std::string_view>(names.begin(), names.end()), options, fileSystem);
+        const BatchReport run = WalkBatch(names, options, fileSystem);
+        ASSERT_EQ(chdir("/"), 0);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (size_t i = 0; i < names.size(); ++i)
+            expected.emplace_back(names[i],
+                                  i == 0 ? "x.txt" : "x (" + std::to_string(i < 7 ? i : i + 1) + ").txt");
+        EXPECT_EQ(Renames(run), expected);
+        EXPECT_EQ(Renames(plan), expected);
+        EXPECT_EQ(folder.Contents().at("x (7).txt"), lookAlike);
     }
 }

@@ -142,8 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                   renameTo(".h.txt"),
                   {".h.txt", "a"}},
         BatchCase{"FolderNameCountsAsFreeAndMoveFails", {"1sub"}, {"sub"}, leadingDigits, {"1sub", "sub"}},
-        BatchCase{
-            "NumberedFolderNameCountsAsFree", {"1a", "2a"}, {"a (1)"}, leadingDigits, {"2a", "a", "a (1)"}},
+        BatchCase{"NumberedFolderNameTakesOnlyItsNumber",
+                  {"1a", "2a", "3a"},
+                  {"a (1)"},
+                  leadingDigits,
+                  {"a", "a (1)", "a (2)", "a (3)"}},
         BatchCase{"HiddenFilesStayOut", {".1hidden", "1shown"}, {}, leadingDigits, {".1hidden", "shown"}}),
     [](const testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
@@ -166,6 +169,69 @@ TEST(BatchRename, ForbiddenNameStopsTheWalk)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a-1", "b-2", "c=3", "d=4"}));
     EXPECT_EQ(run.list.Count(), 4u);
     EXPECT_EQ(run.view.cursor, (std::vector<bool>{true, false}));
+}
+
+// A folder whose look-up does not see one name, as one through FUSE may not yet see another
+// program's new file: the move there fails with EEXIST all the same.
+class FolderWithAnUnseenName : public FolderPicture
+{
+public:
+    FolderWithAnUnseenName(const std::vector<FolderItem>& items, std::string unseen)
+        : FolderPicture(items), m_unseen(std::move(unseen))
+    {
+    }
+    std::optional<EntryKind> Lookup(const std::string& name) override
+    {
+        return name == m_unseen ? std::nullopt : FolderPicture::Lookup(name);
+    }
+
+private:
+    std::string m_unseen;
+};
+
+// A file keeps its name because "a folder bears the name" only when the look-up finds a folder
+// there; any other entry that makes the move fail takes the name.
+TEST(BatchRename, TakenNameIsAFolderOnlyWhenTheLookUpFindsOne)
+{
+    struct Case
+    {
+        const char* what;
+        EntryKind kind; // of the entry at "b.txt"
+        bool seen;
+        bool numbering;
+        RefusalReason reason;
+    };
+    const Case cases[] = {
+        {"folder", EntryKind::Folder, true, true, RefusalReason::FolderBearsName},
+        {"folder, no numbering", EntryKind::Folder, true, false, RefusalReason::FolderBearsName},
+        {"unseen file", EntryKind::File, false, true, RefusalReason::NameTaken},
+        {"unseen file, no numbering", EntryKind::File, false, false, RefusalReason::NameTaken},
+        {"unseen folder", EntryKind::Folder, false, true, RefusalReason::NameTaken},
+    };
+    const auto aToB = Options(RenameMode::Replacement, [](auto& o) {
+        o.SearchText = "a";
+        o.ReplacementText = "b";
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenameOptions options = aToB;
+        options.NumberOnCollision = c.numbering;
+        FolderWithAnUnseenName folder({{"a.txt", EntryKind::File}, {"b.txt", c.kind}}, c.seen ? "" : "b.txt");
+        const BatchReport report = WalkBatch(std::vector<std::string>{"a.txt"}, options, folder);
+        ASSERT_EQ(report.entries.size(), 1u);
+        EXPECT_EQ(report.entries[0].outcome, EntryOutcome::Refused);
+        EXPECT_EQ(report.entries[0].target, "b.txt");
+        EXPECT_EQ(report.entries[0].reason, c.reason);
+    }
+
+    // The same on disk, where the look-up sees the folder.
+    TempFolder disk;
+    disk.AddFile("a.txt");
+    disk.MakeFolder("b.txt");
+    FolderSession run(disk);
+    const BatchReport report = RunBatch(aToB, run.list, run.fileSystem, run.view);
+    ASSERT_EQ(report.entries.size(), 1u);
+    EXPECT_EQ(report.entries[0].reason, RefusalReason::FolderBearsName);
 }
 
 TEST(BatchRename, OverLargeNumberStopsAfterEarlierRenames)

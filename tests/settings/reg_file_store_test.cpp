@@ -134,8 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyString", std::string(kHeader) + kKey + "\n@=\"\"\n", ""},
         ReadCase{"NoDefaultValue", std::string(kHeader) + kKey + "\n\"other\"=dword:00000001\n", ""},
         ReadCase{"RemovedValue", std::string(kHeader) + kKey + "\n@=\",\"\n@=-\n", ""},
-        ReadCase{"ZeroCutsTheString",
-                 std::string(kHeader) + kKey + "\n@=\"ab" + std::string(1, '\0') + "cd\"\n", "ab"},
         ReadCase{"ExpandableStringIsUtf16", std::string(kHeader) + kKey + "\n@=hex(2):2c,00,21,00,00,00\n",
                  ",!"},
         ReadCase{"ExpandableStringNotExpanded",
@@ -265,7 +263,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OpenKeyLine", std::string(kHeader) + "[HKEY_CURRENT_USER\\Software\n", "", "2: a key line"},
         ReadCase{"Garbage", std::string(kHeader) + kKey + "\nnonsense\n", "", "3: a line that is neither"},
         ReadCase{"EndsInsideContinuation", std::string(kHeader) + kKey + "\n@=hex(2):2c,00,\\\n", "",
-                 "3: the file ends inside"}),
+                 "3: the file ends inside"},
+        // A string is read whole or not at all: never cut at a zero, never with bytes dropped.
+        ReadCase{"ZeroInAString", std::string(kHeader) + kKey + "\n@=\"a" + std::string(1, '\0') + "b,\"\n",
+                 "", "3: a zero character in a string"},
+        ReadCase{"ZeroInAValueName",
+                 std::string(kHeader) + kKey + "\n@=\",\"\n\"a" + std::string(1, '\0') + "\"=\".\"\n", "",
+                 "4: a zero character in a string"},
+        ReadCase{"ByteThatIsNotUtf8", std::string(kHeader) + kKey + "\n@=\",\xFF!\"\n", "",
+                 "3: a string that is not UTF-8"},
+        ReadCase{"CutSequence", std::string(kHeader) + kKey + "\n@=\",\xD0\"\n", "",
+                 "3: a string that is not UTF-8"},
+        ReadCase{"OverlongForm", std::string(kHeader) + kKey + "\n@=\"\xC0\xAC\"\n", "",
+                 "3: a string that is not UTF-8"},
+        ReadCase{"EncodedSurrogate", std::string(kHeader) + kKey + "\n\"\xED\xA0\x80\"=\",\"\n", "",
+                 "3: a string that is not UTF-8"}),
     CaseName());
 
 TEST_F(UserStoreTest, InterruptedWriteLeavesTheOldFileWhole)
@@ -308,12 +320,18 @@ TEST_F(UserStoreTest, RewriteFollowsASymbolicLinkAndKeepsTheMode)
     EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
 }
 
-TEST_F(UserStoreTest, LineBreaksCannotBeStoredAsText)
+// What the text form cannot carry is refused, so that the store never writes a file it would then
+// refuse to read.
+TEST_F(UserStoreTest, LineBreaksZerosAndBytesThatAreNotUtf8CannotBeStoredAsText)
 {
     Registry registry(m_stores);
     ASSERT_TRUE(registry.OpenKey("Software\\Quillory", true));
-    EXPECT_THROW(registry.WriteString("", "a\nb"), KeyStoreError);
-    EXPECT_EQ(registry.ReadString(""), "");
+    for (const std::string& text : {std::string("a\nb"), std::string("a\r"), std::string("a\0b", 3),
+                                    std::string("a\xFF"), std::string("\xD0")}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(registry.WriteString("", text), KeyStoreError);
+        EXPECT_EQ(registry.ReadString(""), "");
+    }
 }
 
 TEST_F(UserStoreTest, ReadOnlyStoreRefusesFullAccess)
