@@ -451,6 +451,9 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
         err << Program << PrintableName(*log.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }
+    // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
+    // case it would take the old name's other spelling.
+    RemoveLeftPlaceholders(log, fileSystem);
     OutcomePrinter printer(out, outFd, err, stopSignal);
     const BatchReport report =
         UndoMoves(MovesToUndo(

@@ -227,6 +227,26 @@ void UndoLogReader::ReadLine(std::string_view line)
         }
         m_tried = {{*from, *to, identity}, m_version1};
         m_next = Next::Outcome;
+    } else if (kind == "hold") {
+        if (m_next != Next::Outcome)
+            Refuse("a \"hold\" line without a \"try\" line before it");
+        const bool whole = fields.size() == 6;
+        const auto name = whole ? EntryName(fields[1]) : std::nullopt;
+        const auto inode = whole ? InodeNumber(fields[2]) : std::nullopt;
+        const auto born = whole ? SignedNumber(fields[3]) : std::nullopt;
+        const auto size = whole ? InodeNumber(fields[4]) : std::nullopt;
+        const auto modified = whole ? SignedNumber(fields[5]) : std::nullopt;
+        if (!name || !inode || !born || !size || !modified)
+            Refuse("a \"hold\" line needs a name, an inode number, a birth time, a size and a modification "
+                   "time");
+        if (name->starts_with('.') && !name->starts_with(TemporaryNamePrefix))
+            Refuse(HiddenNameRefusal);
+        EntryIdentity identity;
+        identity.inode = *inode;
+        identity.bornNs = *born;
+        identity.size = static_cast<std::int64_t>(*size);
+        identity.modifiedNs = *modified;
+        m_tried.placeholders.emplace_back(*name, identity);
     } else if (kind == "done" || kind == "fail") {
         if (m_next != Next::Outcome)
             Refuse("\"" + std::string(kind) + "\" without a \"try\" line before it");
@@ -319,6 +339,19 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     return moves;
 }
 
+std::size_t RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem)
+{
+    std::size_t removed = 0;
+    if (!log.unfinished)
+        return removed;
+    for (const auto& [name, identity] : log.unfinished->placeholders) {
+        const std::optional<EntryIdentity> now = fileSystem.IdentityOf(name);
+        if (now && now->size == 0 && SameEntry(identity, *now) && fileSystem.RemoveEmptyFile(name) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 UndoLogWriter::~UndoLogWriter()
 {
     if (m_fd >= 0)
@@ -358,6 +391,13 @@ bool UndoLogWriter::Try(const std::string& from, const std::string& to, const En
                  (identity.kind == EntryKind::Link ? "link" : "file") + '\n');
 }
 
+bool UndoLogWriter::Hold(const std::string& name, const EntryIdentity& identity)
+{
+    return Write("hold " + EscapeLogField(name) + ' ' + std::to_string(identity.inode) + ' ' +
+                 std::to_string(identity.bornNs) + ' ' + std::to_string(identity.size) + ' ' +
+                 std::to_string(identity.modifiedNs) + '\n');
+}
+
 bool UndoLogWriter::Outcome(bool done)
 {
     return Write(done ? "done\n" : "fail\n");
@@ -387,6 +427,19 @@ bool UndoLogWriter::Write(std::string_view bytes)
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+LoggedFileSystem::LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log)
+    : m_fileSystem(fileSystem), m_log(log)
+{
+    m_fileSystem.RecordPlaceholders([this](const std::string& name, const EntryIdentity& identity) {
+        return m_log.Hold(name, identity);
+    });
+}
+
+LoggedFileSystem::~LoggedFileSystem()
+{
+    m_fileSystem.RecordPlaceholders(nullptr);
 }
 
 int LoggedFileSystem::Move(const std::string& from, const std::string& to)

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillory {
@@ -39,6 +40,9 @@ struct LoggedMove
 {
     MoveRecord move;
     bool inodeOnly = false;
+    /// The empty placeholders the move made for a new name ("hold" lines), where the file system
+    /// has neither the no-replace rename nor hard links: each name with the placeholder's identity.
+    std::vector<std::pair<std::string, EntryIdentity>> placeholders = {};
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
 
@@ -114,6 +118,11 @@ using TemporaryLookup = std::function<std::optional<std::string>(const LoggedMov
 std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& identityOf,
                                     const TemporaryLookup& temporaryOf = {});
 
+/// Removes the placeholders that the unfinished move of the log made and that still bear their
+/// names unchanged (empty, the same identity), as a kill between their making and the move onto
+/// them leaves them. Returns how many it removed.
+std::size_t RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem);
+
 /// Writes an undo log, line by line, each with one write(2) as the batch goes, so that whatever
 /// was written survives the end of the process, even by SIGKILL. After the first failure nothing
 /// more is written, so the log stays a prefix of a well-formed log.
@@ -133,6 +142,9 @@ public:
     bool Start(const std::string& folder, const std::vector<MoveRecord>& plan);
     /// "try FROM TO INODE SIZE MTIME KIND": written before the move is attempted.
     bool Try(const std::string& from, const std::string& to, const EntryIdentity& identity);
+    /// "hold NAME INODE BTIME SIZE MTIME": a placeholder made for the move tried last, written
+    /// after it was made and before the move onto it.
+    bool Hold(const std::string& name, const EntryIdentity& identity);
     /// "done" after the move tried last happened, "fail" after it was refused.
     bool Outcome(bool done);
     /// Flushes the log to the disk.
@@ -155,7 +167,11 @@ private:
 class LoggedFileSystem : public FileSystem
 {
 public:
-    LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log) : m_fileSystem(fileSystem), m_log(log) {}
+    /// Records the placeholders of the wrapped file system's moves too, while it lives.
+    LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log);
+    ~LoggedFileSystem() override;
+    LoggedFileSystem(const LoggedFileSystem&) = delete;
+    LoggedFileSystem& operator=(const LoggedFileSystem&) = delete;
 
     int Move(const std::string& from, const std::string& to) override;
     /// True once a move was refused because the log could not be written.

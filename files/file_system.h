@@ -1,11 +1,13 @@
 #pragma once
 
 #include "files/descriptor.h"
+#include "files/no_replace_move.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,6 +122,9 @@ public:
     {
         return ENOTSUP;
     }
+    /// Removes the entry `name` when it is an empty regular file. Returns 0, or an errno (ENOTEMPTY
+    /// when it is anything else).
+    virtual int RemoveEmptyFile(const std::string& /*name*/) { return ENOTSUP; }
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
@@ -181,6 +186,10 @@ public:
     /// hard links (exFAT through FUSE): a program writing into the folder at the same instant
     /// could replace that placeholder, and the move would then replace its file.
     virtual bool UsedPlaceholders() const { return false; }
+    /// Where a move must make a placeholder, `record(name, identity)` is called right after it is
+    /// made and before the entry moves onto it; false gives the move up (ECANCELED).
+    using PlaceholderRecord = std::function<bool(const std::string& name, const EntryIdentity& identity)>;
+    virtual void RecordPlaceholders(PlaceholderRecord /*record*/) {}
 };
 
 /// The real file system of the machine, holding an open descriptor of its folder: every look and
@@ -214,11 +223,15 @@ public:
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
     std::size_t NameMax() override;
-    bool UsedPlaceholders() const override { return m_usedPlaceholders; }
+    bool UsedPlaceholders() const override { return m_placeholders.used; }
+    void RecordPlaceholders(PlaceholderRecord record) override;
     int RemoveSecondName(const std::string& name, const std::string& other) override;
+    int RemoveEmptyFile(const std::string& name) override;
 
 private:
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
+    /// Whether the folder held keeps inode numbers across a move (FUSE file systems may not).
+    bool InodesKept();
     /// What a relative path is taken from: the folder held, or the working folder when none is.
     int PathBase() const { return m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD; }
 
@@ -233,7 +246,7 @@ private:
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
     /// Whether the folder held keeps inode numbers across a move, asked once per folder held.
     std::optional<bool> m_inodesKept;
-    bool m_usedPlaceholders = false;
+    PlaceholderWatch m_placeholders;
 };
 
 } // namespace quillory

@@ -303,7 +303,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_openError = 0;
     m_rights.reset();
     m_inodesKept.reset();
-    m_usedPlaceholders = false;
+    m_placeholders.used = false;
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -350,22 +350,17 @@ std::optional<EntryKind> LinuxFileSystem::Lookup(const std::string& name)
     return KindOf(m_folder.Get(), name.c_str());
 }
 
-std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name)
+namespace {
+
+// The identity of the entry `name` of `base` (AT_EMPTY_PATH with "": the open file `base` itself).
+std::optional<EntryIdentity> IdentityAt(int base, const char* name, int flags, bool inodeKept)
 {
     struct statx info
     {
     };
     constexpr unsigned wanted = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_MTIME | STATX_BTIME;
-    if (statx(PathBase(), name.c_str(), AT_SYMLINK_NOFOLLOW, wanted, &info) != 0)
+    if (statx(base, name, flags, wanted, &info) != 0)
         return std::nullopt;
-    if (!m_inodesKept) {
-        // A FUSE file system's inode numbers are its own choice: sshfs gives a moved file a new one.
-        constexpr long FuseMagic = 0x65735546;
-        struct statfs facts
-        {
-        };
-        m_inodesKept = fstatfs(PathBase(), &facts) != 0 || facts.f_type != FuseMagic;
-    }
     const auto nanoseconds = [](const statx_timestamp& time) {
         return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     };
@@ -378,9 +373,41 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
     identity.bornNs = (info.stx_mask & STATX_BTIME) != 0 ? nanoseconds(info.stx_btime) : 0;
     identity.size = static_cast<std::int64_t>(info.stx_size);
     identity.modifiedNs = nanoseconds(info.stx_mtime);
-    identity.inodeKept = *m_inodesKept;
+    identity.inodeKept = inodeKept;
     identity.links = info.stx_nlink;
     return identity;
+}
+
+} // namespace
+
+bool LinuxFileSystem::InodesKept()
+{
+    if (!m_inodesKept) {
+        // A FUSE file system's inode numbers are its own choice: sshfs gives a moved file a new one.
+        constexpr long FuseMagic = 0x65735546;
+        struct statfs facts
+        {
+        };
+        m_inodesKept = fstatfs(PathBase(), &facts) != 0 || facts.f_type != FuseMagic;
+    }
+    return *m_inodesKept;
+}
+
+std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name)
+{
+    return IdentityAt(PathBase(), name.c_str(), AT_SYMLINK_NOFOLLOW, InodesKept());
+}
+
+void LinuxFileSystem::RecordPlaceholders(PlaceholderRecord record)
+{
+    if (!record) {
+        m_placeholders.made = nullptr;
+        return;
+    }
+    m_placeholders.made = [this, record = std::move(record)](const std::string& path, int descriptor) {
+        const std::optional<EntryIdentity> identity = IdentityAt(descriptor, "", AT_EMPTY_PATH, InodesKept());
+        return identity && record(path, *identity);
+    };
 }
 
 int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other)
@@ -412,13 +439,25 @@ int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string
     return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
+int LinuxFileSystem::RemoveEmptyFile(const std::string& name)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(PathBase(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode) || info.st_size != 0)
+        return ENOTEMPTY;
+    return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
+}
+
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 {
-    const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_usedPlaceholders);
+    const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_placeholders);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
     if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
-        return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_usedPlaceholders);
+        return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_placeholders);
     return error;
 }
 

@@ -56,12 +56,17 @@ bool HoldsPlaceholder(int folder, const std::string& path, int placeholder)
 // stays open, so that right before the rename a look can tell that the name still holds it and not
 // a file another program put there; only the instant between that look and the rename is open to
 // such a program, which no call on these file systems closes.
-int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to)
+int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to, PlaceholderWatch* watch)
 {
     const Descriptor placeholder(
         openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (placeholder.Get() < 0)
         return errno;
+    if (watch && watch->made && !watch->made(to, placeholder.Get())) {
+        if (HoldsPlaceholder(folder, to, placeholder.Get()))
+            unlinkat(folder, to.c_str(), 0);
+        return ECANCELED;
+    }
     if (!HoldsPlaceholder(folder, to, placeholder.Get()))
         return EEXIST; // another program's file bears the name now: ours is gone, and theirs stays
     if (renameat(folder, from.c_str(), folder, to.c_str()) == 0)
@@ -80,7 +85,7 @@ std::string FolderPartOf(const std::string& path)
 
 } // namespace
 
-int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, bool* placeholderUsed)
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, PlaceholderWatch* watch)
 {
     if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -90,13 +95,13 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
     const int linkError = MoveByLink(folder, from, to);
     if (linkError == 0 || !HardLinkRefused(linkError))
         return linkError;
-    if (placeholderUsed)
-        *placeholderUsed = true;
-    return MoveOntoPlaceholder(folder, from, to);
+    if (watch)
+        watch->used = true;
+    return MoveOntoPlaceholder(folder, from, to, watch);
 }
 
 int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to,
-                             bool* placeholderUsed)
+                             PlaceholderWatch* watch)
 {
     const std::string folderPart = FolderPartOf(to);
     std::string temporary;
@@ -104,14 +109,14 @@ int MoveThroughTemporaryName(int folder, const std::string& from, const std::str
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         temporary =
             folderPart + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        error = MoveWithoutReplacing(folder, from, temporary, placeholderUsed);
+        error = MoveWithoutReplacing(folder, from, temporary, watch);
     }
     if (error != 0)
         return error;
-    error = MoveWithoutReplacing(folder, temporary, to, placeholderUsed);
+    error = MoveWithoutReplacing(folder, temporary, to, watch);
     if (error != 0)
         MoveWithoutReplacing(folder, temporary, from,
-                             placeholderUsed); // the old name was the file's own a moment ago
+                             watch); // the old name was the file's own a moment ago
     return error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quillory {
@@ -11,10 +12,20 @@ namespace quillory {
 /// renamed onto it, which replaces only that placeholder (removed again when the rename fails).
 /// Symbolic links are moved themselves at every step. Returns 0 or the errno of the refusal,
 /// EEXIST when the new name is taken.
-/// Where `placeholderUsed` is given, it is set when the move went onto a placeholder: the one step
-/// that another program writing into the folder at the same instant could still undermine.
+/// What the moves below tell of the placeholders they make.
+struct PlaceholderWatch
+{
+    /// Set when a move went onto a placeholder: the one step that another program writing into the
+    /// folder at the same instant could still undermine.
+    bool used = false;
+    /// Called right after a placeholder is made, with its path and open descriptor, before the
+    /// entry moves onto it; false gives the move up (the placeholder goes, and the move returns
+    /// ECANCELED). A record of it lets an undo after a kill remove it.
+    std::function<bool(const std::string& path, int descriptor)> made;
+};
+
 int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to,
-                         bool* placeholderUsed = nullptr);
+                         PlaceholderWatch* watch = nullptr);
 
 /// How the temporary names of MoveThroughTemporaryName begin: ".quillory-PID-N".
 inline constexpr const char* TemporaryNamePrefix = ".quillory-";
@@ -23,6 +34,6 @@ inline constexpr const char* TemporaryNamePrefix = ".quillory-";
 /// a free temporary name in the same folder: two moves that never replace. When the second move
 /// fails, the entry goes back to its old name. Returns 0 or the errno of the refusal.
 int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to,
-                             bool* placeholderUsed = nullptr);
+                             PlaceholderWatch* watch = nullptr);
 
 } // namespace quillory

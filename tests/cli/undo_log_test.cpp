@@ -559,3 +559,33 @@ TEST(UndoCommand, FileLeftUnderTwoNamesKeepsOnlyItsOldOne)
         EXPECT_EQ(folder.Contents(), c.after);
     }
 }
+
+// Killed between the making of a placeholder and the move onto it: the undo removes the placeholder
+// when it is still the empty file the log names, and nothing of another program's.
+TEST(UndoCommand, PlaceholderLeftByAKillGoesWhenItIsStillOurs)
+{
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "our placeholder" : "another program's empty file");
+        TempFolder folder;
+        folder.AddFile("a", "ours");
+        folder.MakeFile("b", "");
+        LinuxFileSystem fileSystem(folder.Path());
+        EntryIdentity placeholder = *fileSystem.IdentityOf("b");
+        if (!ours)
+            ++placeholder.inode;
+        TempFolder logs;
+        {
+            UndoLogWriter writer;
+            ASSERT_EQ(writer.Create(AT_FDCWD, logs / "undo.log"), 0);
+            ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
+            ASSERT_TRUE(writer.Try("a", "b", *fileSystem.IdentityOf("a")));
+            ASSERT_TRUE(writer.Hold("b", placeholder)); // killed before the move onto it
+        }
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        const std::vector<std::string> after =
+            ours ? std::vector<std::string>{"a"} : std::vector<std::string>{"a", "b"};
+        EXPECT_EQ(folder.Names(), after);
+    }
+}
