@@ -314,7 +314,7 @@ FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts f
 
 std::string FolderPicture::Key(const std::string& name) const
 {
-    return m_facts.caseInsensitive ? EncodeName(LowerAnsi(DecodeName(name))) : name;
+    return m_facts.caseInsensitive ? CaseKey(name, m_facts.folding) : name;
 }
 
 std::optional<EntryKind> FolderPicture::Lookup(const std::string& name)

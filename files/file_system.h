@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/descriptor.h"
+#include "rules/case_mapping.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,7 +93,7 @@ public:
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
-/// changed at all, the file system's name limit and whether it tells letter case apart.
+/// changed at all, the file system's name limit and whether and how it tells letter case apart.
 struct FolderFacts
 {
     /// 0 when entries of the folder may be renamed; else the errno every move gets (EROFS for a
@@ -102,6 +103,8 @@ struct FolderFacts
     std::size_t nameMax = 255;
     /// True when two spellings that differ only in letter case name one entry.
     bool caseInsensitive = false;
+    /// Which spellings name one entry where case is ignored.
+    CaseFolding folding = CaseFolding::Lower;
 };
 
 /// Who may move a folder's entries beyond its write permission, asked once for many entries: the
@@ -182,6 +185,7 @@ public:
     std::size_t NameMax() override;
 
 private:
+    /// Whether the folder that would hold `to` takes `from` and `to` for two spellings of one name.
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
     /// What a relative path is taken from: the folder held, or the working folder when none is.
     int PathBase() const { return m_folder.Get() >= 0 ? m_folder.Get() : AT_FDCWD; }
@@ -192,6 +196,9 @@ private:
     int m_readError = 0;
     /// Who may move the folder's entries, asked once per folder held.
     std::optional<MoveRights> m_rights;
+    /// How the folder held compares names where its file system ignores letter case, learnt on the
+    /// first move that met a taken name.
+    std::optional<CaseFolding> m_heldFolding;
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;

@@ -3,6 +3,7 @@
 #include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
+#include "files/volumes.h"
 #include "rules/case_mapping.h"
 
 #include <algorithm>
@@ -11,10 +12,15 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/magic.h>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -128,11 +134,6 @@ bool FolderHoldsExactly(int folder, const std::string& name)
     return found || error != 0;
 }
 
-bool DifferOnlyInCase(const std::string& a, const std::string& b)
-{
-    return a != b && SameIgnoringCase(a, b);
-}
-
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
 // of a folder that bears them.
 bool HasProtectionFlags(const struct statx& info)
@@ -161,6 +162,90 @@ std::optional<std::string> OtherSpelling(const std::string& name)
     return EncodeName(upper != text ? upper : lower);
 }
 
+std::string PathOfFolder(int folder, const std::string& given, const std::string& base);
+
+std::string TextOfFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What a FUSE daemon that names no subtype of its own (exfat-fuse, ntfs-3g) serves, from the
+// volume it reads: the signature in the boot sector of its device or image, or, where that cannot
+// be read (a device that only root reads), the type udev found on the device.
+std::string FuseVolumeType(const std::string& source)
+{
+    char boot[11] = {};
+    const Descriptor volume(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (volume.Get() >= 0 && pread(volume.Get(), boot, sizeof boot, 0) == sizeof boot) {
+        const std::string_view signature(boot + 3, 8);
+        if (signature == "EXFAT   ")
+            return "exfat";
+        return signature == "NTFS    " ? "ntfs" : "";
+    }
+    struct stat device
+    {
+    };
+    if (stat(source.c_str(), &device) != 0 || !S_ISBLK(device.st_mode))
+        return {};
+    const std::string udev = TextOfFile("/run/udev/data/b" + std::to_string(major(device.st_rdev)) + ":" +
+                                        std::to_string(minor(device.st_rdev)));
+    static const std::string key = "\nE:ID_FS_TYPE=";
+    const std::size_t found = ('\n' + udev).find(key);
+    if (found == std::string::npos)
+        return {};
+    const std::size_t start = found + key.size() - 1;
+    return udev.substr(start, udev.find('\n', start) - start);
+}
+
+// The type of the file system that holds the folder: the kernel's own where it tells it, else the
+// FUSE subtype ("fuse.sshfs"), or what the volume of a daemon that names none holds.
+std::string FileSystemTypeOf(int folder)
+{
+    struct statfs volume
+    {
+    };
+    if (fstatfs(folder, &volume) != 0)
+        return {};
+    switch (volume.f_type) {
+    case EXFAT_SUPER_MAGIC:
+        return "exfat";
+    case MSDOS_SUPER_MAGIC:
+        return "vfat";
+    case 0x7366746e: // ntfs3
+        return "ntfs3";
+    case FUSE_SUPER_MAGIC:
+        break;
+    default:
+        return {};
+    }
+    const std::vector<Volume> volumes = ParseMountInfo(TextOfFile("/proc/self/mountinfo"));
+    const auto found = VolumeOf(volumes, PathOfFolder(folder, "", ""));
+    if (!found)
+        return {};
+    const std::string& type = volumes[*found].fileSystemType;
+    const std::size_t dot = type.find('.');
+    return dot != std::string::npos ? type.substr(dot + 1) : FuseVolumeType(volumes[*found].device);
+}
+
+// How a file system compares names where it ignores letter case. exFAT and NTFS compare by the
+// up-case table on the volume; vfat lower-cases byte by byte in its I/O character set, which with
+// UTF-8 names reaches only the ASCII letters. Any other file system is taken to lower-case whole
+// code points.
+CaseFolding FoldingOf(int folder)
+{
+    const std::string type = FileSystemTypeOf(folder);
+    if (type == "exfat" || type == "exfat-fuse")
+        return CaseFolding::ExFatUpcase;
+    if (type == "ntfs" || type == "ntfs3" || type == "ntfs-3g" || type == "lowntfs-3g")
+        return CaseFolding::NtfsUpcase;
+    if (type == "vfat")
+        return CaseFolding::AsciiOnly;
+    return CaseFolding::Lower;
+}
+
 std::size_t NameMaxOf(int folder)
 {
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -174,6 +259,7 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
 {
     FolderFacts facts;
     facts.nameMax = NameMaxOf(folder);
+    facts.folding = FoldingOf(folder);
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct statvfs volume
     {
@@ -301,6 +387,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_folder = std::move(folder);
     m_openError = 0;
     m_rights.reset();
+    m_heldFolding.reset();
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -362,7 +449,7 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
     const int error = MoveWithoutReplacing(m_folder.Get(), from, to);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
-    if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
+    if (error == EEXIST && from != to && FolderIgnoresCase(from, to))
         return MoveThroughTemporaryName(m_folder.Get(), from, to);
     return error;
 }
@@ -370,13 +457,24 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
 {
     // `to` may be a path: the folder asked about is the one that would hold it.
-    const std::string name = to.substr(to.rfind('/') + 1); // npos + 1 is 0: the whole of `to`
+    const std::size_t slash = to.rfind('/');
+    const std::string name = to.substr(slash + 1); // npos + 1 is 0: the whole of `to`
+    // Most moves stay in the folder held, whose way of comparing names is learnt once: a new name
+    // that is no other spelling of the old one is told without opening anything.
+    if (slash == std::string::npos) {
+        if (!m_heldFolding)
+            m_heldFolding = FoldingOf(m_folder.Get());
+        if (!SameIgnoringCase(from, to, *m_heldFolding))
+            return false;
+    }
     const Descriptor folder(
         openat(m_folder.Get(), FolderOfPath(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info
     {
     };
     if (folder.Get() < 0 || fstat(folder.Get(), &info) != 0)
+        return false;
+    if (slash != std::string::npos && !SameIgnoringCase(from, to, FoldingOf(folder.Get())))
         return false;
     const auto key =
         std::make_pair(static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino));

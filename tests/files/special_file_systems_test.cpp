@@ -39,14 +39,17 @@ struct FileSystemCase
     int hardLink;            // errno of link(); 0 when it works
     OtherCase otherCase;
     bool caseOnlyRenameTakes; // rename("a.txt", "A.TXT") changes the name on disk
+    // What the program learns of the file system: which spellings are one name where case is ignored.
+    quillory::CaseFolding folding;
 };
 
 const FileSystemCase FileSystemCases[] = {
-    {MountKind::ExFat, EINVAL, EPERM, OtherCase::OwnInodeNumber, true},
-    {MountKind::Ntfs, EINVAL, 0, OtherCase::NotFound, true},
+    {MountKind::ExFat, EINVAL, EPERM, OtherCase::OwnInodeNumber, true, quillory::CaseFolding::ExFatUpcase},
+    {MountKind::Ntfs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::NtfsUpcase},
     // Reports success and changes nothing: a case-only rename must go through a temporary name.
-    {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false},
-    {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true},
+    {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false,
+     quillory::CaseFolding::NtfsUpcase},
+    {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower},
 };
 
 // The test name: the file system's name with what gtest does not allow made underscores.
@@ -172,6 +175,20 @@ TEST_P(SpecialFileSystemTest, AnswersTheMoveCallsAsTheTableSays)
     const char* nameOnDisk = expected.caseOnlyRenameTakes ? "A.TXT" : "a.txt";
     EXPECT_EQ(Names(mount.Path()), (std::set<std::string>{nameOnDisk, "b.txt"}));
     EXPECT_EQ(Read(at(nameOnDisk)), "a");
+}
+
+// The daemons of exFAT and NTFS name no subtype in the mount table: the program tells them by
+// their volumes.
+TEST_P(SpecialFileSystemTest, ProgramLearnsHowNamesAreCompared)
+{
+    const FileSystemCase& expected = GetParam();
+    FuseMount mount(expected.kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    Write(mount.Path() + "/a.txt", "a");
+    quillory::LinuxFileSystem fileSystem(mount.Path());
+    const quillory::FolderFacts facts = fileSystem.CurrentFolderFacts(fileSystem.ReadCurrentFolder());
+    EXPECT_EQ(facts.caseInsensitive, expected.otherCase != OtherCase::NotFound);
+    EXPECT_EQ(facts.folding, expected.folding);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileSystemTest, testing::ValuesIn(FileSystemCases), KindName);
