@@ -2,6 +2,7 @@
 
 #include "files/descriptor.h"
 #include "rules/case_mapping.h"
+#include "rules/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,17 @@ private:
     std::vector<EntryKind> m_kinds;
 };
 
+/// The longest name a file system takes, in the units it counts: bytes, or the UTF-16 units that
+/// exFAT, NTFS and vfat store names in (255 of them, which Cyrillic letters fill with 510 bytes).
+struct NameLimit
+{
+    std::size_t max = 255;
+    bool utf16 = false;
+
+    std::size_t LengthOf(std::string_view name) const { return utf16 ? Utf16Length(name) : name.size(); }
+    bool Admits(std::string_view name) const { return LengthOf(name) <= max; }
+};
+
 /// The part of a folder that a batch walk needs: what bears a name, and a move that never
 /// replaces. Names are relative to the folder.
 class FolderState
@@ -88,8 +100,8 @@ public:
     /// Moves an entry to a new name without ever replacing an existing one. Returns 0 or the errno
     /// of the refusal (EEXIST when the new name is taken).
     virtual int Move(const std::string& from, const std::string& to) = 0;
-    /// The longest name, in bytes, that the folder's file system takes.
-    virtual std::size_t NameMax() { return 255; }
+    /// The longest name that the folder's file system takes.
+    virtual NameLimit NameMax() { return {}; }
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
@@ -100,7 +112,7 @@ struct FolderFacts
     /// read-only file system, EACCES without write and search permission, EPERM for an immutable
     /// or append-only folder).
     int writeError = 0;
-    std::size_t nameMax = 255;
+    NameLimit nameLimit = {};
     /// True when two spellings that differ only in letter case name one entry.
     bool caseInsensitive = false;
     /// Which spellings name one entry where case is ignored.
@@ -182,7 +194,7 @@ public:
     /// Symbolic links move themselves. A change of letter case only, on a folder where both spellings
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
-    std::size_t NameMax() override;
+    NameLimit NameMax() override;
 
 private:
     /// Whether the folder that would hold `to` takes `from` and `to` for two spellings of one name.

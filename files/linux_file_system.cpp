@@ -230,36 +230,57 @@ std::string FileSystemTypeOf(int folder)
     return dot != std::string::npos ? type.substr(dot + 1) : FuseVolumeType(volumes[*found].device);
 }
 
-// How a file system compares names where it ignores letter case. exFAT and NTFS compare by the
-// up-case table on the volume; vfat lower-cases byte by byte in its I/O character set, which with
-// UTF-8 names reaches only the ASCII letters. Any other file system is taken to lower-case whole
-// code points.
-CaseFolding FoldingOf(int folder)
+// How a file system compares names where it ignores letter case, and whether it counts their
+// length in UTF-16 units. exFAT and NTFS compare by the up-case table on the volume; vfat
+// lower-cases byte by byte in its I/O character set, which with UTF-8 names reaches only the ASCII
+// letters. All three store names in UTF-16 and limit them to 255 units. Any other file system is
+// taken to lower-case whole code points and to count bytes.
+struct Naming
+{
+    CaseFolding folding = CaseFolding::Lower;
+    bool utf16 = false;
+};
+
+Naming NamingOf(int folder)
 {
     const std::string type = FileSystemTypeOf(folder);
     if (type == "exfat" || type == "exfat-fuse")
-        return CaseFolding::ExFatUpcase;
+        return {CaseFolding::ExFatUpcase, true};
     if (type == "ntfs" || type == "ntfs3" || type == "ntfs-3g" || type == "lowntfs-3g")
-        return CaseFolding::NtfsUpcase;
+        return {CaseFolding::NtfsUpcase, true};
     if (type == "vfat")
-        return CaseFolding::AsciiOnly;
-    return CaseFolding::Lower;
+        return {CaseFolding::AsciiOnly, true};
+    return {};
 }
 
-std::size_t NameMaxOf(int folder)
+// The limit in UTF-16 units where the file system counts them; a daemon may hold names to 255 bytes
+// besides (lowntfs-3g does), which a look-up of a name of 256 bytes in fewer units tells: it
+// refuses the length, where the others find nothing.
+NameLimit NameLimitOf(int folder, const Naming& naming)
 {
+    if (naming.utf16) {
+        std::string probe;
+        for (int i = 0; i < 128; ++i)
+            probe += "\xd0\xb6"; // ж, one unit in two bytes
+        struct stat info
+        {
+        };
+        if (fstatat(folder, probe.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENAMETOOLONG)
+            return {255, true};
+    }
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const long limit = own >= 0 ? fpathconf(own, _PC_NAME_MAX) : -1;
     if (own >= 0)
         close(own);
-    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    return {limit > 0 ? static_cast<std::size_t>(limit) : 255, false};
 }
 
 FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
 {
     FolderFacts facts;
-    facts.nameMax = NameMaxOf(folder);
-    facts.folding = FoldingOf(folder);
+    const Naming naming = NamingOf(folder);
+    facts.nameLimit = NameLimitOf(folder, naming);
+    facts.folding = naming.folding;
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct statvfs volume
     {
@@ -463,7 +484,7 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
     // that is no other spelling of the old one is told without opening anything.
     if (slash == std::string::npos) {
         if (!m_heldFolding)
-            m_heldFolding = FoldingOf(m_folder.Get());
+            m_heldFolding = NamingOf(m_folder.Get()).folding;
         if (!SameIgnoringCase(from, to, *m_heldFolding))
             return false;
     }
@@ -474,7 +495,7 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
     };
     if (folder.Get() < 0 || fstat(folder.Get(), &info) != 0)
         return false;
-    if (slash != std::string::npos && !SameIgnoringCase(from, to, FoldingOf(folder.Get())))
+    if (slash != std::string::npos && !SameIgnoringCase(from, to, NamingOf(folder.Get()).folding))
         return false;
     const auto key =
         std::make_pair(static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino));
@@ -487,9 +508,9 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
     return ignoresCase;
 }
 
-std::size_t LinuxFileSystem::NameMax()
+NameLimit LinuxFileSystem::NameMax()
 {
-    return NameMaxOf(m_folder.Get());
+    return NameLimitOf(m_folder.Get(), NamingOf(m_folder.Get()));
 }
 
 FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& items)

@@ -447,3 +447,84 @@ INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, ScriptsInEveryCase, testing::ValuesI
                          [](const auto& param) {
                              return std::string(PlaceName(param.param.place)) + "_" + param.param.letterCase;
                          });
+
+namespace {
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+struct LengthCase
+{
+    Place place;
+    const char* name;
+    std::string added; // put before "a.txt"
+    bool fits;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << PlaceName(c.place) << "/" << c.name;
+}
+
+const std::string Cyrillic = "\xd0\xb6";        // ж: 2 bytes, 1 UTF-16 unit
+const std::string Deseret = "\xf0\x90\x90\x80"; // 𐐀: 4 bytes, 2 UTF-16 units
+
+// "a.txt" and what is added before it: exFAT and NTFS take 255 UTF-16 units, the disk 255 bytes,
+// and lowntfs-3g (which the NTFS that ignores case is mounted with) holds names to 255 bytes as well.
+const LengthCase LengthCases[] = {
+    {Place::ExFat, "Cyrillic255Units", Repeated(Cyrillic, 250), true},
+    {Place::ExFat, "Cyrillic256Units", Repeated(Cyrillic, 251), false},
+    {Place::ExFat, "Deseret255Units", Repeated(Deseret, 125), true},
+    {Place::ExFat, "Deseret257Units", Repeated(Deseret, 126), false},
+    {Place::Ntfs, "Cyrillic255Units", Repeated(Cyrillic, 250), true},
+    {Place::Ntfs, "Cyrillic256Units", Repeated(Cyrillic, 251), false},
+    {Place::NtfsIgnoreCase, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
+    {Place::NtfsIgnoreCase, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
+    {Place::Disk, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
+    {Place::Disk, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
+};
+
+} // namespace
+
+class NameLength : public testing::TestWithParam<LengthCase>
+{
+};
+
+// The limit is counted as the file system counts it: a name it takes is renamed, a longer one is
+// refused before any move, by the dry run and the real run alike.
+TEST_P(NameLength, CountsInTheFileSystemsOwnUnits)
+{
+    const LengthCase& c = GetParam();
+    if (c.place != Place::Disk) {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+    }
+    Playground playground(c.place);
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    ASSERT_TRUE(playground.Create("a.txt"));
+    const std::string newName = c.added + "a.txt";
+
+    const auto [dry, real] =
+        DryThenReal(playground.Path(), {"--mode", "add", "--add", c.added, "--at", "start"});
+    ExpectForeseen(dry, real);
+    if (c.fits) {
+        EXPECT_EQ(real.status, 0) << real.err;
+        EXPECT_EQ(real.out, "a.txt -> " + newName + "\n");
+        EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{newName});
+    } else {
+        EXPECT_EQ(real.status, 3);
+        EXPECT_NE(real.err.find("a.txt: not renamed: name too long for this file system"), std::string::npos)
+            << real.err;
+        EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{"a.txt"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, NameLength, testing::ValuesIn(LengthCases),
+                         [](const auto& param) {
+                             return std::string(PlaceName(param.param.place)) + "_" + param.param.name;
+                         });
