@@ -173,25 +173,28 @@ std::string TextOfFile(const std::string& path)
 }
 
 // What a FUSE daemon that names no subtype of its own (exfat-fuse, ntfs-3g) serves, from the
-// volume it reads: the signature in the boot sector of its device or image, or, where that cannot
-// be read (a device that only root reads), the type udev found on the device.
+// volume it reads, a device or an image file (nothing else is opened, so that no pipe blocks): the
+// signature in its boot sector, or, where that cannot be read (a device that only root reads), the
+// type udev found on the device.
 std::string FuseVolumeType(const std::string& source)
 {
+    struct stat volume
+    {
+    };
+    if (stat(source.c_str(), &volume) != 0 || !(S_ISREG(volume.st_mode) || S_ISBLK(volume.st_mode)))
+        return {};
     char boot[11] = {};
-    const Descriptor volume(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (volume.Get() >= 0 && pread(volume.Get(), boot, sizeof boot, 0) == sizeof boot) {
+    const Descriptor reading(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (reading.Get() >= 0 && pread(reading.Get(), boot, sizeof boot, 0) == sizeof boot) {
         const std::string_view signature(boot + 3, 8);
         if (signature == "EXFAT   ")
             return "exfat";
         return signature == "NTFS    " ? "ntfs" : "";
     }
-    struct stat device
-    {
-    };
-    if (stat(source.c_str(), &device) != 0 || !S_ISBLK(device.st_mode))
+    if (!S_ISBLK(volume.st_mode))
         return {};
-    const std::string udev = TextOfFile("/run/udev/data/b" + std::to_string(major(device.st_rdev)) + ":" +
-                                        std::to_string(minor(device.st_rdev)));
+    const std::string udev = TextOfFile("/run/udev/data/b" + std::to_string(major(volume.st_rdev)) + ":" +
+                                        std::to_string(minor(volume.st_rdev)));
     static const std::string key = "\nE:ID_FS_TYPE=";
     const std::size_t found = ('\n' + udev).find(key);
     if (found == std::string::npos)
