@@ -193,7 +193,7 @@ public:
     }
     bool IsFolder(const std::string& path) override { return m_fileSystem.IsFolder(path); }
     std::optional<EntryKind> Lookup(const std::string& name) override { return m_fileSystem.Lookup(name); }
-    std::size_t NameMax() override { return m_fileSystem.NameMax(); }
+    NameLimit NameMax() override { return m_fileSystem.NameMax(); }
 
 private:
     FileSystem& m_fileSystem;

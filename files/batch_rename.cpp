@@ -108,14 +108,14 @@ bool NumberedNamesAreHidden(const std::string& hiddenName)
 // these by construction. A hidden name that is taken is no refusal when numbering is on and its
 // numbered variant, like " (1).htaccess", is not hidden.
 std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const std::string& newName,
-                                             std::size_t nameMax, bool numbering, FolderState& folder)
+                                             const NameLimit& nameLimit, bool numbering, FolderState& folder)
 {
     if (newName.empty() || newName == "." || newName == "..")
         return Refusal(oldName, newName, 0, RefusalReason::InvalidName);
     if (newName.starts_with('.') && !oldName.starts_with('.') &&
         !(numbering && HoldsFile(folder, newName) && !NumberedNamesAreHidden(newName)))
         return Refusal(oldName, newName, 0, RefusalReason::WouldBeHidden);
-    if (newName.size() > nameMax)
+    if (!nameLimit.Admits(newName))
         return Refusal(oldName, newName, ENAMETOOLONG, RefusalReason::NameTooLong);
     return std::nullopt;
 }
@@ -124,13 +124,13 @@ std::optional<EntryResult> RefusalBeforeMove(const std::string& oldName, const s
 // one whose name no entry bears. An entry of any kind (a file, a folder, a link) that bears a
 // numbered name takes only its own number: the next one is tried.
 EntryResult MoveToNumberedName(const std::string& oldName, const std::string& newName, const Text& newText,
-                               FolderState& folder, CollisionNumbers& numbers, std::size_t nameMax)
+                               FolderState& folder, CollisionNumbers& numbers, const NameLimit& nameLimit)
 {
     const CollisionNumbers::Split& split = numbers.SplitOf(newName, newText);
     const std::string& key = split.key;
     for (uint64_t n = numbers.LowestPossiblyFree(key);; ++n) {
         const std::string candidate = NumberedName(split.stem, n, split.extension);
-        if (candidate.size() > nameMax)
+        if (!nameLimit.Admits(candidate))
             return Refusal(oldName, candidate, ENAMETOOLONG, RefusalReason::NameTooLong);
         // The file's own name, in any letter case, is taken by the file itself; a move there would
         // find the file and, where case is ignored, succeed.
@@ -204,7 +204,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
     if (keepsEveryResult)
         report.entries.reserve(names.size());
     const NameBuilder builder(NormalisedOptions(options), names.size());
-    const std::size_t nameMax = folder.NameMax();
+    const NameLimit nameLimit = folder.NameMax();
     CollisionNumbers numbers;
     if (events)
         events->WalkStarted(names.size());
@@ -264,7 +264,8 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
             record();
             continue;
         }
-        if (auto refused = RefusalBeforeMove(oldName, newName, nameMax, options.NumberOnCollision, folder)) {
+        if (auto refused =
+                RefusalBeforeMove(oldName, newName, nameLimit, options.NumberOnCollision, folder)) {
             result = std::move(*refused);
             record();
             continue;
@@ -282,7 +283,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         else if (!options.NumberOnCollision)
             result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
         else
-            result = MoveToNumberedName(oldName, newName, newText, folder, numbers, nameMax);
+            result = MoveToNumberedName(oldName, newName, newText, folder, numbers, nameLimit);
         if (result.outcome == EntryOutcome::Renamed) {
             numbers.NameFreed(oldName);
             // A file the walk moved to a name is never one it moves later: each listed name comes
@@ -316,7 +317,7 @@ FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts f
 
 std::string FolderPicture::Key(const std::string& name) const
 {
-    return m_facts.caseInsensitive ? EncodeName(LowerAnsi(DecodeName(name))) : name;
+    return m_facts.caseInsensitive ? CaseKey(name, m_facts.folding) : name;
 }
 
 std::optional<EntryKind> FolderPicture::Lookup(const std::string& name)
@@ -334,7 +335,7 @@ int FolderPicture::Move(const std::string& from, const std::string& to)
     const auto source = m_entries.find(Key(from));
     if (source == m_entries.end() || to.empty())
         return ENOENT;
-    if (to.size() > m_facts.nameMax)
+    if (!m_facts.nameLimit.Admits(to))
         return ENAMETOOLONG;
     if (m_facts.writeError == EROFS)
         return EROFS;

@@ -140,7 +140,7 @@ public:
                            EntryRefusal entryRefusal = {});
     std::optional<EntryKind> Lookup(const std::string& name) override;
     int Move(const std::string& from, const std::string& to) override;
-    std::size_t NameMax() override { return m_facts.nameMax; }
+    NameLimit NameMax() override { return m_facts.nameLimit; }
 
 private:
     std::string Key(const std::string& name) const;

@@ -2,6 +2,8 @@
 
 #include "files/descriptor.h"
 #include "files/no_replace_move.h"
+#include "rules/case_mapping.h"
+#include "rules/text.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -99,6 +101,17 @@ struct EntryIdentity
     friend bool operator==(const EntryIdentity&, const EntryIdentity&) = default;
 };
 
+/// The longest name a file system takes, in the units it counts: bytes, or the UTF-16 units that
+/// exFAT, NTFS and vfat store names in (255 of them, which Cyrillic letters fill with 510 bytes).
+struct NameLimit
+{
+    std::size_t max = 255;
+    bool utf16 = false;
+
+    std::size_t LengthOf(std::string_view name) const { return utf16 ? Utf16Length(name) : name.size(); }
+    bool Admits(std::string_view name) const { return LengthOf(name) <= max; }
+};
+
 /// The part of a folder that a batch walk needs: what bears a name, and a move that never
 /// replaces. Names are relative to the folder.
 class FolderState
@@ -110,8 +123,8 @@ public:
     /// Moves an entry to a new name without ever replacing an existing one. Returns 0 or the errno
     /// of the refusal (EEXIST when the new name is taken).
     virtual int Move(const std::string& from, const std::string& to) = 0;
-    /// The longest name, in bytes, that the folder's file system takes.
-    virtual std::size_t NameMax() { return 255; }
+    /// The longest name that the folder's file system takes.
+    virtual NameLimit NameMax() { return {}; }
     /// The identity of the entry `name` (not followed if a link), or nothing when none bears it.
     virtual std::optional<EntryIdentity> IdentityOf(const std::string& /*name*/) { return std::nullopt; }
     /// Removes the name `name` when it and `other` are two names of one regular file (same device
@@ -128,16 +141,18 @@ public:
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
-/// changed at all, the file system's name limit and whether it tells letter case apart.
+/// changed at all, the file system's name limit and whether and how it tells letter case apart.
 struct FolderFacts
 {
     /// 0 when entries of the folder may be renamed; else the errno every move gets (EROFS for a
     /// read-only file system, EACCES without write and search permission, EPERM for an immutable
     /// or append-only folder).
     int writeError = 0;
-    std::size_t nameMax = 255;
+    NameLimit nameLimit = {};
     /// True when two spellings that differ only in letter case name one entry.
     bool caseInsensitive = false;
+    /// Which spellings name one entry where case is ignored.
+    CaseFolding folding = CaseFolding::Lower;
 };
 
 /// Who may move a folder's entries beyond its write permission, asked once for many entries: the
@@ -222,13 +237,14 @@ public:
     /// Symbolic links move themselves. A change of letter case only, on a folder where both spellings
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
-    std::size_t NameMax() override;
+    NameLimit NameMax() override;
     bool UsedPlaceholders() const override { return m_placeholders.used; }
     void RecordPlaceholders(PlaceholderRecord record) override;
     int RemoveSecondName(const std::string& name, const std::string& other) override;
     int RemoveEmptyFile(const std::string& name) override;
 
 private:
+    /// Whether the folder that would hold `to` takes `from` and `to` for two spellings of one name.
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
     /// Whether the folder held keeps inode numbers across a move (FUSE file systems may not).
     bool InodesKept();
@@ -241,6 +257,9 @@ private:
     int m_readError = 0;
     /// Who may move the folder's entries, asked once per folder held.
     std::optional<MoveRights> m_rights;
+    /// How the folder held compares names where its file system ignores letter case, learnt on the
+    /// first move that met a taken name.
+    std::optional<CaseFolding> m_heldFolding;
     /// Per folder (device and inode): whether its lookups ignore letter case, learnt on the first
     /// case-only move that met its own other spelling.
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;

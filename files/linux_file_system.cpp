@@ -3,6 +3,7 @@
 #include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
+#include "files/volumes.h"
 #include "rules/case_mapping.h"
 
 #include <algorithm>
@@ -11,11 +12,15 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/magic.h>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -129,11 +134,6 @@ bool FolderHoldsExactly(int folder, const std::string& name)
     return found || error != 0;
 }
 
-bool DifferOnlyInCase(const std::string& a, const std::string& b)
-{
-    return a != b && SameIgnoringCase(a, b);
-}
-
 // The immutable and append-only flags (chattr +i, +a) forbid renaming an entry, and every change
 // of a folder that bears them.
 bool HasProtectionFlags(const struct statx& info)
@@ -162,19 +162,128 @@ std::optional<std::string> OtherSpelling(const std::string& name)
     return EncodeName(upper != text ? upper : lower);
 }
 
-std::size_t NameMaxOf(int folder)
+std::string PathOfFolder(int folder, const std::string& given, const std::string& base);
+
+std::string TextOfFile(const std::string& path)
 {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What a FUSE daemon that names no subtype of its own (exfat-fuse, ntfs-3g) serves, from the
+// volume it reads, a device or an image file (nothing else is opened, so that no pipe blocks): the
+// signature in its boot sector, or, where that cannot be read (a device that only root reads), the
+// type udev found on the device.
+std::string FuseVolumeType(const std::string& source)
+{
+    struct stat volume
+    {
+    };
+    if (stat(source.c_str(), &volume) != 0 || !(S_ISREG(volume.st_mode) || S_ISBLK(volume.st_mode)))
+        return {};
+    char boot[11] = {};
+    const Descriptor reading(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (reading.Get() >= 0 && pread(reading.Get(), boot, sizeof boot, 0) == sizeof boot) {
+        const std::string_view signature(boot + 3, 8);
+        if (signature == "EXFAT   ")
+            return "exfat";
+        return signature == "NTFS    " ? "ntfs" : "";
+    }
+    if (!S_ISBLK(volume.st_mode))
+        return {};
+    const std::string udev = TextOfFile("/run/udev/data/b" + std::to_string(major(volume.st_rdev)) + ":" +
+                                        std::to_string(minor(volume.st_rdev)));
+    static const std::string key = "\nE:ID_FS_TYPE=";
+    const std::size_t found = ('\n' + udev).find(key);
+    if (found == std::string::npos)
+        return {};
+    const std::size_t start = found + key.size() - 1;
+    return udev.substr(start, udev.find('\n', start) - start);
+}
+
+// The type of the file system that holds the folder: the kernel's own where it tells it, else the
+// FUSE subtype ("fuse.sshfs"), or what the volume of a daemon that names none holds.
+std::string FileSystemTypeOf(int folder)
+{
+    struct statfs volume
+    {
+    };
+    if (fstatfs(folder, &volume) != 0)
+        return {};
+    switch (volume.f_type) {
+    case EXFAT_SUPER_MAGIC:
+        return "exfat";
+    case MSDOS_SUPER_MAGIC:
+        return "vfat";
+    case 0x7366746e: // ntfs3
+        return "ntfs3";
+    case FUSE_SUPER_MAGIC:
+        break;
+    default:
+        return {};
+    }
+    const std::vector<Volume> volumes = ParseMountInfo(TextOfFile("/proc/self/mountinfo"));
+    const auto found = VolumeOf(volumes, PathOfFolder(folder, "", ""));
+    if (!found)
+        return {};
+    const std::string& type = volumes[*found].fileSystemType;
+    const std::size_t dot = type.find('.');
+    return dot != std::string::npos ? type.substr(dot + 1) : FuseVolumeType(volumes[*found].device);
+}
+
+// How a file system compares names where it ignores letter case, and whether it counts their
+// length in UTF-16 units. exFAT and NTFS compare by the up-case table on the volume; vfat
+// lower-cases byte by byte in its I/O character set, which with UTF-8 names reaches only the ASCII
+// letters. All three store names in UTF-16 and limit them to 255 units. Any other file system is
+// taken to lower-case whole code points and to count bytes.
+struct Naming
+{
+    CaseFolding folding = CaseFolding::Lower;
+    bool utf16 = false;
+};
+
+Naming NamingOf(int folder)
+{
+    const std::string type = FileSystemTypeOf(folder);
+    if (type == "exfat" || type == "exfat-fuse")
+        return {CaseFolding::ExFatUpcase, true};
+    if (type == "ntfs" || type == "ntfs3" || type == "ntfs-3g" || type == "lowntfs-3g")
+        return {CaseFolding::NtfsUpcase, true};
+    if (type == "vfat")
+        return {CaseFolding::AsciiOnly, true};
+    return {};
+}
+
+// The limit in UTF-16 units where the file system counts them; a daemon may hold names to 255 bytes
+// besides (lowntfs-3g does), which a look-up of a name of 256 bytes in fewer units tells: it
+// refuses the length, where the others find nothing.
+NameLimit NameLimitOf(int folder, const Naming& naming)
+{
+    if (naming.utf16) {
+        std::string probe;
+        for (int i = 0; i < 128; ++i)
+            probe += "\xd0\xb6"; // ж, one unit in two bytes
+        struct stat info
+        {
+        };
+        if (fstatat(folder, probe.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENAMETOOLONG)
+            return {255, true};
+    }
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const long limit = own >= 0 ? fpathconf(own, _PC_NAME_MAX) : -1;
     if (own >= 0)
         close(own);
-    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    return {limit > 0 ? static_cast<std::size_t>(limit) : 255, false};
 }
 
 FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
 {
     FolderFacts facts;
-    facts.nameMax = NameMaxOf(folder);
+    const Naming naming = NamingOf(folder);
+    facts.nameLimit = NameLimitOf(folder, naming);
+    facts.folding = naming.folding;
     const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct statvfs volume
     {
@@ -304,6 +413,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_rights.reset();
     m_inodesKept.reset();
     m_placeholders.used = false;
+    m_heldFolding.reset();
 }
 
 std::vector<FolderItem> LinuxFileSystem::ReadCurrentFolder()
@@ -456,7 +566,7 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
     const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_placeholders);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
-    if (error == EEXIST && DifferOnlyInCase(from, to) && FolderIgnoresCase(from, to))
+    if (error == EEXIST && from != to && FolderIgnoresCase(from, to))
         return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_placeholders);
     return error;
 }
@@ -464,13 +574,24 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
 {
     // `to` may be a path: the folder asked about is the one that would hold it.
-    const std::string name = to.substr(to.rfind('/') + 1); // npos + 1 is 0: the whole of `to`
+    const std::size_t slash = to.rfind('/');
+    const std::string name = to.substr(slash + 1); // npos + 1 is 0: the whole of `to`
+    // Most moves stay in the folder held, whose way of comparing names is learnt once: a new name
+    // that is no other spelling of the old one is told without opening anything.
+    if (slash == std::string::npos) {
+        if (!m_heldFolding)
+            m_heldFolding = NamingOf(m_folder.Get()).folding;
+        if (!SameIgnoringCase(from, to, *m_heldFolding))
+            return false;
+    }
     const Descriptor folder(
         openat(m_folder.Get(), FolderOfPath(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info
     {
     };
     if (folder.Get() < 0 || fstat(folder.Get(), &info) != 0)
+        return false;
+    if (slash != std::string::npos && !SameIgnoringCase(from, to, NamingOf(folder.Get()).folding))
         return false;
     const auto key =
         std::make_pair(static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino));
@@ -483,9 +604,9 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
     return ignoresCase;
 }
 
-std::size_t LinuxFileSystem::NameMax()
+NameLimit LinuxFileSystem::NameMax()
 {
-    return NameMaxOf(m_folder.Get());
+    return NameLimitOf(m_folder.Get(), NamingOf(m_folder.Get()));
 }
 
 FolderFacts LinuxFileSystem::CurrentFolderFacts(const std::vector<FolderItem>& items)

@@ -1,5 +1,7 @@
 #include "rules/case_mapping.h"
 
+#include "rules/upcase_tables.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -45,17 +47,44 @@ Text LowerAnsi(std::u32string_view text)
     return result;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
+std::string CaseKey(std::string_view name, CaseFolding folding)
+{
+    switch (folding) {
+    case CaseFolding::Lower:
+        return EncodeName(LowerAnsi(DecodeName(name)));
+    case CaseFolding::AsciiOnly: {
+        std::string key(name);
+        for (char& c : key)
+            c = AsciiLower(c);
+        return key;
+    }
+    case CaseFolding::ExFatUpcase:
+    case CaseFolding::NtfsUpcase:
+        break;
+    }
+    // Outside the first 65536 code points a character is two UTF-16 units, surrogates, which the
+    // tables leave alone: such characters count only as they are.
+    const auto upcase = folding == CaseFolding::ExFatUpcase ? ExFatUpcase : NtfsUpcase;
+    Text key = DecodeName(name);
+    for (char32_t& c : key) {
+        if (c <= 0xFFFF)
+            c = upcase(static_cast<char16_t>(c));
+    }
+    return EncodeName(key);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b, CaseFolding folding)
 {
     if (a == b)
         return true;
     // ASCII names decode to themselves, and only their letters A-Z change: no decoding needed.
-    // A name with other bytes may still match one without (U+212A, the Kelvin sign, lowers to "k").
+    // A name with other bytes may still match one without (U+212A, the Kelvin sign, lowers to "k");
+    // no up-case table makes any other character an ASCII one.
     if (IsAsciiName(a) && IsAsciiName(b)) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](char x, char y) { return LowerChar(char32_t(x)) == LowerChar(char32_t(y)); });
+                          [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
     }
-    return LowerAnsi(DecodeName(a)) == LowerAnsi(DecodeName(b));
+    return CaseKey(a, folding) == CaseKey(b, folding);
 }
 
 } // namespace quillory

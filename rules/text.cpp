@@ -124,6 +124,17 @@ Text DecodeName(std::string_view bytes)
     return text;
 }
 
+size_t Utf16Length(std::string_view bytes)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        i += DecodeOne(bytes, i, c);
+        length += c > 0xFFFF ? 2 : 1;
+    }
+    return length;
+}
+
 std::string EncodeName(std::u32string_view text)
 {
     std::string bytes;

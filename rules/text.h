@@ -16,6 +16,10 @@ Text DecodeName(std::string_view bytes);
 /// starts no valid sequence), and how many bytes it takes: a step of decoding, without a Text.
 size_t DecodeOne(std::string_view bytes, size_t i, char32_t& c);
 
+/// The length of a name in UTF-16 units, as exFAT, NTFS and vfat store names: two for a code point
+/// beyond U+FFFF, one for any other, and one for each undecodable byte.
+size_t Utf16Length(std::string_view bytes);
+
 /// Encodes a text as UTF-8; opaque code points turn back into the bytes they stand for.
 std::string EncodeName(std::u32string_view text);
 

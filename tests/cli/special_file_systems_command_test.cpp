@@ -324,3 +324,218 @@ INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, DryRunProperty,
                          testing::Values(Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase,
                                          Place::BindFs),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });
+
+namespace {
+
+// The spellings of one letter in a script, which file systems that ignore case take for one name
+// or for two by rules of their own: an NTFS or exFAT volume by the up-case table it carries,
+// which keeps the dotless ı, the long ſ, the micro sign and the title-case ǅ apart from I, S, Μ
+// and Ǆ, and upper-cases only one UTF-16 unit at a time.
+const std::vector<std::string> LetterGroups = {
+    "aA",     "éÉ",       "ÿŸ",       "ıIiİ",   "ſSs", "ßẞ",     "ǅǄǆ",    "ǈǇǉ", "ƀɃ",  "ⱥȺ",   "ɐⱯ", "ɫⱢ",
+    "ꞔꟄ", "σΣς",      "ͷͶ",       "ͱͰ",     "ͳͲ",  "µΜμ",    "ϐΒβ",    "ϑΘθ", "άΆ",  "жЖ",   "ёЁ", "ӏӀ",
+    "ԗԖ",     "ԧԦ",       "աԱ",       "აᲐ", "ⴀႠ",  "ꭰᎠ", "ᏸᏰ", "ⰰⰀ",  "ⲁⲀ",  "ａＡ", "ⅰⅠ", "ⓐⒶ",
+    "𐐨𐐀",     "𐓘𐒰", "𞤢𞤀", "Kk",     "Ωω",  "Åå",     "ǳǲǱ",    "ǰJ̌",  "ŉʼN", "ﬀFF",  "ΐΪ́",
+};
+
+// The code points of a group, each as its own UTF-8 text.
+std::vector<std::string> Letters(const std::string& group)
+{
+    std::vector<std::string> letters;
+    for (size_t i = 0; i < group.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(group[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        letters.push_back(group.substr(i, length));
+        i += length;
+    }
+    return letters;
+}
+
+// Names from every group: each spelling alone before "q.txt", and all spellings in one name.
+std::vector<std::string> ScriptNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& group : LetterGroups) {
+        for (const std::string& letter : Letters(group))
+            names.push_back(letter + "q.txt");
+        names.push_back(group + ".txt");
+    }
+    return names;
+}
+
+// Each old name and what a run does with it: its line on standard output ("OLD -> NEW") or error
+// ("quillory-rename: OLD: not renamed: ..."), by the old name.
+std::map<std::string, std::string> OutcomesByName(const std::string& out, const std::string& notRenamed)
+{
+    std::map<std::string, std::string> outcomes;
+    for (const std::string& line : Lines(out))
+        outcomes[line.substr(0, line.find(" -> "))] = line;
+    static const std::string prefix = "quillory-rename: ";
+    for (const std::string& line : Lines(notRenamed))
+        outcomes[line.substr(prefix.size(), line.find(": not renamed: ") - prefix.size())] = line;
+    return outcomes;
+}
+
+struct CaseRun
+{
+    Place place;
+    const char* letterCase;
+};
+
+void PrintTo(const CaseRun& run, std::ostream* os)
+{
+    *os << PlaceName(run.place) << "/" << run.letterCase;
+}
+
+} // namespace
+
+class ScriptsInEveryCase : public testing::TestWithParam<CaseRun>
+{
+};
+
+// Names from many scripts, upper-cased and lower-cased: outcome by outcome the dry run foresees
+// the real run, a number is given only where another file bears the new name, and no file is lost.
+TEST_P(ScriptsInEveryCase, DryRunForeseesEachOutcome)
+{
+    if (GetParam().place != Place::Disk) {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+    }
+    Playground playground(GetParam().place);
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    // A name the file system already bears in another spelling is not made.
+    size_t made = 0;
+    for (const std::string& name : ScriptNames())
+        made += playground.Create(name) ? 1 : 0;
+    const auto before = playground.Contents();
+    ASSERT_EQ(before.size(), made);
+
+    const auto [dry, real] =
+        DryThenReal(playground.Path(), {"--mode", "case", "--case", GetParam().letterCase});
+    ExpectForeseen(dry, real);
+    const ForeseenRun foreseen = ForeseenByDryRun(dry.out);
+    const auto dryOutcomes = OutcomesByName(foreseen.out, foreseen.notRenamed);
+    const auto realOutcomes = OutcomesByName(real.out, NotRenamedLines(real.err));
+    std::vector<std::string> differing;
+    for (const auto& [name, content] : before) {
+        const auto dryOutcome = dryOutcomes.find(name);
+        const auto realOutcome = realOutcomes.find(name);
+        if ((dryOutcome == dryOutcomes.end()) != (realOutcome == realOutcomes.end()) ||
+            (dryOutcome != dryOutcomes.end() && dryOutcome->second != realOutcome->second))
+            differing.push_back(name);
+    }
+    EXPECT_EQ(differing, std::vector<std::string>{}) << differing.size() << " of " << made << " differ";
+
+    // A numbered name «stem (N).txt» means «stem.txt» was another file's: it still is, as nothing
+    // moves away from a name that a case change gives.
+    for (const std::string& line : Lines(real.out)) {
+        const std::string newName = line.substr(line.find(" -> ") + 4);
+        const size_t number = newName.rfind(" (");
+        if (number == std::string::npos)
+            continue;
+        const std::string plain = newName.substr(0, number) + newName.substr(newName.find(')', number) + 1);
+        const std::string holder = ReadWholeFile(playground.Path() + "/" + plain);
+        EXPECT_FALSE(holder.empty()) << line << ": nothing bears " << plain;
+        EXPECT_NE(holder, ReadWholeFile(playground.Path() + "/" + newName)) << line << ": needed no number";
+    }
+    EXPECT_EQ(Values(playground.StoredContents()), Values(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, ScriptsInEveryCase, testing::ValuesIn([] {
+                             std::vector<CaseRun> runs;
+                             for (const Place place : {Place::Disk, Place::ExFat, Place::Ntfs,
+                                                       Place::NtfsIgnoreCase, Place::BindFs})
+                                 for (const char* letterCase : {"upper", "lower"})
+                                     runs.push_back({place, letterCase});
+                             return runs;
+                         }()),
+                         [](const auto& param) {
+                             return std::string(PlaceName(param.param.place)) + "_" + param.param.letterCase;
+                         });
+
+namespace {
+
+std::string Repeated(const std::string& text, int count)
+{
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+struct LengthCase
+{
+    Place place;
+    const char* name;
+    std::string added; // put before "a.txt"
+    bool fits;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << PlaceName(c.place) << "/" << c.name;
+}
+
+const std::string Cyrillic = "\xd0\xb6";        // ж: 2 bytes, 1 UTF-16 unit
+const std::string Deseret = "\xf0\x90\x90\x80"; // 𐐀: 4 bytes, 2 UTF-16 units
+
+// "a.txt" and what is added before it: exFAT and NTFS take 255 UTF-16 units, the disk 255 bytes,
+// and lowntfs-3g (which the NTFS that ignores case is mounted with) holds names to 255 bytes as well.
+const LengthCase LengthCases[] = {
+    {Place::ExFat, "Cyrillic255Units", Repeated(Cyrillic, 250), true},
+    {Place::ExFat, "Cyrillic256Units", Repeated(Cyrillic, 251), false},
+    {Place::ExFat, "Deseret255Units", Repeated(Deseret, 125), true},
+    {Place::ExFat, "Deseret257Units", Repeated(Deseret, 126), false},
+    {Place::Ntfs, "Cyrillic255Units", Repeated(Cyrillic, 250), true},
+    {Place::Ntfs, "Cyrillic256Units", Repeated(Cyrillic, 251), false},
+    {Place::NtfsIgnoreCase, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
+    {Place::NtfsIgnoreCase, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
+    {Place::Disk, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
+    {Place::Disk, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
+};
+
+} // namespace
+
+class NameLength : public testing::TestWithParam<LengthCase>
+{
+};
+
+// The limit is counted as the file system counts it: a name it takes is renamed, a longer one is
+// refused before any move, by the dry run and the real run alike.
+TEST_P(NameLength, CountsInTheFileSystemsOwnUnits)
+{
+    const LengthCase& c = GetParam();
+    if (c.place != Place::Disk) {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+    }
+    Playground playground(c.place);
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    ASSERT_TRUE(playground.Create("a.txt"));
+    const std::string newName = c.added + "a.txt";
+
+    const auto [dry, real] =
+        DryThenReal(playground.Path(), {"--mode", "add", "--add", c.added, "--at", "start"});
+    ExpectForeseen(dry, real);
+    if (c.fits) {
+        EXPECT_EQ(real.status, 0) << real.err;
+        EXPECT_EQ(real.out, "a.txt -> " + newName + "\n");
+        EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{newName});
+    } else {
+        EXPECT_EQ(real.status, 3);
+        EXPECT_NE(real.err.find("a.txt: not renamed: name too long for this file system"), std::string::npos)
+            << real.err;
+        EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{"a.txt"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, NameLength, testing::ValuesIn(LengthCases),
+                         [](const auto& param) {
+                             return std::string(PlaceName(param.param.place)) + "_" + param.param.name;
+                         });

@@ -39,14 +39,21 @@ struct FileSystemCase
     int hardLink;            // errno of link(); 0 when it works
     OtherCase otherCase;
     bool caseOnlyRenameTakes; // rename("a.txt", "A.TXT") changes the name on disk
+    // What the program learns of the file system: which spellings are one name where case is
+    // ignored, and whether names are limited in UTF-16 units (255) rather than bytes.
+    quillory::CaseFolding folding;
+    bool utf16Names;
 };
 
 const FileSystemCase FileSystemCases[] = {
-    {MountKind::ExFat, EINVAL, EPERM, OtherCase::OwnInodeNumber, true},
-    {MountKind::Ntfs, EINVAL, 0, OtherCase::NotFound, true},
+    {MountKind::ExFat, EINVAL, EPERM, OtherCase::OwnInodeNumber, true, quillory::CaseFolding::ExFatUpcase,
+     true},
+    {MountKind::Ntfs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::NtfsUpcase, true},
     // Reports success and changes nothing: a case-only rename must go through a temporary name.
-    {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false},
-    {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true},
+    // lowntfs-3g holds names to 255 bytes besides the 255 UTF-16 units of NTFS.
+    {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false,
+     quillory::CaseFolding::NtfsUpcase, false},
+    {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
 };
 
 // The test name: the file system's name with what gtest does not allow made underscores.
@@ -172,6 +179,23 @@ TEST_P(SpecialFileSystemTest, AnswersTheMoveCallsAsTheTableSays)
     const char* nameOnDisk = expected.caseOnlyRenameTakes ? "A.TXT" : "a.txt";
     EXPECT_EQ(Names(mount.Path()), (std::set<std::string>{nameOnDisk, "b.txt"}));
     EXPECT_EQ(Read(at(nameOnDisk)), "a");
+}
+
+// The daemons of exFAT and NTFS name no subtype in the mount table: the program tells them by
+// their volumes.
+TEST_P(SpecialFileSystemTest, ProgramLearnsHowNamesAreComparedAndMeasured)
+{
+    const FileSystemCase& expected = GetParam();
+    FuseMount mount(expected.kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    Write(mount.Path() + "/a.txt", "a");
+    quillory::LinuxFileSystem fileSystem(mount.Path());
+    const quillory::FolderFacts facts = fileSystem.CurrentFolderFacts(fileSystem.ReadCurrentFolder());
+    EXPECT_EQ(facts.caseInsensitive, expected.otherCase != OtherCase::NotFound);
+    EXPECT_EQ(facts.folding, expected.folding);
+    EXPECT_EQ(facts.nameLimit.utf16, expected.utf16Names);
+    EXPECT_EQ(facts.nameLimit.max, 255U);
+    EXPECT_EQ(fileSystem.NameMax().utf16, expected.utf16Names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileSystemTest, testing::ValuesIn(FileSystemCases), KindName);

@@ -90,6 +90,64 @@ TEST(CaseMapping, SameIgnoringCaseComparesNamesAsACaseBlindFolderDoes)
     }
 }
 
+// Each pair of names as each kind of case-blind file system takes it: one name (true) or two.
+// exFAT and NTFS volumes upper-case one UTF-16 unit at a time by the table they carry, which is
+// not Unicode's mapping; vfat with UTF-8 names folds the ASCII letters only.
+TEST(CaseMapping, SameIgnoringCaseFollowsEachFileSystemsFolding)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool lower, exFat, ntfs, ascii;
+    } cases[] = {
+        {"Report.TXT", "report.txt", true, true, true, true},
+        {"a@", "A`", false, false, false, false},
+        {"\xd0\xb6.txt", "\xd0\x96.TXT", true, true, true, false},           // ж, Ж
+        {"\xef\xbd\x81", "\xef\xbc\xa1", true, true, true, false},           // fullwidth ａ, Ａ
+        {"\xe2\xb1\xa5", "\xc8\xba", true, true, true, false},               // ⱥ, Ⱥ
+        {"\xc7\x86q", "\xc7\x84Q", true, true, true, false},                 // ǆq, ǄQ
+        {"\xc7\x85q", "\xc7\x84Q", true, false, false, false},               // title-case ǅ stays
+        {"\xc4\xb1q", "IQ", false, false, false, false},                     // dotless ı stays
+        {"iq", "\xc4\xb0Q", true, false, false, false},                      // İ lowers to i only
+        {"\xc3\x9f", "\xe1\xba\x9e", true, false, false, false},             // ß, ẞ
+        {"\xcf\x83\xcf\x82", "\xce\xa3\xce\xa3", false, true, false, false}, // σς, ΣΣ
+        {"\xcd\xb7", "\xcd\xb6", true, false, true, false},                  // ͷ, Ͷ: NTFS only
+        {"\xe1\x83\x90", "\xe1\xb2\x90", true, false, false, false},         // Georgian ა, Ა
+        {"\xf0\x90\x90\xa8", "\xf0\x90\x90\x80", true, false, false, false}, // 𐐨, 𐐀: two units each
+        {"\xe2\x84\xaa.txt", "k.txt", true, false, false, false},            // the Kelvin sign
+        {"caf\xe9", "CAF\xc9", false, false, false, false},                  // opaque bytes keep their case
+        {"caf\xe9", "CAF\xe9", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [folding, same] :
+             {std::pair{CaseFolding::Lower, c.lower}, std::pair{CaseFolding::ExFatUpcase, c.exFat},
+              std::pair{CaseFolding::NtfsUpcase, c.ntfs}, std::pair{CaseFolding::AsciiOnly, c.ascii}}) {
+            const int f = static_cast<int>(folding);
+            EXPECT_EQ(SameIgnoringCase(c.a, c.b, folding), same) << c.a << " / " << c.b << " by " << f;
+            EXPECT_EQ(SameIgnoringCase(c.b, c.a, folding), same) << c.b << " / " << c.a << " by " << f;
+            EXPECT_EQ(CaseKey(c.a, folding) == CaseKey(c.b, folding), same)
+                << c.a << " / " << c.b << " by " << f;
+        }
+    }
+}
+
+TEST(TextModel, Utf16LengthCountsTheUnitsOfEachCodePoint)
+{
+    const std::pair<std::string, size_t> cases[] = {
+        {"", 0},
+        {"abc.txt", 7},
+        {"\xd0\xb6\xd0\xb6", 2}, // two Cyrillic letters, four bytes
+        {"\xe6\x97\xa5", 1},     // 日
+        {"\xf0\x90\x90\x80"
+         "a",
+         3},             // 𐐀 is a surrogate pair
+        {"\xff\xfe", 2}, // undecodable bytes count one each
+    };
+    for (const auto& [name, length] : cases)
+        EXPECT_EQ(Utf16Length(name), length) << name;
+}
+
 struct ReplaceCase
 {
     const char* name;
