@@ -246,6 +246,8 @@ public:
 private:
     /// Whether the folder that would hold `to` takes `from` and `to` for two spellings of one name.
     bool FolderIgnoresCase(const std::string& from, const std::string& to);
+    /// Whether `from` and `to` both reach one entry of one name (one inode of a single link).
+    bool NameOfOneEntry(const std::string& from, const std::string& to);
     /// Whether the folder held keeps inode numbers across a move (FUSE file systems may not).
     bool InodesKept();
     /// What a relative path is taken from: the folder held, or the working folder when none is.

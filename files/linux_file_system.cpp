@@ -566,9 +566,24 @@ int LinuxFileSystem::Move(const std::string& from, const std::string& to)
     const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_placeholders);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
-    if (error == EEXIST && from != to && FolderIgnoresCase(from, to))
+    if (error == EEXIST && from != to && (NameOfOneEntry(from, to) || FolderIgnoresCase(from, to)))
         return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_placeholders);
     return error;
+}
+
+bool LinuxFileSystem::NameOfOneEntry(const std::string& from, const std::string& to)
+{
+    // One inode of a single link under both names is one entry; a folder's listing cannot always
+    // tell it (lowntfs-3g with ignore_case lists every name in lower case).
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
+    return fstatat(PathBase(), from.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstatat(PathBase(), to.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino && a.st_nlink == 1 && !S_ISDIR(a.st_mode);
 }
 
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)

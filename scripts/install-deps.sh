@@ -13,7 +13,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream libglib2.0-bin
     dpkg-dev file mandoc groff-base bash zsh fish
-    fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount
+    fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount strace
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(rename mmv hyperfine)

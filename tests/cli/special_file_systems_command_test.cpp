@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
+#include <sys/wait.h>
 
 namespace {
 
@@ -539,3 +541,106 @@ INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, NameLength, testing::ValuesIn(Length
                          [](const auto& param) {
                              return std::string(PlaceName(param.param.place)) + "_" + param.param.name;
                          });
+
+namespace {
+
+// Runs quillory-rename under strace, which kills it with SIGKILL at the `when`-th call of
+// `syscall`: the kill lands exactly between two steps of a move. Returns false when strace
+// cannot be run.
+bool RunKilledAt(const std::string& syscall, int when, const std::vector<std::string>& arguments)
+{
+    // The call is traced (into /dev/null): strace injects only into the calls it traces.
+    std::vector<std::string> words = {"strace",
+                                      "-f",
+                                      "-qq",
+                                      "-o",
+                                      "/dev/null",
+                                      "-e",
+                                      "inject=" + syscall + ":signal=KILL:when=" + std::to_string(when),
+                                      QUILLORY_RENAME};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execvp("strace", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+}
+
+bool StraceRuns()
+{
+    return RunKilledAt("renameat", 1000, {"--version"});
+}
+
+} // namespace
+
+class KilledAtEveryStep : public testing::TestWithParam<Place>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != Place::Disk) {
+            if (const auto reason = FuseUnavailableReason())
+                GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+        }
+        if (!StraceRuns())
+            GTEST_SKIP() << "strace cannot be run here";
+    }
+};
+
+// A batch with an undo log, killed at each step of each way a move is made here (the no-replace
+// rename, link and unlink, a placeholder and the rename onto it, and the temporary name of a case
+// change), then undone: every file is back under its old name with its content, once, and nothing
+// is left beside it: no second name, no placeholder, no temporary name.
+TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
+{
+    Playground playground(GetParam());
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    const std::vector<std::string> files = {"n1.txt", "n2.txt", "n3.txt"};
+    const std::pair<const char*, std::vector<std::string>> batches[] = {
+        {"prefix", {"--mode", "add", "--add", "Z", "--at", "start"}},
+        {"upper case", {"--mode", "case", "--case", "upper"}},
+    };
+    // Each call a move makes, up to the calls of its third file; a write is a line of the log.
+    const std::pair<const char*, int> steps[] = {
+        {"renameat2", 4}, {"renameat", 5}, {"linkat", 3}, {"unlinkat", 3}, {"write", 8}};
+    TempFolder logs;
+    for (const auto& [batch, options] : batches) {
+        for (const auto& [syscall, count] : steps) {
+            for (int when = 1; when <= count; ++when) {
+                SCOPED_TRACE(std::string(batch) + ", killed at " + syscall + " " + std::to_string(when));
+                for (const auto& [name, content] : playground.Contents())
+                    std::filesystem::remove(playground.Path() + "/" + name);
+                for (const std::string& file : files)
+                    ASSERT_TRUE(playground.Create(file)) << file;
+                const auto before = playground.Contents();
+                const std::string log = logs / (std::string(batch) + syscall + std::to_string(when));
+                std::vector<std::string> arguments = {playground.Path()};
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                arguments.insert(arguments.end(), {"--undo-log", log});
+                ASSERT_TRUE(RunKilledAt(syscall, when, arguments));
+                if (std::filesystem::exists(log)) {
+                    const ProcessResult undo = RunProcess({"--undo", log});
+                    EXPECT_TRUE(undo.status == 0) << undo.err;
+                }
+                EXPECT_EQ(playground.Contents(), before);
+            }
+        }
+    }
+}
+
+// exFAT and NTFS ignoring case are not in this table yet: killed between the making of a
+// placeholder and its line in the log, or between the two steps of a case change there, a batch
+// still leaves an empty placeholder or the file under its temporary name after the undo.
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, KilledAtEveryStep,
+                         testing::Values(Place::Disk, Place::Ntfs, Place::BindFs),
+                         [](const auto& param) { return std::string(PlaceName(param.param)); });
