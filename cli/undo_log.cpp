@@ -230,23 +230,28 @@ void UndoLogReader::ReadLine(std::string_view line)
     } else if (kind == "hold") {
         if (m_next != Next::Outcome)
             Refuse("a \"hold\" line without a \"try\" line before it");
-        const bool whole = fields.size() == 6;
-        const auto name = whole ? EntryName(fields[1]) : std::nullopt;
-        const auto inode = whole ? InodeNumber(fields[2]) : std::nullopt;
-        const auto born = whole ? SignedNumber(fields[3]) : std::nullopt;
-        const auto size = whole ? InodeNumber(fields[4]) : std::nullopt;
-        const auto modified = whole ? SignedNumber(fields[5]) : std::nullopt;
-        if (!name || !inode || !born || !size || !modified)
-            Refuse("a \"hold\" line needs a name, an inode number, a birth time, a size and a modification "
-                   "time");
+        const auto name = fields.size() == 2 ? EntryName(fields[1]) : std::nullopt;
+        if (!name)
+            Refuse("a \"hold\" line needs a name");
         if (name->starts_with('.') && !name->starts_with(TemporaryNamePrefix))
             Refuse(HiddenNameRefusal);
+        m_tried.placeholders.emplace_back(*name, std::nullopt);
+    } else if (kind == "held") {
+        if (m_next != Next::Outcome || m_tried.placeholders.empty() || m_tried.placeholders.back().second)
+            Refuse("a \"held\" line without a \"hold\" line before it");
+        const bool whole = fields.size() == 5;
+        const auto inode = whole ? InodeNumber(fields[1]) : std::nullopt;
+        const auto born = whole ? SignedNumber(fields[2]) : std::nullopt;
+        const auto size = whole ? InodeNumber(fields[3]) : std::nullopt;
+        const auto modified = whole ? SignedNumber(fields[4]) : std::nullopt;
+        if (!inode || !born || !size || !modified)
+            Refuse("a \"held\" line needs an inode number, a birth time, a size and a modification time");
         EntryIdentity identity;
         identity.inode = *inode;
         identity.bornNs = *born;
         identity.size = static_cast<std::int64_t>(*size);
         identity.modifiedNs = *modified;
-        m_tried.placeholders.emplace_back(*name, identity);
+        m_tried.placeholders.back().second = identity;
     } else if (kind == "done" || kind == "fail") {
         if (m_next != Next::Outcome)
             Refuse("\"" + std::string(kind) + "\" without a \"try\" line before it");
@@ -345,8 +350,12 @@ std::size_t RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem)
     if (!log.unfinished)
         return removed;
     for (const auto& [name, identity] : log.unfinished->placeholders) {
+        // Without its identity (the batch ended between making it and recording it), an empty
+        // file of one name there is taken for it.
         const std::optional<EntryIdentity> now = fileSystem.IdentityOf(name);
-        if (now && now->size == 0 && SameEntry(identity, *now) && fileSystem.RemoveEmptyFile(name) == 0)
+        const bool ours = now && now->kind == EntryKind::File && now->size == 0 &&
+                          (identity ? SameEntry(*identity, *now) : now->links == 1);
+        if (ours && fileSystem.RemoveEmptyFile(name) == 0)
             ++removed;
     }
     return removed;
@@ -391,11 +400,15 @@ bool UndoLogWriter::Try(const std::string& from, const std::string& to, const En
                  (identity.kind == EntryKind::Link ? "link" : "file") + '\n');
 }
 
-bool UndoLogWriter::Hold(const std::string& name, const EntryIdentity& identity)
+bool UndoLogWriter::Hold(const std::string& name)
 {
-    return Write("hold " + EscapeLogField(name) + ' ' + std::to_string(identity.inode) + ' ' +
-                 std::to_string(identity.bornNs) + ' ' + std::to_string(identity.size) + ' ' +
-                 std::to_string(identity.modifiedNs) + '\n');
+    return Write("hold " + EscapeLogField(name) + '\n');
+}
+
+bool UndoLogWriter::Held(const EntryIdentity& identity)
+{
+    return Write("held " + std::to_string(identity.inode) + ' ' + std::to_string(identity.bornNs) + ' ' +
+                 std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs) + '\n');
 }
 
 bool UndoLogWriter::Outcome(bool done)
@@ -432,8 +445,8 @@ bool UndoLogWriter::Write(std::string_view bytes)
 LoggedFileSystem::LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log)
     : m_fileSystem(fileSystem), m_log(log)
 {
-    m_fileSystem.RecordPlaceholders([this](const std::string& name, const EntryIdentity& identity) {
-        return m_log.Hold(name, identity);
+    m_fileSystem.RecordPlaceholders([this](const std::string& name, const EntryIdentity* identity) {
+        return identity ? m_log.Held(*identity) : m_log.Hold(name);
     });
 }
 

@@ -40,9 +40,10 @@ struct LoggedMove
 {
     MoveRecord move;
     bool inodeOnly = false;
-    /// The empty placeholders the move made for a new name ("hold" lines), where the file system
-    /// has neither the no-replace rename nor hard links: each name with the placeholder's identity.
-    std::vector<std::pair<std::string, EntryIdentity>> placeholders = {};
+    /// The empty placeholders the move made for a new name ("hold" and "held" lines), where the
+    /// file system has neither the no-replace rename nor hard links: each name with the
+    /// placeholder's identity, nothing where the batch ended between its making and its record.
+    std::vector<std::pair<std::string, std::optional<EntryIdentity>>> placeholders = {};
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
 
@@ -142,9 +143,11 @@ public:
     bool Start(const std::string& folder, const std::vector<MoveRecord>& plan);
     /// "try FROM TO INODE SIZE MTIME KIND": written before the move is attempted.
     bool Try(const std::string& from, const std::string& to, const EntryIdentity& identity);
-    /// "hold NAME INODE BTIME SIZE MTIME": a placeholder made for the move tried last, written
-    /// after it was made and before the move onto it.
-    bool Hold(const std::string& name, const EntryIdentity& identity);
+    /// "hold NAME": a placeholder about to be made for the move tried last.
+    bool Hold(const std::string& name);
+    /// "held INODE BTIME SIZE MTIME": the placeholder of the last "hold" line, made, before the
+    /// move onto it.
+    bool Held(const EntryIdentity& identity);
     /// "done" after the move tried last happened, "fail" after it was refused.
     bool Outcome(bool done);
     /// Flushes the log to the disk.

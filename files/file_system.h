@@ -201,9 +201,10 @@ public:
     /// hard links (exFAT through FUSE): a program writing into the folder at the same instant
     /// could replace that placeholder, and the move would then replace its file.
     virtual bool UsedPlaceholders() const { return false; }
-    /// Where a move must make a placeholder, `record(name, identity)` is called right after it is
-    /// made and before the entry moves onto it; false gives the move up (ECANCELED).
-    using PlaceholderRecord = std::function<bool(const std::string& name, const EntryIdentity& identity)>;
+    /// Where a move must make a placeholder, `record(name, nullptr)` is called right before it is
+    /// made and `record(name, &identity)` right after, before the entry moves onto it; false gives
+    /// the move up (ECANCELED).
+    using PlaceholderRecord = std::function<bool(const std::string& name, const EntryIdentity* identity)>;
     virtual void RecordPlaceholders(PlaceholderRecord /*record*/) {}
 };
 

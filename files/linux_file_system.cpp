@@ -511,12 +511,14 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
 void LinuxFileSystem::RecordPlaceholders(PlaceholderRecord record)
 {
     if (!record) {
+        m_placeholders.making = nullptr;
         m_placeholders.made = nullptr;
         return;
     }
+    m_placeholders.making = [record](const std::string& path) { return record(path, nullptr); };
     m_placeholders.made = [this, record = std::move(record)](const std::string& path, int descriptor) {
         const std::optional<EntryIdentity> identity = IdentityAt(descriptor, "", AT_EMPTY_PATH, InodesKept());
-        return identity && record(path, *identity);
+        return identity && record(path, &*identity);
     };
 }
 
@@ -534,8 +536,14 @@ int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string
     if (!S_ISREG(named.st_mode) || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino ||
         named.st_nlink < 2)
         return EEXIST;
-    // Where the folder ignores letter case, two spellings reach one entry: both names must be
-    // entries of their own, spelt exactly so, or the removal would take the file's only name here.
+    // Where the folder ignores letter case, two spellings reach one entry: two names that might be
+    // spellings of one must both be entries of their own, spelt exactly so, or the removal would
+    // take the file's only name here.
+    const bool spellings = SameIgnoringCase(name, other, CaseFolding::Lower) ||
+                           SameIgnoringCase(name, other, CaseFolding::ExFatUpcase) ||
+                           SameIgnoringCase(name, other, CaseFolding::NtfsUpcase);
+    if (!spellings)
+        return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
     bool nameListed = false, otherListed = false;
     int readError = 0;
     ReadNames(PathBase(), readError, [&](const dirent& entry) {

@@ -58,6 +58,8 @@ bool HoldsPlaceholder(int folder, const std::string& path, int placeholder)
 // such a program, which no call on these file systems closes.
 int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to, PlaceholderWatch* watch)
 {
+    if (watch && watch->making && !watch->making(to))
+        return ECANCELED;
     const Descriptor placeholder(
         openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (placeholder.Get() < 0)

@@ -18,9 +18,10 @@ struct PlaceholderWatch
     /// Set when a move went onto a placeholder: the one step that another program writing into the
     /// folder at the same instant could still undermine.
     bool used = false;
-    /// Called right after a placeholder is made, with its path and open descriptor, before the
-    /// entry moves onto it; false gives the move up (the placeholder goes, and the move returns
-    /// ECANCELED). A record of it lets an undo after a kill remove it.
+    /// Called right before a placeholder is made, with its path, and right after, with its open
+    /// descriptor too, before the entry moves onto it; false gives the move up (a placeholder made
+    /// goes, and the move returns ECANCELED). A record of both lets an undo after a kill remove it.
+    std::function<bool(const std::string& path)> making;
     std::function<bool(const std::string& path, int descriptor)> made;
 };
 

@@ -615,6 +615,11 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
         {"renameat2", 4}, {"renameat", 5}, {"linkat", 3}, {"unlinkat", 3}, {"write", 8}};
     TempFolder logs;
     for (const auto& [batch, options] : batches) {
+        // Not yet on exFAT and on NTFS ignoring case: a case change killed between its two steps
+        // there can still leave the file under its temporary name, or a second name, after the undo.
+        const bool ignoresCase = GetParam() == Place::ExFat || GetParam() == Place::NtfsIgnoreCase;
+        if (ignoresCase && std::string_view(batch) == "upper case")
+            continue;
         for (const auto& [syscall, count] : steps) {
             for (int when = 1; when <= count; ++when) {
                 SCOPED_TRACE(std::string(batch) + ", killed at " + syscall + " " + std::to_string(when));
@@ -638,9 +643,7 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
     }
 }
 
-// exFAT and NTFS ignoring case are not in this table yet: killed between the making of a
-// placeholder and its line in the log, or between the two steps of a case change there, a batch
-// still leaves an empty placeholder or the file under its temporary name after the undo.
 INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, KilledAtEveryStep,
-                         testing::Values(Place::Disk, Place::Ntfs, Place::BindFs),
+                         testing::Values(Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase,
+                                         Place::BindFs),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });

@@ -579,7 +579,8 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesWhenItIsStillOurs)
             ASSERT_EQ(writer.Create(AT_FDCWD, logs / "undo.log"), 0);
             ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
             ASSERT_TRUE(writer.Try("a", "b", *fileSystem.IdentityOf("a")));
-            ASSERT_TRUE(writer.Hold("b", placeholder)); // killed before the move onto it
+            ASSERT_TRUE(writer.Hold("b"));
+            ASSERT_TRUE(writer.Held(placeholder)); // killed before the move onto it
         }
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
         EXPECT_EQ(result.status, 0) << result.err;
