@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <sys/mount.h>
@@ -190,13 +191,17 @@ TEST(BatchReliability, ReadOnlyFolderRefusesEveryMove)
     else
         chmod(folder.Path().c_str(), 0555);
 
-    LinuxFileSystem fileSystem;
-    const BatchReport report = RunIn(folder, Upper(), fileSystem);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b"}));
-    for (const EntryResult& entry : report.entries)
-        EXPECT_EQ(entry.outcome, EntryOutcome::Refused);
-    if (mounted)
-        umount(folder.Path().c_str());
+    {
+        // The file system holds the folder open: it goes before the unmount, which it would hinder.
+        LinuxFileSystem fileSystem;
+        const BatchReport report = RunIn(folder, Upper(), fileSystem);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b"}));
+        for (const EntryResult& entry : report.entries)
+            EXPECT_EQ(entry.outcome, EntryOutcome::Refused);
+    }
+    if (mounted) {
+        EXPECT_EQ(umount(folder.Path().c_str()), 0) << std::strerror(errno);
+    }
 }
 
 TEST(BatchReliability, DryRunOfReadOnlyFolderForeseesRefusals)
