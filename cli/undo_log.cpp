@@ -53,7 +53,7 @@ std::optional<std::string> EntryName(std::string_view field)
 // A batch neither renames a file of a hidden name nor gives one.
 constexpr const char* HiddenNameRefusal = "a hidden name, which no batch renames or gives";
 
-std::optional<std::uint64_t> InodeNumber(std::string_view field)
+std::optional<std::uint64_t> UnsignedNumber(std::string_view field)
 {
     if (field.empty() || field.size() > 20 || (field.size() > 1 && field[0] == '0'))
         return std::nullopt;
@@ -74,10 +74,35 @@ std::optional<std::int64_t> SignedNumber(std::string_view field)
     const bool negative = field.starts_with('-');
     if (negative)
         field.remove_prefix(1);
-    const std::optional<std::uint64_t> magnitude = InodeNumber(field);
+    const std::optional<std::uint64_t> magnitude = UnsignedNumber(field);
     if (!magnitude || *magnitude > static_cast<std::uint64_t>(INT64_MAX))
         return std::nullopt;
     return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+}
+
+// "INODE BTIME SIZE MTIME": the part of an identity that a "try" and a "held" line give.
+std::string IdentityFields(const EntryIdentity& identity)
+{
+    return std::to_string(identity.inode) + ' ' + std::to_string(identity.bornNs) + ' ' +
+           std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs);
+}
+
+// The identity of the four fields from `at` (see IdentityFields), its kind left a file; nothing
+// when one of them is not a number of its kind.
+std::optional<EntryIdentity> IdentityOfFields(const std::vector<std::string_view>& fields, size_t at)
+{
+    const auto inode = UnsignedNumber(fields[at]);
+    const auto born = SignedNumber(fields[at + 1]);
+    const auto size = UnsignedNumber(fields[at + 2]);
+    const auto modified = SignedNumber(fields[at + 3]);
+    if (!inode || !born || !size || !modified)
+        return std::nullopt;
+    EntryIdentity identity;
+    identity.inode = *inode;
+    identity.bornNs = *born;
+    identity.size = static_cast<std::int64_t>(*size);
+    identity.modifiedNs = *modified;
+    return identity;
 }
 
 std::optional<EntryKind> KindNamed(std::string_view field)
@@ -206,26 +231,28 @@ void UndoLogReader::ReadLine(std::string_view line)
         const bool whole = fields.size() == count;
         const auto from = whole ? EntryName(fields[1]) : std::nullopt;
         const auto to = whole ? EntryName(fields[2]) : std::nullopt;
-        const auto inode = whole ? InodeNumber(fields[3]) : std::nullopt;
-        const auto born = whole && !m_version1 ? SignedNumber(fields[4]) : std::nullopt;
-        const auto size = whole && !m_version1 ? InodeNumber(fields[5]) : std::nullopt;
-        const auto modified = whole && !m_version1 ? SignedNumber(fields[6]) : std::nullopt;
-        const auto entryKind = whole && !m_version1 ? KindNamed(fields[7]) : std::nullopt;
-        if (!from || !to || !inode || (!m_version1 && (!born || !size || !modified || !entryKind)))
+        // A first-version line gives the inode alone.
+        std::optional<EntryIdentity> identity;
+        if (whole && m_version1) {
+            if (const auto inode = UnsignedNumber(fields[3])) {
+                identity.emplace();
+                identity->inode = *inode;
+            }
+        } else if (whole) {
+            identity = IdentityOfFields(fields, 3);
+            const auto entryKind = KindNamed(fields[7]);
+            if (identity && entryKind)
+                identity->kind = *entryKind;
+            else
+                identity.reset();
+        }
+        if (!from || !to || !identity)
             Refuse(m_version1 ? "a \"try\" line needs two names and an inode number"
                               : "a \"try\" line needs two names, an inode number, a birth time, a size, a "
                                 "modification time and \"file\" or \"link\"");
         if (from->starts_with('.') || to->starts_with('.'))
             Refuse(HiddenNameRefusal);
-        EntryIdentity identity;
-        identity.inode = *inode;
-        if (!m_version1) {
-            identity.kind = *entryKind;
-            identity.bornNs = *born;
-            identity.size = static_cast<std::int64_t>(*size);
-            identity.modifiedNs = *modified;
-        }
-        m_tried = {{*from, *to, identity}, m_version1};
+        m_tried = {{*from, *to, *identity}, m_version1};
         m_next = Next::Outcome;
     } else if (kind == "hold") {
         if (m_next != Next::Outcome)
@@ -239,18 +266,10 @@ void UndoLogReader::ReadLine(std::string_view line)
     } else if (kind == "held") {
         if (m_next != Next::Outcome || m_tried.placeholders.empty() || m_tried.placeholders.back().second)
             Refuse("a \"held\" line without a \"hold\" line before it");
-        const bool whole = fields.size() == 5;
-        const auto inode = whole ? InodeNumber(fields[1]) : std::nullopt;
-        const auto born = whole ? SignedNumber(fields[2]) : std::nullopt;
-        const auto size = whole ? InodeNumber(fields[3]) : std::nullopt;
-        const auto modified = whole ? SignedNumber(fields[4]) : std::nullopt;
-        if (!inode || !born || !size || !modified)
+        const std::optional<EntryIdentity> identity =
+            fields.size() == 5 ? IdentityOfFields(fields, 1) : std::nullopt;
+        if (!identity)
             Refuse("a \"held\" line needs an inode number, a birth time, a size and a modification time");
-        EntryIdentity identity;
-        identity.inode = *inode;
-        identity.bornNs = *born;
-        identity.size = static_cast<std::int64_t>(*size);
-        identity.modifiedNs = *modified;
         m_tried.placeholders.back().second = identity;
     } else if (kind == "done" || kind == "fail") {
         if (m_next != Next::Outcome)
@@ -394,10 +413,8 @@ bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecor
 
 bool UndoLogWriter::Try(const std::string& from, const std::string& to, const EntryIdentity& identity)
 {
-    return Write("try " + EscapeLogField(from) + ' ' + EscapeLogField(to) + ' ' +
-                 std::to_string(identity.inode) + ' ' + std::to_string(identity.bornNs) + ' ' +
-                 std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs) + ' ' +
-                 (identity.kind == EntryKind::Link ? "link" : "file") + '\n');
+    return Write("try " + EscapeLogField(from) + ' ' + EscapeLogField(to) + ' ' + IdentityFields(identity) +
+                 ' ' + (identity.kind == EntryKind::Link ? "link" : "file") + '\n');
 }
 
 bool UndoLogWriter::Hold(const std::string& name)
@@ -407,8 +424,7 @@ bool UndoLogWriter::Hold(const std::string& name)
 
 bool UndoLogWriter::Held(const EntryIdentity& identity)
 {
-    return Write("held " + std::to_string(identity.inode) + ' ' + std::to_string(identity.bornNs) + ' ' +
-                 std::to_string(identity.size) + ' ' + std::to_string(identity.modifiedNs) + '\n');
+    return Write("held " + IdentityFields(identity) + '\n');
 }
 
 bool UndoLogWriter::Outcome(bool done)
