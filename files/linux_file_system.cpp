@@ -522,19 +522,36 @@ void LinuxFileSystem::RecordPlaceholders(PlaceholderRecord record)
     };
 }
 
+namespace {
+
+// The status of the entry `a` of the folder when `b` reaches the same inode, else nothing (also
+// when either cannot be looked at; errno tells why).
+std::optional<struct stat> OneInodeUnder(int folder, const std::string& a, const std::string& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    if (fstatat(folder, a.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+        fstatat(folder, b.c_str(), &second, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    if (first.st_dev != second.st_dev || first.st_ino != second.st_ino) {
+        errno = EEXIST;
+        return std::nullopt;
+    }
+    return first;
+}
+
+} // namespace
+
 int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other)
 {
-    struct stat named
-    {
-    };
-    struct stat kept
-    {
-    };
-    if (fstatat(PathBase(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        fstatat(PathBase(), other.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0)
+    const std::optional<struct stat> named = OneInodeUnder(PathBase(), name, other);
+    if (!named)
         return errno;
-    if (!S_ISREG(named.st_mode) || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino ||
-        named.st_nlink < 2)
+    if (!S_ISREG(named->st_mode) || named->st_nlink < 2)
         return EEXIST;
     // Where the folder ignores letter case, two spellings reach one entry: two names that might be
     // spellings of one must both be entries of their own, spelt exactly so, or the removal would
@@ -583,15 +600,8 @@ bool LinuxFileSystem::NameOfOneEntry(const std::string& from, const std::string&
 {
     // One inode of a single link under both names is one entry; a folder's listing cannot always
     // tell it (lowntfs-3g with ignore_case lists every name in lower case).
-    struct stat a
-    {
-    };
-    struct stat b
-    {
-    };
-    return fstatat(PathBase(), from.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstatat(PathBase(), to.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino && a.st_nlink == 1 && !S_ISDIR(a.st_mode);
+    const std::optional<struct stat> entry = OneInodeUnder(PathBase(), from, to);
+    return entry && entry->st_nlink == 1 && !S_ISDIR(entry->st_mode);
 }
 
 bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::string& to)
