@@ -250,8 +250,14 @@ void UndoLogReader::ReadLine(std::string_view line)
             Refuse(m_version1 ? "a \"try\" line needs two names and an inode number"
                               : "a \"try\" line needs two names, an inode number, a birth time, a size, a "
                                 "modification time and \"file\" or \"link\"");
-        if (from->starts_with('.') || to->starts_with('.'))
+        // A change of letter case goes through a temporary name in two moves (and back where the
+        // second fails); the moves from that name follow the move to it.
+        const bool toTemporary = IsTemporaryName(*to) && !IsTemporaryName(*from);
+        const bool fromTemporary = IsTemporaryName(*from) && !IsTemporaryName(*to);
+        if ((from->starts_with('.') && !fromTemporary) || (to->starts_with('.') && !toTemporary))
             Refuse(HiddenNameRefusal);
+        if (fromTemporary && (m_log.moves.empty() || m_log.moves.back().move.to != *from))
+            Refuse("a move from a temporary name that no move before it gave");
         m_tried = {{*from, *to, *identity}, m_version1};
         m_next = Next::Outcome;
     } else if (kind == "hold") {
@@ -260,7 +266,7 @@ void UndoLogReader::ReadLine(std::string_view line)
         const auto name = fields.size() == 2 ? EntryName(fields[1]) : std::nullopt;
         if (!name)
             Refuse("a \"hold\" line needs a name");
-        if (name->starts_with('.') && !name->starts_with(TemporaryNamePrefix))
+        if (name->starts_with('.') && !IsTemporaryName(*name))
             Refuse(HiddenNameRefusal);
         m_tried.placeholders.emplace_back(*name, std::nullopt);
     } else if (kind == "held") {
@@ -277,11 +283,25 @@ void UndoLogReader::ReadLine(std::string_view line)
         if (fields.size() != 1)
             Refuse("\"" + std::string(kind) + "\" stands alone on its line");
         if (kind == "done")
-            m_log.moves.push_back(m_tried);
+            AddMove(std::move(m_tried));
         m_next = Next::Move;
     } else {
         Refuse("not a line of an undo log");
     }
+}
+
+void UndoLogReader::AddMove(LoggedMove logged)
+{
+    // The two moves of a change of letter case through a temporary name are one move from the
+    // first name to the last, and none where the file went back to its old name.
+    if (!IsTemporaryName(logged.move.from)) {
+        m_log.moves.push_back(std::move(logged));
+        return;
+    }
+    MoveRecord& first = m_log.moves.back().move;
+    first.to = logged.move.to;
+    if (first.to == first.from)
+        m_log.moves.pop_back();
 }
 
 UndoLog UndoLogReader::Finish()
@@ -342,23 +362,49 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     };
     std::vector<MoveRecord> moves;
     moves.reserve(log.moves.size() + 1);
-    for (const LoggedMove& logged : log.moves) {
+    const std::optional<LoggedMove>& last = log.unfinished;
+    // A change of letter case cut short after its move to a temporary name, the move on from there
+    // (or back, where the second step failed) tried last: the reader makes sure that the last move
+    // that happened gave that name.
+    const bool onFromTemporary = last && IsTemporaryName(last->move.from);
+    const std::size_t whole = log.moves.size() - (onFromTemporary ? 1 : 0);
+    for (std::size_t i = 0; i < whole; ++i) {
+        const LoggedMove& logged = log.moves[i];
         const bool backAlready = bears(logged.move.from, logged) && !bears(logged.move.to, logged);
         if (!backAlready)
             moves.push_back(back(logged, logged.move.to));
     }
-    // The last move tried: made (the file under its new name; under both, where a move by link
-    // and unlink was cut short between its steps), or caught under a temporary name, or not made.
-    if (const auto& last = log.unfinished) {
-        const bool atOld = bears(last->move.from, *last);
-        const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
-        const bool linked = atNew && atNew->links > 1;
-        if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked))
-            moves.push_back(back(*last, last->move.to));
-        else if (!atOld) {
-            if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
-                moves.push_back(back(*last, *temporary));
+    if (!last)
+        return moves;
+    if (onFromTemporary) {
+        const LoggedMove& toTemporary = log.moves.back();
+        const std::string& temporary = last->move.from;
+        const std::optional<EntryIdentity> atNext = identityOf(last->move.to);
+        const bool movedOn = atNext && IsLoggedFile(*last, *atNext);
+        if (bears(temporary, *last)) {
+            // Still under the temporary name; a second name that the next step gave goes first
+            // (moves go back the last first).
+            moves.push_back(back(toTemporary, temporary));
+            if (movedOn && atNext->links > 1)
+                moves.push_back(back(*last, last->move.to));
+        } else if (movedOn && last->move.to != toTemporary.move.from) {
+            // Moved on to the new spelling: back from there in one move. The folder ignores case,
+            // so the look finds the file under either spelling, and the move gives it the old one.
+            moves.push_back(back(toTemporary, last->move.to));
         }
+        return moves;
+    }
+    // The last move tried: made (the file under its new name; under both, where a move by link
+    // and unlink was cut short between its steps), or caught under a temporary name (a log that
+    // names none), or not made.
+    const bool atOld = bears(last->move.from, *last);
+    const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
+    const bool linked = atNew && atNew->links > 1;
+    if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked))
+        moves.push_back(back(*last, last->move.to));
+    else if (!atOld) {
+        if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
+            moves.push_back(back(*last, *temporary));
     }
     return moves;
 }
@@ -461,14 +507,12 @@ bool UndoLogWriter::Write(std::string_view bytes)
 LoggedFileSystem::LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log)
     : m_fileSystem(fileSystem), m_log(log)
 {
-    m_fileSystem.RecordPlaceholders([this](const std::string& name, const EntryIdentity* identity) {
-        return identity ? m_log.Held(*identity) : m_log.Hold(name);
-    });
+    m_fileSystem.RecordMoveSteps(this);
 }
 
 LoggedFileSystem::~LoggedFileSystem()
 {
-    m_fileSystem.RecordPlaceholders(nullptr);
+    m_fileSystem.RecordMoveSteps(nullptr);
 }
 
 int LoggedFileSystem::Move(const std::string& from, const std::string& to)
@@ -478,16 +522,42 @@ int LoggedFileSystem::Move(const std::string& from, const std::string& to)
         return ECANCELED;
     }
     // The identity tells, at the undo, this file from any other that bears one of its names by then.
-    const std::optional<EntryIdentity> identity = m_fileSystem.IdentityOf(from);
-    if (!identity)
+    m_identity = m_fileSystem.IdentityOf(from);
+    if (!m_identity)
         return ENOENT; // no file bears the name: there is nothing to move, nor to record
-    if (!m_log.Try(from, to, *identity)) {
+    if (!m_log.Try(from, to, *m_identity)) {
         m_refusedAMove = true;
         return ECANCELED;
     }
+    m_tryOpen = true;
     const int error = m_fileSystem.Move(from, to);
-    m_log.Outcome(error == 0);
+    // A move through a temporary name told the outcome of each of its own steps.
+    if (m_tryOpen)
+        m_log.Outcome(error == 0);
+    m_tryOpen = false;
     return error;
+}
+
+bool LoggedFileSystem::Placeholder(const std::string& name, const EntryIdentity* identity)
+{
+    return identity ? m_log.Held(*identity) : m_log.Hold(name);
+}
+
+bool LoggedFileSystem::Step(const std::string& from, const std::string& to)
+{
+    // The move as first tried did not happen: its steps are recorded as moves of their own.
+    if (m_tryOpen && !m_log.Outcome(false))
+        return false;
+    m_tryOpen = m_log.Try(from, to, *m_identity);
+    if (!m_tryOpen)
+        m_refusedAMove = true;
+    return m_tryOpen;
+}
+
+void LoggedFileSystem::StepOutcome(int error)
+{
+    m_log.Outcome(error == 0);
+    m_tryOpen = false;
 }
 
 } // namespace quillory

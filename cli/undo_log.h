@@ -50,9 +50,11 @@ struct LoggedMove
 /// What an undo log holds.
 struct UndoLog
 {
-    std::optional<std::string> folder;    ///< the batch's folder; nothing when the log ends before it
-    std::vector<MoveRecord> plan;         ///< the renames the dry run foresaw (for the reader)
-    std::vector<LoggedMove> moves;        ///< every move that happened, in order
+    std::optional<std::string> folder; ///< the batch's folder; nothing when the log ends before it
+    std::vector<MoveRecord> plan;      ///< the renames the dry run foresaw (for the reader)
+    /// Every move that happened, in order; the moves of a change of letter case through a temporary
+    /// name as one, from the first name to the last (none where the file went back).
+    std::vector<LoggedMove> moves;
     std::optional<LoggedMove> unfinished; ///< the last move tried, when the log ends before its outcome
 };
 
@@ -68,7 +70,8 @@ public:
 /// the size of the file. Only whole lines count: a last line without its line end (a log cut short
 /// by a crash) is left out, so every prefix of a log reads as the moves it holds and never as
 /// others. Names are single entries of the folder (no "/", never "." or ".."), and never hidden
-/// ones, which no batch renames or gives; the folder an absolute path. A line longer than
+/// ones, which no batch renames or gives (but the temporary names of a change of letter case, where
+/// a move from one follows the move to it); the folder an absolute path. A line longer than
 /// UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
 class UndoLogReader
 {
@@ -83,6 +86,7 @@ public:
 private:
     enum class Next { Header, Folder, PlanOrMove, Move, Outcome };
     void ReadLine(std::string_view line);
+    void AddMove(LoggedMove logged);
     [[noreturn]] void Refuse(const std::string& why) const;
 
     bool m_keepPlan;
@@ -164,13 +168,14 @@ private:
 };
 
 /// The file system of a real batch whose every move is recorded in an undo log: "try" before the
-/// move, "done" or "fail" after it. Once the log cannot be written, no move is tried any more (each
+/// move, "done" or "fail" after it; a change of letter case through a temporary name as the moves
+/// it is made of, each recorded so. Once the log cannot be written, no move is tried any more (each
 /// is refused with ECANCELED), so that no file moves without its record. Everything but Move is the
 /// wrapped file system's.
-class LoggedFileSystem : public FileSystem
+class LoggedFileSystem : public FileSystem, private MoveStepRecorder
 {
 public:
-    /// Records the placeholders of the wrapped file system's moves too, while it lives.
+    /// Records the placeholders and steps of the wrapped file system's moves too, while it lives.
     LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log);
     ~LoggedFileSystem() override;
     LoggedFileSystem(const LoggedFileSystem&) = delete;
@@ -199,9 +204,15 @@ public:
     NameLimit NameMax() override { return m_fileSystem.NameMax(); }
 
 private:
+    bool Placeholder(const std::string& name, const EntryIdentity* identity) override;
+    bool Step(const std::string& from, const std::string& to) override;
+    void StepOutcome(int error) override;
+
     FileSystem& m_fileSystem;
     UndoLogWriter& m_log;
     bool m_refusedAMove = false;
+    std::optional<EntryIdentity> m_identity; ///< of the file moving now
+    bool m_tryOpen = false;                  ///< a "try" line waits for its outcome
 };
 
 } // namespace quillory

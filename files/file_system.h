@@ -168,6 +168,21 @@ struct MoveRights
 /// The file system as the program uses it: the folder it holds (its "current folder", which is
 /// never the process's working folder), reading it, and moves relative to it. Tests put fakes or
 /// fault-injecting wrappers in its place.
+/// Told of the steps inside a move that a record of the move, kept for an undo after a kill, has to
+/// name before they are taken. A false answer before a step gives the move up (ECANCELED).
+class MoveStepRecorder
+{
+public:
+    virtual ~MoveStepRecorder() = default;
+    /// An empty placeholder about to be made at `name` (identity nothing), or made (its identity),
+    /// before the entry moves onto it.
+    virtual bool Placeholder(const std::string& name, const EntryIdentity* identity) = 0;
+    /// A change of letter case goes through a temporary name: the next of its moves, and then that
+    /// move's outcome (0 or the errno).
+    virtual bool Step(const std::string& from, const std::string& to) = 0;
+    virtual void StepOutcome(int error) = 0;
+};
+
 class FileSystem : public FolderState
 {
 public:
@@ -201,11 +216,9 @@ public:
     /// hard links (exFAT through FUSE): a program writing into the folder at the same instant
     /// could replace that placeholder, and the move would then replace its file.
     virtual bool UsedPlaceholders() const { return false; }
-    /// Where a move must make a placeholder, `record(name, nullptr)` is called right before it is
-    /// made and `record(name, &identity)` right after, before the entry moves onto it; false gives
-    /// the move up (ECANCELED).
-    using PlaceholderRecord = std::function<bool(const std::string& name, const EntryIdentity* identity)>;
-    virtual void RecordPlaceholders(PlaceholderRecord /*record*/) {}
+    /// Tells `recorder` (nothing: no one) of the steps of every move from now on that an undo after
+    /// a kill needs to know.
+    virtual void RecordMoveSteps(MoveStepRecorder* /*recorder*/) {}
 };
 
 /// The real file system of the machine, holding an open descriptor of its folder: every look and
@@ -239,8 +252,8 @@ public:
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
     NameLimit NameMax() override;
-    bool UsedPlaceholders() const override { return m_placeholders.used; }
-    void RecordPlaceholders(PlaceholderRecord record) override;
+    bool UsedPlaceholders() const override { return m_moveWatch.used; }
+    void RecordMoveSteps(MoveStepRecorder* recorder) override;
     int RemoveSecondName(const std::string& name, const std::string& other) override;
     int RemoveEmptyFile(const std::string& name) override;
 
@@ -268,7 +281,7 @@ private:
     std::map<std::pair<unsigned long, unsigned long>, bool> m_ignoresCase;
     /// Whether the folder held keeps inode numbers across a move, asked once per folder held.
     std::optional<bool> m_inodesKept;
-    PlaceholderWatch m_placeholders;
+    MoveWatch m_moveWatch;
 };
 
 } // namespace quillory

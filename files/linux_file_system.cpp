@@ -412,7 +412,7 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_openError = 0;
     m_rights.reset();
     m_inodesKept.reset();
-    m_placeholders.used = false;
+    m_moveWatch.used = false;
     m_heldFolding.reset();
 }
 
@@ -508,18 +508,24 @@ std::optional<EntryIdentity> LinuxFileSystem::IdentityOf(const std::string& name
     return IdentityAt(PathBase(), name.c_str(), AT_SYMLINK_NOFOLLOW, InodesKept());
 }
 
-void LinuxFileSystem::RecordPlaceholders(PlaceholderRecord record)
+void LinuxFileSystem::RecordMoveSteps(MoveStepRecorder* recorder)
 {
-    if (!record) {
-        m_placeholders.making = nullptr;
-        m_placeholders.made = nullptr;
+    if (!recorder) {
+        m_moveWatch.making = nullptr;
+        m_moveWatch.made = nullptr;
+        m_moveWatch.stepping = nullptr;
+        m_moveWatch.stepped = nullptr;
         return;
     }
-    m_placeholders.making = [record](const std::string& path) { return record(path, nullptr); };
-    m_placeholders.made = [this, record = std::move(record)](const std::string& path, int descriptor) {
+    m_moveWatch.making = [recorder](const std::string& path) { return recorder->Placeholder(path, nullptr); };
+    m_moveWatch.made = [this, recorder](const std::string& path, int descriptor) {
         const std::optional<EntryIdentity> identity = IdentityAt(descriptor, "", AT_EMPTY_PATH, InodesKept());
-        return identity && record(path, &*identity);
+        return identity && recorder->Placeholder(path, &*identity);
     };
+    m_moveWatch.stepping = [recorder](const std::string& from, const std::string& to) {
+        return recorder->Step(from, to);
+    };
+    m_moveWatch.stepped = [recorder](int error) { recorder->StepOutcome(error); };
 }
 
 namespace {
@@ -588,11 +594,11 @@ int LinuxFileSystem::RemoveEmptyFile(const std::string& name)
 
 int LinuxFileSystem::Move(const std::string& from, const std::string& to)
 {
-    const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_placeholders);
+    const int error = MoveWithoutReplacing(m_folder.Get(), from, to, &m_moveWatch);
     // A case-insensitive file system finds the file itself under its new spelling; a plain rename
     // between the two spellings would be a no-op that reports success.
     if (error == EEXIST && from != to && (NameOfOneEntry(from, to) || FolderIgnoresCase(from, to)))
-        return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_placeholders);
+        return MoveThroughTemporaryName(m_folder.Get(), from, to, &m_moveWatch);
     return error;
 }
 

@@ -56,7 +56,7 @@ bool HoldsPlaceholder(int folder, const std::string& path, int placeholder)
 // stays open, so that right before the rename a look can tell that the name still holds it and not
 // a file another program put there; only the instant between that look and the rename is open to
 // such a program, which no call on these file systems closes.
-int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to, PlaceholderWatch* watch)
+int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to, MoveWatch* watch)
 {
     if (watch && watch->making && !watch->making(to))
         return ECANCELED;
@@ -87,7 +87,7 @@ std::string FolderPartOf(const std::string& path)
 
 } // namespace
 
-int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, PlaceholderWatch* watch)
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, MoveWatch* watch)
 {
     if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -102,23 +102,54 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
     return MoveOntoPlaceholder(folder, from, to, watch);
 }
 
-int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to,
-                             PlaceholderWatch* watch)
+bool IsTemporaryName(std::string_view name)
 {
+    if (!name.starts_with(TemporaryNamePrefix))
+        return false;
+    name.remove_prefix(std::string_view(TemporaryNamePrefix).size());
+    const auto digits = [&name] {
+        std::size_t count = 0;
+        while (count < name.size() && name[count] >= '0' && name[count] <= '9')
+            ++count;
+        name.remove_prefix(count);
+        return count > 0;
+    };
+    if (!digits() || !name.starts_with('-'))
+        return false;
+    name.remove_prefix(1);
+    return digits() && name.empty();
+}
+
+int MoveThroughTemporaryName(int folder, const std::string& from, const std::string& to, MoveWatch* watch)
+{
+    // Each step is told before it is taken, so that a record of it names the temporary name before
+    // the file bears it.
+    const auto step = [&](const std::string& stepFrom, const std::string& stepTo) {
+        if (watch && watch->stepping && !watch->stepping(stepFrom, stepTo))
+            return ECANCELED;
+        const int error = MoveWithoutReplacing(folder, stepFrom, stepTo, watch);
+        if (watch && watch->stepped)
+            watch->stepped(error);
+        return error;
+    };
     const std::string folderPart = FolderPartOf(to);
     std::string temporary;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         temporary =
             folderPart + TemporaryNamePrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        error = MoveWithoutReplacing(folder, from, temporary, watch);
+        error = step(from, temporary);
     }
     if (error != 0)
         return error;
-    error = MoveWithoutReplacing(folder, temporary, to, watch);
-    if (error != 0)
-        MoveWithoutReplacing(folder, temporary, from,
-                             watch); // the old name was the file's own a moment ago
+    error = step(temporary, to);
+    if (error == 0)
+        return 0;
+    // The old name was the file's own a moment ago. Where the record refused the step back too,
+    // the file still goes back untold: its record says it bears the temporary name, and an undo
+    // that finds it under its old name leaves it there.
+    if (step(temporary, from) == ECANCELED)
+        MoveWithoutReplacing(folder, temporary, from, watch);
     return error;
 }
 

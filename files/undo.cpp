@@ -41,11 +41,11 @@ bool HoldsMovedEntry(FolderState& folder, const std::string& name, const MoveRec
 
 // Why the move cannot be taken back whatever the folder holds: a batch moves only files and
 // links of names that do not begin with a dot, and gives no such name (a case change's temporary
-// name aside, which only the last move of a stopped batch can leave).
+// name aside, which only the last moves of a stopped batch can leave).
 RefusalReason NeverMovedBack(const MoveRecord& move)
 {
-    const bool hiddenGiven = move.to.starts_with('.') && !move.to.starts_with(TemporaryNamePrefix);
-    if (move.from.starts_with('.'))
+    const bool hiddenGiven = move.to.starts_with('.') && !IsTemporaryName(move.to);
+    if (move.from.starts_with('.') && !IsTemporaryName(move.from))
         return RefusalReason::WouldBeHidden;
     if (hiddenGiven ||
         (move.identity && move.identity->kind != EntryKind::File && move.identity->kind != EntryKind::Link))

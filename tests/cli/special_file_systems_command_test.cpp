@@ -610,16 +610,12 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
         {"prefix", {"--mode", "add", "--add", "Z", "--at", "start"}},
         {"upper case", {"--mode", "case", "--case", "upper"}},
     };
-    // Each call a move makes, up to the calls of its third file; a write is a line of the log.
+    // Each call the moves make, up to the calls of the second file's case change where the folder
+    // ignores case (three moves, each up to two calls and five lines); a write is a line of the log.
     const std::pair<const char*, int> steps[] = {
-        {"renameat2", 4}, {"renameat", 5}, {"linkat", 3}, {"unlinkat", 3}, {"write", 8}};
+        {"renameat2", 6}, {"renameat", 5}, {"linkat", 6}, {"unlinkat", 4}, {"write", 14}};
     TempFolder logs;
     for (const auto& [batch, options] : batches) {
-        // Not yet on exFAT and on NTFS ignoring case: a case change killed between its two steps
-        // there can still leave the file under its temporary name, or a second name, after the undo.
-        const bool ignoresCase = GetParam() == Place::ExFat || GetParam() == Place::NtfsIgnoreCase;
-        if (ignoresCase && std::string_view(batch) == "upper case")
-            continue;
         for (const auto& [syscall, count] : steps) {
             for (int when = 1; when <= count; ++when) {
                 SCOPED_TRACE(std::string(batch) + ", killed at " + syscall + " " + std::to_string(when));

@@ -176,6 +176,50 @@ TEST(UndoLogRead, EveryPrefixReadsAsThePrefixOfTheMoves)
     EXPECT_EQ(ReadUndoLog(text).plan, plan);
 }
 
+// A change of letter case through a temporary name is logged as the moves it is made of; read,
+// they are one move from the first name to the last, none where the file went back, and a move on
+// from the temporary name cut short keeps the move to it.
+TEST(UndoLogRead, MovesThroughATemporaryNameReadAsOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::string lines; // after "try a A 1" and the first step's "fail"
+        std::vector<std::pair<std::string, std::string>> moves;
+        std::optional<std::pair<std::string, std::string>> unfinished;
+    };
+    const std::string toTemporary = "try a .quillory-7-0 1\ndone\n";
+    const Case cases[] = {
+        {"both steps made", toTemporary + "try .quillory-7-0 A 1\ndone\n", {{"a", "A"}}, std::nullopt},
+        {"the second step refused and the file back",
+         toTemporary + "try .quillory-7-0 A 1\nfail\ntry .quillory-7-0 a 1\ndone\n",
+         {},
+         std::nullopt},
+        {"cut short in the first step", "try a .quillory-7-0 1\n", {}, std::pair{"a", ".quillory-7-0"}},
+        {"cut short in the second step",
+         toTemporary + "try .quillory-7-0 A 1\n",
+         {{"a", ".quillory-7-0"}},
+         std::pair{".quillory-7-0", "A"}},
+        {"cut short on the way back",
+         toTemporary + "try .quillory-7-0 A 1\nfail\ntry .quillory-7-0 a 1\n",
+         {{"a", ".quillory-7-0"}},
+         std::pair{".quillory-7-0", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UndoLog log = ReadUndoLog(LogStart("/f") + "try a A 1\nfail\n" + c.lines);
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (const LoggedMove& logged : log.moves)
+            moves.emplace_back(logged.move.from, logged.move.to);
+        EXPECT_EQ(moves, c.moves);
+        ASSERT_EQ(log.unfinished.has_value(), c.unfinished.has_value());
+        if (c.unfinished) {
+            EXPECT_EQ(log.unfinished->move.from, c.unfinished->first);
+            EXPECT_EQ(log.unfinished->move.to, c.unfinished->second);
+        }
+    }
+}
+
 // A log that is not one, or has a whole line that is not well formed, moves nothing at all, not
 // even the moves of the good lines before it.
 TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
@@ -222,6 +266,10 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
         {"words after done", "Ftry b a 1\ndone now\n", 4, "\"done\" stands alone on its line"},
         {"empty line", "F" + good + "\n", 5, "not a line of an undo log"},
         {"unknown line", "F" + good + "undo everything\n", 5, "not a line of an undo log"},
+        {"move from a temporary name no move gave", "F" + good + "try .quillory-1-0 c 1\n", 5,
+         "a move from a temporary name that no move before it gave"},
+        {"hidden name shaped almost like a temporary one", "F" + good + "try c .quillory-1 1\n", 5,
+         "a hidden name, which no batch renames or gives"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
