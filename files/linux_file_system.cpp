@@ -288,12 +288,14 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     struct statvfs volume
     {
     };
+    // An immutable folder refuses every move with EPERM before any permission is weighed, root's
+    // too, so the flag is asked first.
     if (own >= 0 && fstatvfs(own, &volume) == 0 && (volume.f_flag & ST_RDONLY))
         facts.writeError = EROFS;
-    else if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        facts.writeError = errno == EROFS ? EROFS : EACCES;
     else if (IsProtected(folder, "."))
         facts.writeError = EPERM;
+    else if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        facts.writeError = errno == EROFS ? EROFS : EACCES;
     if (own >= 0)
         close(own);
 

@@ -215,22 +215,49 @@ TEST(RenameProcess, FolderThatCannotBeListedIsAnError)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"files"}));
 }
 
-TEST(RenameProcess, ImmutableFileIsToldAndForeseen)
+// An immutable file, or an immutable folder (where even root cannot move its entries), is told
+// with the same reason by the dry run and the run.
+TEST(RenameProcess, ImmutableFileOrFolderIsToldAndForeseen)
 {
-    TempFolder folder;
-    folder.AddFiles({"a.txt", "b.txt"});
-    if (!SetImmutable(folder / "a.txt", true))
-        GTEST_SKIP() << "this file system has no immutable flag";
-    const ProcessResult dry = RunProcess({folder.Path(), "--mode", "case", "--case", "upper", "--dry-run"});
-    const ProcessResult real = RunProcess({folder.Path(), "--mode", "case", "--case", "upper"});
-    SetImmutable(folder / "a.txt", false);
-    EXPECT_EQ(real.status, 3);
-    EXPECT_EQ(real.out, "b.txt -> B.txt\n");
-    EXPECT_EQ(real.err,
-              "quillory-rename: a.txt: not renamed: operation not permitted: the file or its folder is "
-              "protected\nquillory-rename: 1 renamed, 1 not renamed\n");
-    ExpectForeseen(dry, real);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"B.txt", "a.txt"}));
+    const std::string protectedLine =
+        "not renamed: operation not permitted: the file or its folder is protected\n";
+    struct Case
+    {
+        const char* name;
+        std::string immutable; // below the temporary folder
+        std::string out, err;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"file",
+         "files/a.txt",
+         "b.txt -> B.txt\n",
+         "quillory-rename: a.txt: " + protectedLine + "quillory-rename: 1 renamed, 1 not renamed\n",
+         {"B.txt", "a.txt"}},
+        {"folder",
+         "files",
+         "",
+         "quillory-rename: a.txt: " + protectedLine + "quillory-rename: b.txt: " + protectedLine +
+             "quillory-rename: 0 renamed, 2 not renamed\n",
+         {"a.txt", "b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.MakeFolder("files");
+        folder.AddFiles({"files/a.txt", "files/b.txt"});
+        if (!SetImmutable(folder / c.immutable, true))
+            GTEST_SKIP() << "this file system has no immutable flag";
+        const std::string files = folder / "files";
+        const ProcessResult dry = RunProcess({files, "--mode", "case", "--case", "upper", "--dry-run"});
+        const ProcessResult real = RunProcess({files, "--mode", "case", "--case", "upper"});
+        SetImmutable(folder / c.immutable, false);
+        EXPECT_EQ(real.status, 3);
+        EXPECT_EQ(real.out, c.out);
+        EXPECT_EQ(real.err, c.err);
+        ExpectForeseen(dry, real);
+        EXPECT_EQ(NamesIn(files), std::set<std::string>(c.after.begin(), c.after.end()));
+    }
 }
 
 TEST(RenameProcess, ReadOnlyMountIsToldAndForeseen)
