@@ -30,40 +30,13 @@ constexpr const char* Program = "quillory-rename: ";
 
 std::string ReasonText(const EntryResult& entry)
 {
-    const std::string target = PrintableName(entry.target);
-    switch (entry.reason) {
-    case RefusalReason::NameTaken:
-        return "name taken (" + target + ")";
-    case RefusalReason::FolderBearsName:
-        return "a folder bears the name " + target;
-    case RefusalReason::WouldBeHidden:
-        return "would become a hidden file (" + target + ")";
-    case RefusalReason::InvalidName:
-        return entry.target.empty() ? "the new name would be empty"
-                                    : "no file system takes the name " + target;
-    case RefusalReason::NameTooLong:
-        return "name too long for this file system (" + std::to_string(entry.target.size()) + " bytes)";
-    case RefusalReason::PermissionDenied:
-        return "permission denied";
-    case RefusalReason::Protected:
-        return "operation not permitted: the file or its folder is protected";
-    case RefusalReason::ReadOnly:
-        return "read-only file system";
-    case RefusalReason::FileGone:
-        return "the file is gone";
-    case RefusalReason::NotTheMovedFile:
-        return "another file bears this name since the rename";
-    case RefusalReason::InUse:
-        return "the file is in use";
-    case RefusalReason::NoSpace:
-        return "no space left on the device";
-    case RefusalReason::FileSystemRefuses:
-        return "the file system refuses the move to " + target;
-    case RefusalReason::OtherError:
-    case RefusalReason::None:
-        break;
-    }
-    return std::strerror(entry.error);
+    const RefusalWording* wording = WordingOf(entry.reason, entry.target.empty());
+    if (wording == nullptr)
+        return std::strerror(entry.error);
+    std::string text = wording->english;
+    if (const std::size_t at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, PrintableName(entry.target));
+    return text;
 }
 
 const char* SignalName(int signal)

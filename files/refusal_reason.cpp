@@ -42,4 +42,66 @@ RefusalReason ReasonForMoveError(int error, bool sourceStillThere)
     }
 }
 
+// The window's translation finds the Russian texts by this mark (lupdate's alias of
+// QT_TRANSLATE_NOOP), under the context "RefusalWords"; its English must be the English here,
+// which a test of the window makes sure of.
+#define REFUSAL_WORDS(context, text) text
+
+const RefusalWording* WordingOf(RefusalReason reason, bool emptyName)
+{
+    static const RefusalWording words[] = {
+        {REFUSAL_WORDS("RefusalWords", "имя «%1» уже занято"), "the name “%1” is already taken"},
+        {REFUSAL_WORDS("RefusalWords", "так называется папка «%1»"), "a folder bears the name “%1”"},
+        {REFUSAL_WORDS("RefusalWords", "файл стал бы скрытым: имя «%1» начинается с точки"),
+         "the file would be hidden: the name “%1” begins with a dot"},
+        {REFUSAL_WORDS("RefusalWords", "новое имя пустое"), "the new name is empty"},
+        {REFUSAL_WORDS("RefusalWords", "имя «%1» недопустимо"), "no file system takes the name “%1”"},
+        {REFUSAL_WORDS("RefusalWords", "имя слишком длинное для этой файловой системы"),
+         "the name is too long for this file system"},
+        {REFUSAL_WORDS("RefusalWords", "нет прав на изменение папки"), "no permission to change the folder"},
+        {REFUSAL_WORDS("RefusalWords", "файл или папка защищены от изменений"),
+         "the file or its folder is protected from changes"},
+        {REFUSAL_WORDS("RefusalWords", "файловая система доступна только для чтения"),
+         "the file system is read-only"},
+        {REFUSAL_WORDS("RefusalWords", "файл не найден"), "the file is gone"},
+        {REFUSAL_WORDS("RefusalWords", "на его месте другой файл"), "another file is in its place"},
+        {REFUSAL_WORDS("RefusalWords", "файл занят"), "the file is in use"},
+        {REFUSAL_WORDS("RefusalWords", "нет места на диске"), "no space left on the device"},
+        {REFUSAL_WORDS("RefusalWords", "файловая система не может так переименовать файл"),
+         "the file system cannot rename the file this way"},
+    };
+    switch (reason) {
+    case RefusalReason::NameTaken:
+        return &words[0];
+    case RefusalReason::FolderBearsName:
+        return &words[1];
+    case RefusalReason::WouldBeHidden:
+        return &words[2];
+    case RefusalReason::InvalidName:
+        return emptyName ? &words[3] : &words[4];
+    case RefusalReason::NameTooLong:
+        return &words[5];
+    case RefusalReason::PermissionDenied:
+        return &words[6];
+    case RefusalReason::Protected:
+        return &words[7];
+    case RefusalReason::ReadOnly:
+        return &words[8];
+    case RefusalReason::FileGone:
+        return &words[9];
+    case RefusalReason::NotTheMovedFile:
+        return &words[10];
+    case RefusalReason::InUse:
+        return &words[11];
+    case RefusalReason::NoSpace:
+        return &words[12];
+    case RefusalReason::FileSystemRefuses:
+        return &words[13];
+    case RefusalReason::None:
+    case RefusalReason::OtherError:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace quillory

@@ -26,4 +26,17 @@ enum class RefusalReason {
 /// from a file that has really gone.
 RefusalReason ReasonForMoveError(int error, bool sourceStillThere);
 
+/// The words of a refusal, one wording for the window and the command line: the window's own
+/// Russian, and the English that the window's translation gives and the command line prints.
+/// "%1" stands for the new name where the words name it.
+struct RefusalWording
+{
+    const char* russian;
+    const char* english;
+};
+
+/// The words of `reason`; `emptyName` tells an empty new name from one no file system takes.
+/// Nothing for None and OtherError, where the system's own words for the error are told.
+const RefusalWording* WordingOf(RefusalReason reason, bool emptyName);
+
 } // namespace quillory

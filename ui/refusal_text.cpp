@@ -50,42 +50,14 @@ void AppendKeptNames(QStringList& lines, const BatchReport& report)
 
 QString RefusalText(const EntryResult& entry)
 {
-    const QString target = ToQString(entry.target);
-    switch (entry.reason) {
-    case RefusalReason::None:
+    if (entry.reason == RefusalReason::None)
         return {};
-    case RefusalReason::NameTaken:
-        return RefusalWords::tr("имя «%1» уже занято").arg(target);
-    case RefusalReason::FolderBearsName:
-        return RefusalWords::tr("так называется папка «%1»").arg(target);
-    case RefusalReason::WouldBeHidden:
-        return RefusalWords::tr("файл стал бы скрытым: имя «%1» начинается с точки").arg(target);
-    case RefusalReason::InvalidName:
-        if (entry.target.empty())
-            return RefusalWords::tr("новое имя пустое");
-        return RefusalWords::tr("имя «%1» недопустимо").arg(target);
-    case RefusalReason::NameTooLong:
-        return RefusalWords::tr("имя слишком длинное для этой файловой системы");
-    case RefusalReason::PermissionDenied:
-        return RefusalWords::tr("нет прав на изменение папки");
-    case RefusalReason::Protected:
-        return RefusalWords::tr("файл или папка защищены от изменений");
-    case RefusalReason::ReadOnly:
-        return RefusalWords::tr("файловая система доступна только для чтения");
-    case RefusalReason::FileGone:
-        return RefusalWords::tr("файл не найден");
-    case RefusalReason::NotTheMovedFile:
-        return RefusalWords::tr("под этим именем теперь другой файл");
-    case RefusalReason::InUse:
-        return RefusalWords::tr("файл занят");
-    case RefusalReason::NoSpace:
-        return RefusalWords::tr("нет места на диске");
-    case RefusalReason::FileSystemRefuses:
-        return RefusalWords::tr("файловая система не может так переименовать файл");
-    case RefusalReason::OtherError:
+    const RefusalWording* wording = WordingOf(entry.reason, entry.target.empty());
+    if (wording == nullptr)
         return SystemErrorText(entry.error);
-    }
-    return SystemErrorText(entry.error);
+    // The words pass through the translation under the context their table marks.
+    QString text = QCoreApplication::translate("RefusalWords", wording->russian);
+    return text.contains(QLatin1String("%1")) ? text.arg(ToQString(entry.target)) : text;
 }
 
 QString FolderReadErrorText(int error)

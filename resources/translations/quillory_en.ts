@@ -232,7 +232,7 @@
     </message>
     <message>
         <source>так называется папка «%1»</source>
-        <translation>a folder is named “%1”</translation>
+        <translation>a folder bears the name “%1”</translation>
     </message>
     <message>
         <source>файл стал бы скрытым: имя «%1» начинается с точки</source>
@@ -244,7 +244,7 @@
     </message>
     <message>
         <source>имя «%1» недопустимо</source>
-        <translation>the name “%1” is not allowed</translation>
+        <translation>no file system takes the name “%1”</translation>
     </message>
     <message>
         <source>имя слишком длинное для этой файловой системы</source>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>файл или папка защищены от изменений</source>
-        <translation>the file or folder is protected from changes</translation>
+        <translation>the file or its folder is protected from changes</translation>
     </message>
     <message>
         <source>файловая система доступна только для чтения</source>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>файл не найден</source>
-        <translation>file not found</translation>
+        <translation>the file is gone</translation>
     </message>
     <message>
         <source>файл занят</source>
@@ -272,7 +272,7 @@
     </message>
     <message>
         <source>нет места на диске</source>
-        <translation>no space left on the disk</translation>
+        <translation>no space left on the device</translation>
     </message>
     <message>
         <source>файловая система не может так переименовать файл</source>
@@ -319,8 +319,8 @@
         <translation>The file “%1” was not renamed to “%2”: %3.</translation>
     </message>
     <message>
-        <source>под этим именем теперь другой файл</source>
-        <translation>another file bears this name since the rename</translation>
+        <source>на его месте другой файл</source>
+        <translation>another file is in its place</translation>
     </message>
 </context>
 <context>

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "shift", "--no-numbering"},
                     3,
                     "a2.txt -> a3.txt\n",
-                    "quillory-rename: a1.txt: not renamed: name taken (a2.txt)\n"
+                    "quillory-rename: a1.txt: not renamed: the name “a2.txt” is already taken\n"
                     "quillory-rename: 1 renamed, 1 not renamed\n",
                     {"a1.txt", "a3.txt"}},
         CommandCase{
@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "remove", "--remove", "digits"},
                     3,
                     "4b.txt -> b.txt\n",
-                    "quillory-rename: 123.txt: not renamed: would become a hidden file (.txt)\n"
+                    "quillory-rename: 123.txt: not renamed: the file would be hidden: the name “.txt” begins "
+                    "with a dot\n"
                     "quillory-rename: 1 renamed, 1 not renamed\n",
                     {"123.txt", "b.txt"}},
         CommandCase{"NameOverTheLimit",
@@ -145,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mode", "add", "--add", std::string(252, 'x'), "--at", "end"},
                     3,
                     "",
-                    "quillory-rename: a.txt: not renamed: name too long for this file system (257 bytes)\n"
-                    "quillory-rename: b.txt: not renamed: name too long for this file system (257 bytes)\n"
+                    "quillory-rename: a.txt: not renamed: the name is too long for this file system\n"
+                    "quillory-rename: b.txt: not renamed: the name is too long for this file system\n"
                     "quillory-rename: 0 renamed, 2 not renamed\n",
                     {"a.txt", "b.txt"}},
         CommandCase{"PositionAfterCharacter",
@@ -196,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1a.txt", "2a.txt", "3b.txt", "a.txt", "c.txt"},
                     {"--mode", "remove", "--remove", "digits", "--no-numbering", "--dry-run"},
                     3,
-                    "1a.txt: will stay: name taken (a.txt)\n"
-                    "2a.txt: will stay: name taken (a.txt)\n"
+                    "1a.txt: will stay: the name “a.txt” is already taken\n"
+                    "2a.txt: will stay: the name “a.txt” is already taken\n"
                     "3b.txt -> b.txt: will be renamed\n"
                     "a.txt: will not change\n"
                     "c.txt: will not change\n"

@@ -186,16 +186,16 @@ TEST_P(RefusedFolder, EveryRefusalIsToldAndTheDryRunForeseesIt)
 INSTANTIATE_TEST_SUITE_P(
     AsAnOrdinaryUser, RefusedFolder,
     testing::Values(PermissionCase{"ReadOnlyFolder", 0555, 3,
-                                   "quillory-rename: a.txt: not renamed: permission denied\n"
-                                   "quillory-rename: b.txt: not renamed: permission denied\n"
+                                   "quillory-rename: a.txt: not renamed: no permission to change the folder\n"
+                                   "quillory-rename: b.txt: not renamed: no permission to change the folder\n"
                                    "quillory-rename: 0 renamed, 2 not renamed\n"},
                     // Files of another user in a sticky folder, as in /tmp.
                     PermissionCase{
                         "StickyFolder", 01777, 3,
-                        "quillory-rename: a.txt: not renamed: operation not permitted: the file or its "
-                        "folder is protected\n"
-                        "quillory-rename: b.txt: not renamed: operation not permitted: the file or its "
-                        "folder is protected\n"
+                        "quillory-rename: a.txt: not renamed: the file or its folder is protected from "
+                        "changes\n"
+                        "quillory-rename: b.txt: not renamed: the file or its folder is protected from "
+                        "changes\n"
                         "quillory-rename: 0 renamed, 2 not renamed\n"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -219,8 +219,7 @@ TEST(RenameProcess, FolderThatCannotBeListedIsAnError)
 // with the same reason by the dry run and the run.
 TEST(RenameProcess, ImmutableFileOrFolderIsToldAndForeseen)
 {
-    const std::string protectedLine =
-        "not renamed: operation not permitted: the file or its folder is protected\n";
+    const std::string protectedLine = "not renamed: the file or its folder is protected from changes\n";
     struct Case
     {
         const char* name;
@@ -274,7 +273,7 @@ TEST(RenameProcess, ReadOnlyMountIsToldAndForeseen)
     EXPECT_EQ(NamesIn(mountPoint), (std::set<std::string>{"a.txt"}));
     umount(mountPoint.c_str());
     EXPECT_EQ(real.status, 3);
-    EXPECT_EQ(real.err, "quillory-rename: a.txt: not renamed: read-only file system\n"
+    EXPECT_EQ(real.err, "quillory-rename: a.txt: not renamed: the file system is read-only\n"
                         "quillory-rename: 0 renamed, 1 not renamed\n");
     ExpectForeseen(dry, real);
 }

@@ -144,14 +144,15 @@ const Case Cases[] = {
      {"--mode", "remove", "--remove", "digits", "--no-numbering"},
      3,
      "",
-     "quillory-rename: 1a.txt: not renamed: name taken (a.txt)\nquillory-rename: 0 renamed, 1 not renamed\n",
+     "quillory-rename: 1a.txt: not renamed: the name “a.txt” is already taken\nquillory-rename: 0 renamed, 1 "
+     "not renamed\n",
      {"1a.txt", "a.txt"}},
     {"WouldBeHidden",
      {"123.txt", "4b.txt"},
      {"--mode", "remove", "--remove", "digits"},
      3,
      "4b.txt -> b.txt\n",
-     "quillory-rename: 123.txt: not renamed: would become a hidden file (.txt)\n"
+     "quillory-rename: 123.txt: not renamed: the file would be hidden: the name “.txt” begins with a dot\n"
      "quillory-rename: 1 renamed, 1 not renamed\n",
      {"123.txt", "b.txt"}},
     {"NameTooLong",
@@ -159,7 +160,7 @@ const Case Cases[] = {
      {"--mode", "add", "--add", LongText, "--at", "end"},
      3,
      "",
-     "quillory-rename: abcdef.txt: not renamed: name too long for this file system (260 bytes)\n"
+     "quillory-rename: abcdef.txt: not renamed: the name is too long for this file system\n"
      "quillory-rename: 0 renamed, 1 not renamed\n",
      {"abcdef.txt"}},
     {"ShiftWhileOldNameStands",
@@ -531,7 +532,8 @@ TEST_P(NameLength, CountsInTheFileSystemsOwnUnits)
         EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{newName});
     } else {
         EXPECT_EQ(real.status, 3);
-        EXPECT_NE(real.err.find("a.txt: not renamed: name too long for this file system"), std::string::npos)
+        EXPECT_NE(real.err.find("a.txt: not renamed: the name is too long for this file system"),
+                  std::string::npos)
             << real.err;
         EXPECT_EQ(NamesIn(playground.Path()), std::set<std::string>{"a.txt"});
     }

@@ -142,7 +142,7 @@ TEST(UndoProcess, AnotherProgramsFileUnderAnOldNameIsLeftAlone)
     const ProcessResult undo = RunProcess({"--undo", log});
     EXPECT_EQ(undo.status, 3);
     EXPECT_EQ(undo.out, "x_c.txt -> c.txt\nx_a.txt -> a.txt\n");
-    EXPECT_EQ(undo.err, "quillory-rename: x_b.txt: not renamed: name taken (b.txt)\n"
+    EXPECT_EQ(undo.err, "quillory-rename: x_b.txt: not renamed: the name “b.txt” is already taken\n"
                         "quillory-rename: 2 renamed, 1 not renamed\n");
     EXPECT_EQ(
         folder.Contents(),

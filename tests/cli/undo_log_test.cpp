@@ -490,7 +490,7 @@ TEST(UndoCommand, LogFromElsewhereMovesNothingItDoesNotMatch)
              return line("gone.conf", "secret.conf", std::to_string(InodeOf(f / "a") + 0));
          },
          3,
-         "secret.conf: not renamed: another file bears this name since the rename",
+         "secret.conf: not renamed: another file is in its place",
          {"a", "folder", "secret.conf"}},
         {"a folder with its own inode",
          [&](const TempFolder& f) { return line("moved", "folder", std::to_string(InodeOf(f / "folder"))); },
@@ -534,8 +534,7 @@ TEST(UndoCommand, FileThatTookTheNameSinceStays)
     const CommandResult undo = RunCommand({"--undo", logs / "undo.log"});
     EXPECT_EQ(undo.status, 3);
     EXPECT_EQ(undo.out, "B.txt -> b.txt\n");
-    EXPECT_NE(undo.err.find("A.txt: not renamed: another file bears this name since the rename"),
-              std::string::npos)
+    EXPECT_NE(undo.err.find("A.txt: not renamed: another file is in its place"), std::string::npos)
         << undo.err;
     EXPECT_EQ(folder.Contents(),
               (std::map<std::string, std::string>{{"A.txt", "theirs"}, {"b.txt", "ours b"}}));

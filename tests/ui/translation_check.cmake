@@ -7,7 +7,8 @@ set(copy "${WORK_DIR}/quillory_en_check.ts")
 file(COPY_FILE "${TS_FILE}" "${copy}")
 execute_process(
     COMMAND "${LUPDATE}" -silent -I "${INCLUDE_DIR}" -locations none -source-language ru_RU
-            -target-language en "@${SOURCES_LIST}" -ts "${copy}"
+            -target-language en
+            -tr-function-alias QT_TRANSLATE_NOOP+=REFUSAL_WORDS "@${SOURCES_LIST}" -ts "${copy}"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)

@@ -4,6 +4,8 @@
 
 #include "window_sandbox.h"
 
+#include "ui/refusal_text.h"
+
 #include "files/io_error.h"
 #include "rules/conversion_error.h"
 #include "rules/rename_options.h"
@@ -430,6 +432,25 @@ private Q_SLOTS:
     {
         QFETCH(std::shared_ptr<std::exception>, error);
         QCOMPARE(ErrorMessageText(*error), QString::fromUtf8(error->what()));
+    }
+
+    // A refusal reads the same in the window and on the command line: the window's English for
+    // each reason is the command line's, word for word, with the new name in its place.
+    void refusalsReadAsTheCommandLineWordsThem()
+    {
+        QCOMPARE(UseLocale({}, {}, {}, "en_GB.UTF-8"), InterfaceLanguage::English);
+        for (int reason = 0; reason <= static_cast<int>(RefusalReason::OtherError); ++reason) {
+            for (const std::string target : {"b.txt", ""}) {
+                EntryResult entry{"a.txt", target, EntryOutcome::Refused};
+                entry.reason = static_cast<RefusalReason>(reason);
+                const RefusalWording* wording = WordingOf(entry.reason, target.empty());
+                if (wording == nullptr)
+                    continue;
+                const QString english =
+                    QString::fromUtf8(wording->english).replace("%1", QString::fromStdString(target));
+                QCOMPARE(RefusalText(entry), english);
+            }
+        }
     }
 
     // The English words fit the controls as they are: none is cut off.

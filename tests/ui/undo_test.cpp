@@ -303,7 +303,7 @@ private Q_SLOTS:
                                    << "Возвращено файлов: 2. Не возвращено: 1.\n\n«B.txt» — файл не найден";
         QTest::newRow("new-name-given-to-another-file")
             << "replace-B.txt" << QStringList{"B.txt", "a.txt", "c.txt"}
-            << "Возвращено файлов: 2. Не возвращено: 1.\n\n«B.txt» — под этим именем теперь другой файл";
+            << "Возвращено файлов: 2. Не возвращено: 1.\n\n«B.txt» — на его месте другой файл";
     }
 
     void filesThatCannotGoBackAreTold()
