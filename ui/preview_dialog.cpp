@@ -192,9 +192,53 @@ void PreviewDialog::FilterChanged(int index)
 
 void PreviewDialog::PreviewRenameButtonClick()
 {
-    // The main window's own button: the same batch, its boxes, its errors. The list it re-reads
-    // afterwards brings the preview up to date.
-    m_mainWindow.ClickRenameButton();
+    if (m_mainWindow.JobUnderway() || !m_mainWindow.RenameButtonEnabled())
+        return;
+    // The batch renames what the rows show, or nothing: the folder is read again and planned at
+    // once; where that plan is another, it is shown instead, with what changed, for another press.
+    const std::shared_ptr<const PreviewPlan> shown = m_model->SharedPlan();
+    FileList& files = m_mainWindow.Files();
+    files.RescanFiles();
+    std::vector<std::string> names;
+    names.reserve(files.Count());
+    for (const FileEntry& entry : files.Entries())
+        names.emplace_back(entry.name);
+    std::optional<PreviewPlan> now;
+    try {
+        now = MakePreviewPlan(files.ListedFolder(), names, m_mainWindow.OptionsFromControls());
+    } catch (const std::exception& error) {
+        ShowProblem(tr("Предпросмотр не удался: %1").arg(ErrorMessageText(error)));
+        return;
+    }
+    // The reading above queued a plan of its own: the one just made stands for it.
+    m_settle.stop();
+    ++m_generation;
+    if (!shown) {
+        ShowPlan(std::make_shared<const PreviewPlan>(std::move(*now))); // no rows were shown yet
+        return;
+    }
+    const PlanChange change = ChangeBetween(*shown, *now);
+    if (!change.Any() && now->readError == 0) {
+        m_mainWindow.RenameListedFiles();
+        return;
+    }
+    ShowPlan(std::make_shared<const PreviewPlan>(std::move(*now)));
+    m_ui->CountsLabel->setText(FolderChangedText(change) + u'\n' + m_ui->CountsLabel->text());
+}
+
+QString PreviewDialog::FolderChangedText(const PlanChange& change)
+{
+    QStringList parts;
+    if (change.appeared != 0)
+        parts.append(tr("новых файлов: %1").arg(change.appeared));
+    if (change.vanished != 0)
+        parts.append(tr("исчезло файлов: %1").arg(change.vanished));
+    if (change.otherwise != 0)
+        parts.append(tr("иначе переименуются: %1").arg(change.otherwise));
+    const QString what = parts.isEmpty() ? tr("другой план переименования") : parts.join(QStringLiteral(", "));
+    return tr("Папка изменилась: %1. Ничего не переименовано; проверьте новые имена и нажмите "
+              "«Переименовать файлы» ещё раз.")
+        .arg(what);
 }
 
 void PreviewDialog::MatchRenameButton()

@@ -69,6 +69,7 @@ private:
     void ShowProblem(const QString& text);
     void FilterChanged(int index);
     void PreviewRenameButtonClick();
+    static QString FolderChangedText(const PlanChange& change);
     void MatchRenameButton();
 
     std::unique_ptr<Ui::PreviewDialog> m_ui;

@@ -33,6 +33,7 @@ public:
 
     void SetPlan(std::shared_ptr<const PreviewPlan> plan);
     const PreviewPlan* Plan() const { return m_plan.get(); }
+    const std::shared_ptr<const PreviewPlan>& SharedPlan() const { return m_plan; }
     void SetFilter(PreviewFilter filter);
     PreviewFilter Filter() const { return m_filter; }
     /// Takes the highlight colours from the view's palette, so they suit light and dark themes.

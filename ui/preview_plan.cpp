@@ -1,6 +1,8 @@
 #include "ui/preview_plan.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace quillory {
 
@@ -38,6 +40,30 @@ std::optional<PreviewPlan> MakePreviewPlan(const std::string& folder, const std:
     for (const PreviewRow& row : plan.rows)
         ++plan.counts[static_cast<std::size_t>(row.outcome)];
     return plan;
+}
+
+PlanChange ChangeBetween(const PreviewPlan& before, const PreviewPlan& now)
+{
+    PlanChange change;
+    change.stopMoved = before.notANumber != now.notANumber || before.readError != now.readError;
+    std::unordered_map<std::string_view, const PreviewRow*> earlier;
+    earlier.reserve(before.rows.size());
+    for (const PreviewRow& row : before.rows)
+        earlier.emplace(row.entry.oldName, &row);
+    for (const PreviewRow& row : now.rows) {
+        const auto found = earlier.find(row.entry.oldName);
+        if (found == earlier.end()) {
+            ++change.appeared;
+            continue;
+        }
+        const PreviewRow& then = *found->second;
+        if (then.outcome != row.outcome || then.entry.target != row.entry.target ||
+            then.entry.reason != row.entry.reason)
+            ++change.otherwise;
+        earlier.erase(found);
+    }
+    change.vanished = earlier.size();
+    return change;
 }
 
 } // namespace quillory

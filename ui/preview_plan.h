@@ -29,6 +29,21 @@ struct PreviewPlan
 /// Foresees the rename button's batch over `names` of `folder` (an absolute path) with PlanBatchInFolder,
 /// so it reads the folder but changes nothing and may run on another thread. Returns nothing when
 /// `abandon` said yes before an entry (a newer plan is wanted).
+/// How a plan made now differs from one made before: files listed now and not then, files listed
+/// then and not now, and files listed in both whose new name or outcome is another now.
+struct PlanChange
+{
+    std::size_t appeared = 0;
+    std::size_t vanished = 0;
+    std::size_t otherwise = 0;
+    /// Whether the stop of the batch (a forbidden name, a text that is not a number) moved, or the
+    /// folder's reading failed or came back.
+    bool stopMoved = false;
+    bool Any() const { return appeared != 0 || vanished != 0 || otherwise != 0 || stopMoved; }
+};
+
+PlanChange ChangeBetween(const PreviewPlan& before, const PreviewPlan& now);
+
 std::optional<PreviewPlan> MakePreviewPlan(const std::string& folder, const std::vector<std::string>& names,
                                            const RenameOptions& options,
                                            const std::function<bool()>& abandon = {});

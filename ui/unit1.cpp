@@ -410,12 +410,23 @@ RenameOptions TForm1::OptionsFromControls() const
 
 void TForm1::RenameButtonClick()
 {
+    RenameFiles(true);
+}
+
+void TForm1::RenameListedFiles()
+{
+    if (RenameButtonEnabled())
+        Guard([&] { RenameFiles(false); });
+}
+
+void TForm1::RenameFiles(bool readFirst)
+{
     if (m_job)
         return;
     const RenameOptions options = OptionsFromControls();
     auto job = std::make_unique<BatchJob>(*this, static_cast<BatchEvents&>(*this), BatchJob::Kind::Rename);
     job->SetWaitCursor(true);
-    StartBatch(m_files, m_services.fileSystem);
+    StartBatch(m_files, m_services.fileSystem, BatchSteps{BatchKind::Run, readFirst, true});
     // The walk gets the names as read now, copied: the list stays the GUI thread's.
     std::vector<std::string> names(m_files.Entries().size());
     std::ranges::transform(m_files.Entries(), names.begin(),

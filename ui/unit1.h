@@ -66,8 +66,11 @@ public:
 
     /// Whether the rename button can be pressed now.
     bool RenameButtonEnabled() const;
-    /// Presses the rename button, as a click does (the preview's own button does it).
+    /// Presses the rename button, as a click does.
     void ClickRenameButton();
+    /// The rename button's batch over the list as it stands, without reading the folder first: the
+    /// preview's button, once it found its rows still true of the folder just read.
+    void RenameListedFiles();
     /// True from the press of the rename or the undo button until everything after its walk is
     /// done; no other batch, undo or refresh starts meanwhile.
     bool JobUnderway() const { return m_job != nullptr; }
@@ -116,6 +119,7 @@ private:
     void FileListBoxClick();
     void FileListBoxDblClick();
     void RenameButtonClick();
+    void RenameFiles(bool readFirst);
     void NormaliseEdits(const RenameOptions& options);
     void RenameJobFinished();
     void RenameOneFileButtonClick();

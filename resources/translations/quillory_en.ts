@@ -567,6 +567,26 @@
         <source>Папку «%1» не удаётся прочитать: %2.</source>
         <translation>The folder “%1” cannot be read: %2.</translation>
     </message>
+    <message>
+        <source>новых файлов: %1</source>
+        <translation>new files: %1</translation>
+    </message>
+    <message>
+        <source>исчезло файлов: %1</source>
+        <translation>files gone: %1</translation>
+    </message>
+    <message>
+        <source>иначе переименуются: %1</source>
+        <translation>renamed otherwise: %1</translation>
+    </message>
+    <message>
+        <source>другой план переименования</source>
+        <translation>another renaming plan</translation>
+    </message>
+    <message>
+        <source>Папка изменилась: %1. Ничего не переименовано; проверьте новые имена и нажмите «Переименовать файлы» ещё раз.</source>
+        <translation>The folder changed: %1. Nothing was renamed; check the new names and press “Rename files” again.</translation>
+    </message>
 </context>
 <context>
     <name>quillory::TForm1</name>

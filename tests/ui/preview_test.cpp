@@ -63,6 +63,18 @@ QStringList OldNamesShown(PreviewDialog& preview)
     return names;
 }
 
+// The names the files will bear as the rows say, sorted.
+QStringList NewNamesShown(PreviewDialog& preview)
+{
+    QStringList names;
+    for (const QString& row : Shown(preview)) {
+        const bool changes = row.endsWith("переименуется") || row.contains("получит номер");
+        names.append(row.section(u'|', changes ? 1 : 0, changes ? 1 : 0));
+    }
+    names.sort();
+    return names;
+}
+
 // The settings the tests choose, as a user chooses them.
 void Choose(const MainWindowControls& ui, const QString& setup)
 {
@@ -412,12 +424,7 @@ private Q_SLOTS:
         Choose(MainWindowControls(*window), "leading-digits");
         PreviewDialog* preview = OpenPreview(*window);
         QVERIFY(preview != nullptr);
-        QStringList foretold;
-        for (const QString& row : Shown(*preview)) {
-            const bool changes = row.endsWith("переименуется") || row.contains("получит номер");
-            foretold.append(row.section(u'|', changes ? 1 : 0, changes ? 1 : 0));
-        }
-        foretold.sort();
+        const QStringList foretold = NewNamesShown(*preview);
         QVERIFY(Find<QPushButton>(*preview, "PreviewRenameButton")->isEnabled());
 
         ClickWidget(Find<QPushButton>(*preview, "PreviewRenameButton"));
@@ -431,6 +438,55 @@ private Q_SLOTS:
         QVERIFY(CaughtUp(*preview));
         QCOMPARE(OldNamesShown(*preview), Rows(MainWindowControls(*window).FileListBox));
         QVERIFY(OldNamesShown(*preview).contains("a (1).txt"));
+    }
+
+    // Another program changes the folder after the rows are shown, right before the press: the
+    // press renames nothing, shows the plan of the folder as it is now with what changed, and a
+    // second press renames exactly as those rows say. Without a change the press renames at once.
+    void renameButtonRenamesOnlyWhatItShows_data()
+    {
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("changeSaid");
+        QTest::newRow("unchanged") << QStringList{} << QStringList{} << QString();
+        QTest::newRow("a file added")
+            << QStringList{} << QStringList{"a3.txt"} << "Папка изменилась: новых файлов: 1";
+        QTest::newRow("files removed and added") << QStringList{"a1.txt"} << QStringList{"a0.txt", "a3.txt"}
+                                                 << "Папка изменилась: новых файлов: 2, исчезло файлов: 1";
+    }
+
+    void renameButtonRenamesOnlyWhatItShows()
+    {
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, added);
+        QFETCH(QString, changeSaid);
+        Sandbox sandbox;
+        sandbox.Create({"a1.txt", "a2.txt"});
+        auto window = sandbox.Open();
+        Choose(MainWindowControls(*window), "shift");
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        auto* button = Find<QPushButton>(*preview, "PreviewRenameButton");
+        auto* counts = Find<QLabel>(*preview, "CountsLabel");
+        QStringList foretold = NewNamesShown(*preview);
+
+        for (const QString& name : removed)
+            QVERIFY(std::filesystem::remove(sandbox.Work() + "/" + name.toStdString()));
+        sandbox.Create(added);
+        const QStringList changed = sandbox.FilesOnDisk();
+        ClickWidget(button);
+        WaitForJob(*window);
+
+        if (!changeSaid.isEmpty()) {
+            QCOMPARE(sandbox.FilesOnDisk(), changed); // nothing renamed
+            QVERIFY2(counts->text().startsWith(changeSaid), qPrintable(counts->text()));
+            QVERIFY(sandbox.boxes.records.empty());
+            QCOMPARE(OldNamesShown(*preview), changed);
+            foretold = NewNamesShown(*preview);
+            ClickWidget(button);
+            WaitForJob(*window);
+        }
+        QCOMPARE(sandbox.FilesOnDisk(), foretold);
     }
 
     void renameButtonFollowsTheMainOne()
