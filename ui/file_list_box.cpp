@@ -106,4 +106,12 @@ void FileListBox::ShowSelection()
     m_settingFromCode = false;
 }
 
+void FileListBox::KeepScrollBarAbove(int height)
+{
+    // An empty widget under the scroll bar, in the scroll area's own place for such widgets.
+    auto* room = new QWidget(this);
+    room->setFixedHeight(height);
+    addScrollBarWidget(room, Qt::AlignBottom);
+}
+
 } // namespace quillory

@@ -38,6 +38,9 @@ public:
     void Reload();
     /// Show the list's selection (set from code, no signal).
     void ShowSelection();
+    /// Ends the vertical scroll bar this many pixels above the list's bottom, where other controls
+    /// stand over the list.
+    void KeepScrollBarAbove(int height);
 
 Q_SIGNALS:
     /// The user selected the entry in this row with the mouse or the keyboard (a click on the

@@ -235,7 +235,8 @@ QString PreviewDialog::FolderChangedText(const PlanChange& change)
         parts.append(tr("исчезло файлов: %1").arg(change.vanished));
     if (change.otherwise != 0)
         parts.append(tr("иначе переименуются: %1").arg(change.otherwise));
-    const QString what = parts.isEmpty() ? tr("другой план переименования") : parts.join(QStringLiteral(", "));
+    const QString what =
+        parts.isEmpty() ? tr("другой план переименования") : parts.join(QStringLiteral(", "));
     return tr("Папка изменилась: %1. Ничего не переименовано; проверьте новые имена и нажмите "
               "«Переименовать файлы» ещё раз.")
         .arg(what);

@@ -85,6 +85,10 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     m_ui->DriveComboBox->SetNavigator(m_navigator.get());
     m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
     m_ui->FileListBox->SetList(&m_files);
+    // The preview, undo and refresh buttons stand over the list's lower right corner: its
+    // scroll bar ends above them.
+    m_ui->FileListBox->KeepScrollBarAbove(m_ui->FileListBox->geometry().bottom() -
+                                          m_ui->PreviewButton->geometry().top() + 1);
 
     BuildModeTable();
     ConnectHandlers();
@@ -356,9 +360,14 @@ void TForm1::RadioButtonClick(const RenameModeRow& row)
 
 void TForm1::UpdateRadioKeyboardStops()
 {
-    // A radio button is a keyboard stop only while it is checked.
-    for (const RenameModeRow& row : m_modes)
-        row.button->setFocusPolicy(row.button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    // A radio button is a keyboard stop only while it is checked, the first one while none is, so
+    // that the modes can be reached with Tab and chosen with the arrow keys from the start.
+    const bool noneChecked =
+        std::ranges::none_of(m_modes, [](const RenameModeRow& row) { return row.button->isChecked(); });
+    for (const RenameModeRow& row : m_modes) {
+        const bool stop = row.button->isChecked() || (noneChecked && &row == &m_modes.front());
+        row.button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TForm1::ComboBox2Click()

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -494,6 +495,32 @@ private Q_SLOTS:
             QCOMPARE(line.height(), 16);
             QCOMPARE(line.top(), view->visualRect(view->model()->index(0, 0)).top() + 16 * row);
         }
+    }
+
+    // A long list scrolls with its whole scroll bar, arrows included: the buttons that stand over
+    // the list's lower corner cover none of it.
+    void buttonsOverTheListLeaveItsScrollBarFree()
+    {
+        Sandbox sandbox;
+        QStringList names;
+        for (int i = 0; i < 100; ++i)
+            names.append(QString("file%1.txt").arg(i, 3, 10, QChar('0')));
+        sandbox.Create(names);
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QScrollBar* bar = ui.FileListBox->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QRect barRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        QVERIFY(barRect.height() > 60);
+        for (QPushButton* button : {ui.PreviewButton, ui.UndoButton, ui.RefreshButton}) {
+            const QRect buttonRect(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(!barRect.intersects(buttonRect), qPrintable(button->objectName()));
+        }
+        // The bottom of the bar scrolls the list to its end.
+        const QPoint downArrow(bar->width() / 2, bar->height() - 3);
+        for (int click = 0; click < 200 && bar->value() < bar->maximum(); ++click)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, downArrow);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void startFolderFromTheArgument_data()

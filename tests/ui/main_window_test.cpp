@@ -184,6 +184,29 @@ private Q_SLOTS:
                      qPrintable(button->objectName()));
     }
 
+    // From the start, with no mode chosen yet, Tab reaches the first mode's radio button, Space
+    // chooses it and the arrow keys move the choice: a batch needs no mouse.
+    void modesAreReachedWithTheKeyboardFromTheStart()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a.txt"});
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        ui.DriveComboBox->setFocus();
+        QStringList visited;
+        for (int step = 0; step < 40 && QApplication::focusWidget() != ui.RadioButton1; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        QVERIFY2(QApplication::focusWidget() == ui.RadioButton1, qPrintable(visited.join(", ")));
+
+        QTest::keyClick(ui.RadioButton1, Qt::Key_Space);
+        QVERIFY(ui.RadioButton1->isChecked());
+        QVERIFY(ui.RenameButton->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(ui.RadioButton2->isChecked());
+    }
+
     // Every mode of RenameMode, derived from the enum, has its row in the window: its radio button
     // chooses it and enables its own option controls only, and each of them feeds RenameOptions
     // and the window's OptionsChanged.
