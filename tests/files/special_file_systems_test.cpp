@@ -54,6 +54,10 @@ const FileSystemCase FileSystemCases[] = {
     {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false,
      quillory::CaseFolding::NtfsUpcase, false},
     {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
+    // OpenSSH's server links through its hardlink@openssh.com extension, which disable_hardlink
+    // leaves unused: sshfs answers ENOSYS then, which the kernel hands on as EPERM.
+    {MountKind::Sshfs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
+    {MountKind::SshfsNoLinks, EINVAL, EPERM, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
 };
 
 // The test name: the file system's name with what gtest does not allow made underscores.
