@@ -399,7 +399,9 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     // names none), or not made.
     const bool atOld = bears(last->move.from, *last);
     const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
-    const bool linked = atNew && atNew->links > 1;
+    // Where inode numbers say nothing, neither do link counts (sshfs gives every name one link):
+    // the file under both names may be one file with two.
+    const bool linked = atNew && (atNew->links > 1 || !atNew->inodeKept);
     if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked))
         moves.push_back(back(*last, last->move.to));
     else if (!atOld) {

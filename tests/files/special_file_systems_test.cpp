@@ -241,3 +241,30 @@ TEST_P(SpecialFileSystemTest, ProgramMovesNeverReplaceAndLeaveNothingBehind)
     EXPECT_EQ(Read(root + "/B.TXT"), "a");
     EXPECT_EQ(Read(root + "/taken.txt"), "taken");
 }
+
+// What an undo does where a move by link and unlink was cut short between its steps: the second
+// name goes, and a file of its own under a name is never taken for one, even where inode numbers
+// and link counts tell nothing (sshfs gives each name a number of its own and one link).
+TEST_P(SpecialFileSystemTest, ProgramRemovesOnlyASecondName)
+{
+    FuseMount mount(GetParam().kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    const std::string& root = mount.Path();
+    Write(root + "/a.txt", "a");
+    Write(root + "/other.txt", "b"); // the same size, and on sshfs the same modification second
+    std::set<std::string> expected = {"a.txt", "other.txt"};
+    const bool linked = GetParam().hardLink == 0;
+    if (linked) {
+        ASSERT_EQ(link((root + "/a.txt").c_str(), (root + "/second.txt").c_str()), 0);
+    }
+    {
+        quillory::LinuxFileSystem fileSystem(root);
+        EXPECT_EQ(fileSystem.RemoveSecondName("other.txt", "a.txt"), EEXIST);
+        if (linked) {
+            EXPECT_EQ(fileSystem.RemoveSecondName("second.txt", "a.txt"), 0);
+        }
+    }
+    EXPECT_EQ(Names(root), expected);
+    EXPECT_EQ(Read(root + "/a.txt"), "a");
+    EXPECT_EQ(Read(root + "/other.txt"), "b");
+}
