@@ -583,14 +583,15 @@ bool SameFileContent(int folder, const std::string& a, const std::string& b)
 
 } // namespace
 
-int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other)
+int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other, bool cutShort)
 {
     const std::optional<struct stat> named = OneInodeUnder(PathBase(), name, other);
     if (!named) {
         const int error = errno;
-        // Where inode numbers say nothing, the two names are taken for one file when all that can
-        // be seen of them is the same.
-        if (error != EEXIST || InodesKept() || !SameFileContent(PathBase(), name, other))
+        // Where inode numbers say nothing, the two names a cut-short move left are taken for one
+        // file when all that can be seen of them is the same. Any other move finished: two such
+        // names are two files then, which only look alike.
+        if (error != EEXIST || !cutShort || InodesKept() || !SameFileContent(PathBase(), name, other))
             return error;
     } else if (!S_ISREG(named->st_mode) || named->st_nlink < 2) {
         return EEXIST;

@@ -79,7 +79,8 @@ EntryResult StepBack(const MoveRecord& move, FolderState& folder)
     }
     // A move by link and unlink cut short between its steps leaves the file under both names: the
     // name it gave goes, and the file keeps its old one.
-    if (HoldsMovedEntry(folder, move.from, move) && folder.RemoveSecondName(move.to, move.from) == 0)
+    if (HoldsMovedEntry(folder, move.from, move) &&
+        folder.RemoveSecondName(move.to, move.from, move.cutShort) == 0)
         return result;
     if (const int error = folder.Move(move.to, move.from); error != 0)
         return refuse(error == EEXIST ? RefusalReason::NameTaken

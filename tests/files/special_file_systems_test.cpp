@@ -244,27 +244,38 @@ TEST_P(SpecialFileSystemTest, ProgramMovesNeverReplaceAndLeaveNothingBehind)
 
 // What an undo does where a move by link and unlink was cut short between its steps: the second
 // name goes, and a file of its own under a name is never taken for one, even where inode numbers
-// and link counts tell nothing (sshfs gives each name a number of its own and one link).
+// and link counts tell nothing (sshfs gives each name a number of its own and one link). There,
+// only the move cut short may have left two names that look alike: after any other, a copy with
+// the same bytes and times is a file of its own.
 TEST_P(SpecialFileSystemTest, ProgramRemovesOnlyASecondName)
 {
     FuseMount mount(GetParam().kind);
     ASSERT_TRUE(mount.Mounted()) << mount.Why();
-    const std::string& root = mount.Path();
-    Write(root + "/a.txt", "a");
-    Write(root + "/other.txt", "b"); // the same size, and on sshfs the same modification second
-    std::set<std::string> expected = {"a.txt", "other.txt"};
+    const auto at = [&](const char* name) { return mount.Path() + "/" + name; };
+    Write(at("a.txt"), "a");
+    Write(at("other.txt"), "b");
+    Write(at("copy.txt"), "a");
+    struct stat original = {};
+    ASSERT_EQ(stat(at("a.txt").c_str(), &original), 0);
+    for (const char* name : {"other.txt", "copy.txt"}) {
+        const timespec times[] = {original.st_atim, original.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, at(name).c_str(), times, 0), 0) << name;
+    }
+    std::set<std::string> expected = {"a.txt", "copy.txt", "other.txt"};
     const bool linked = GetParam().hardLink == 0;
     if (linked) {
-        ASSERT_EQ(link((root + "/a.txt").c_str(), (root + "/second.txt").c_str()), 0);
+        ASSERT_EQ(link(at("a.txt").c_str(), at("second.txt").c_str()), 0);
     }
     {
-        quillory::LinuxFileSystem fileSystem(root);
-        EXPECT_EQ(fileSystem.RemoveSecondName("other.txt", "a.txt"), EEXIST);
+        quillory::LinuxFileSystem fileSystem(mount.Path());
+        EXPECT_EQ(fileSystem.RemoveSecondName("other.txt", "a.txt", true), EEXIST);
+        EXPECT_EQ(fileSystem.RemoveSecondName("copy.txt", "a.txt", false), EEXIST);
         if (linked) {
-            EXPECT_EQ(fileSystem.RemoveSecondName("second.txt", "a.txt"), 0);
+            EXPECT_EQ(fileSystem.RemoveSecondName("second.txt", "a.txt", true), 0);
         }
     }
-    EXPECT_EQ(Names(root), expected);
-    EXPECT_EQ(Read(root + "/a.txt"), "a");
-    EXPECT_EQ(Read(root + "/other.txt"), "b");
+    EXPECT_EQ(Names(mount.Path()), expected);
+    EXPECT_EQ(Read(at("a.txt")), "a");
+    EXPECT_EQ(Read(at("copy.txt")), "a");
+    EXPECT_EQ(Read(at("other.txt")), "b");
 }
