@@ -399,10 +399,13 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     // names none), or not made.
     const bool atOld = bears(last->move.from, *last);
     const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
-    const bool linked = atNew && atNew->links > 1;
-    if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked))
+    // Where inode numbers say nothing, neither do link counts (sshfs gives every name one link):
+    // the file under both names may be one file with two.
+    const bool linked = atNew && (atNew->links > 1 || !atNew->inodeKept);
+    if (atNew && IsLoggedFile(*last, *atNew) && (!atOld || linked)) {
         moves.push_back(back(*last, last->move.to));
-    else if (!atOld) {
+        moves.back().cutShort = true;
+    } else if (!atOld) {
         if (const auto temporary = temporaryOf ? temporaryOf(*last) : std::nullopt)
             moves.push_back(back(*last, *temporary));
     }

@@ -129,9 +129,11 @@ public:
     virtual std::optional<EntryIdentity> IdentityOf(const std::string& /*name*/) { return std::nullopt; }
     /// Removes the name `name` when it and `other` are two names of one regular file (same device
     /// and inode, two links or more), as a move by link and unlink cut short between its steps
-    /// leaves them: the file stays under `other`. Returns 0, or an errno (EEXIST when the two are
-    /// not one file).
-    virtual int RemoveSecondName(const std::string& /*name*/, const std::string& /*other*/)
+    /// leaves them: the file stays under `other`. Where the file system keeps no inode numbers, a
+    /// move known to be `cutShort` may also have left two names of the same mode, size,
+    /// modification time and bytes, which are taken for one file. Returns 0, or an errno (EEXIST
+    /// when the two are not one file).
+    virtual int RemoveSecondName(const std::string& /*name*/, const std::string& /*other*/, bool /*cutShort*/)
     {
         return ENOTSUP;
     }
@@ -254,7 +256,7 @@ public:
     NameLimit NameMax() override;
     bool UsedPlaceholders() const override { return m_moveWatch.used; }
     void RecordMoveSteps(MoveStepRecorder* recorder) override;
-    int RemoveSecondName(const std::string& name, const std::string& other) override;
+    int RemoveSecondName(const std::string& name, const std::string& other, bool cutShort) override;
     int RemoveEmptyFile(const std::string& name) override;
 
 private:

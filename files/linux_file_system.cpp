@@ -552,15 +552,52 @@ std::optional<struct stat> OneInodeUnder(int folder, const std::string& a, const
     return first;
 }
 
+// Whether the entries `a` and `b` of the folder are regular files of one size, modification
+// time and mode whose bytes are the same: all a file system that numbers each name as an entry of
+// its own with one link (sshfs) shows of two names of one file. Removing either loses nothing.
+bool SameFileContent(int folder, const std::string& a, const std::string& b)
+{
+    const Descriptor first(openat(folder, a.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor second(openat(folder, b.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat firstInfo
+    {
+    };
+    struct stat secondInfo
+    {
+    };
+    if (first.Get() < 0 || second.Get() < 0 || fstat(first.Get(), &firstInfo) != 0 ||
+        fstat(second.Get(), &secondInfo) != 0 || !S_ISREG(firstInfo.st_mode) ||
+        firstInfo.st_mode != secondInfo.st_mode || firstInfo.st_size != secondInfo.st_size ||
+        firstInfo.st_mtim.tv_sec != secondInfo.st_mtim.tv_sec ||
+        firstInfo.st_mtim.tv_nsec != secondInfo.st_mtim.tv_nsec)
+        return false;
+    std::vector<char> firstBytes(1 << 16), secondBytes(1 << 16);
+    for (;;) {
+        const ssize_t count = read(first.Get(), firstBytes.data(), firstBytes.size());
+        if (count < 0 || read(second.Get(), secondBytes.data(), static_cast<std::size_t>(count)) != count)
+            return false;
+        if (count == 0)
+            return true;
+        if (!std::equal(firstBytes.begin(), firstBytes.begin() + count, secondBytes.begin()))
+            return false;
+    }
+}
+
 } // namespace
 
-int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other)
+int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string& other, bool cutShort)
 {
     const std::optional<struct stat> named = OneInodeUnder(PathBase(), name, other);
-    if (!named)
-        return errno;
-    if (!S_ISREG(named->st_mode) || named->st_nlink < 2)
+    if (!named) {
+        const int error = errno;
+        // Where inode numbers say nothing, the two names a cut-short move left are taken for one
+        // file when all that can be seen of them is the same. Any other move finished: two such
+        // names are two files then, which only look alike.
+        if (error != EEXIST || !cutShort || InodesKept() || !SameFileContent(PathBase(), name, other))
+            return error;
+    } else if (!S_ISREG(named->st_mode) || named->st_nlink < 2) {
         return EEXIST;
+    }
     // Where the folder ignores letter case, two spellings reach one entry: two names that might be
     // spellings of one must both be entries of their own, spelt exactly so, or the removal would
     // take the file's only name here.

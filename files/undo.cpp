@@ -78,9 +78,17 @@ EntryResult StepBack(const MoveRecord& move, FolderState& folder)
             *there == EntryKind::Folder ? RefusalReason::FolderBearsName : RefusalReason::NotTheMovedFile, 0);
     }
     // A move by link and unlink cut short between its steps leaves the file under both names: the
-    // name it gave goes, and the file keeps its old one.
-    if (HoldsMovedEntry(folder, move.from, move) && folder.RemoveSecondName(move.to, move.from) == 0)
-        return result;
+    // name it gave goes, and the file keeps its old one. A move cut short whose old name bears the
+    // file, and whose new name is no second name of it, was never made: where the folder ignores
+    // case, or numbers each name anew, a look at the new name may find the file or a look-alike.
+    if (HoldsMovedEntry(folder, move.from, move)) {
+        if (folder.RemoveSecondName(move.to, move.from, move.cutShort) == 0)
+            return result;
+        if (move.cutShort) {
+            result.outcome = EntryOutcome::Unchanged;
+            return result;
+        }
+    }
     if (const int error = folder.Move(move.to, move.from); error != 0)
         return refuse(error == EEXIST ? RefusalReason::NameTaken
                                       : ReasonForMoveError(error, folder.Lookup(move.to).has_value()),

@@ -16,6 +16,9 @@ struct MoveRecord
     std::string from;
     std::string to;
     std::optional<EntryIdentity> identity = std::nullopt;
+    /// The move was the last one tried and was cut short, maybe between its link and its unlink:
+    /// the file may bear both names.
+    bool cutShort = false;
     friend bool operator==(const MoveRecord&, const MoveRecord&) = default;
 };
 

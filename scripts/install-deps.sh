@@ -14,6 +14,7 @@ packages=(
     desktop-file-utils appstream libglib2.0-bin
     dpkg-dev file mandoc groff-base bash zsh fish
     fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount strace
+    sshfs openssh-server
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(rename mmv hyperfine)
@@ -37,5 +38,14 @@ if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
 echo "Installing: ${missing[*]}"
+# The tests start an SSH server of their own on a loopback port, and need only its program: while
+# the packages go in, a policy-rc.d that refuses every service start (where none is there yet)
+# keeps the system's SSH service from starting, and so from listening on port 22.
+policy=/usr/sbin/policy-rc.d
+if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    trap '"${sudo[@]}" rm -f "$policy"' EXIT
+fi
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

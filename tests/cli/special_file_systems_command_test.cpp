@@ -1,6 +1,6 @@
-// quillory-rename on exFAT, NTFS (case-sensitive and ignoring case) and bindfs through FUSE, and on
-// the disk's own file system: every outcome, message and exit status, the dry run foreseeing the
-// real run, and every file's content kept.
+// quillory-rename on exFAT, NTFS (case-sensitive and ignoring case), bindfs and sshfs (with and
+// without hard links) through FUSE, and on the disk's own file system: every outcome, message and exit
+// status, the dry run foreseeing the real run, and every file's content kept.
 #include "../files/temp_folder.h"
 #include "../support/fuse_mount.h"
 #include "command_process.h"
@@ -13,12 +13,21 @@
 
 namespace {
 
-enum class Place { Disk, ExFat, Ntfs, NtfsIgnoreCase, BindFs };
+enum class Place { Disk, ExFat, Ntfs, NtfsIgnoreCase, BindFs, Sshfs, SshfsNoLinks };
+
+const Place AllPlaces[] = {Place::Disk,   Place::ExFat, Place::Ntfs,        Place::NtfsIgnoreCase,
+                           Place::BindFs, Place::Sshfs, Place::SshfsNoLinks};
 
 const char* PlaceName(Place place)
 {
-    const char* names[] = {"disk", "exfat", "ntfs", "ntfs_ignore_case", "bindfs"};
+    const char* names[] = {"disk", "exfat", "ntfs", "ntfs_ignore_case", "bindfs", "sshfs", "sshfs_no_links"};
     return names[static_cast<int>(place)];
+}
+
+// Where neither the no-replace rename nor hard links work, so that each move takes a placeholder.
+bool MovesOntoPlaceholders(Place place)
+{
+    return place == Place::ExFat || place == Place::SshfsNoLinks;
 }
 
 // A folder to run in: a temporary folder on the disk, or an empty mounted file system.
@@ -31,8 +40,8 @@ public:
             m_path = m_disk.Path();
             return;
         }
-        const MountKind kinds[] = {MountKind::ExFat, MountKind::Ntfs, MountKind::NtfsIgnoreCase,
-                                   MountKind::BindFs};
+        const MountKind kinds[] = {MountKind::ExFat,  MountKind::Ntfs,  MountKind::NtfsIgnoreCase,
+                                   MountKind::BindFs, MountKind::Sshfs, MountKind::SshfsNoLinks};
         m_mount.emplace(kinds[static_cast<int>(place) - 1]);
         m_path = m_mount->Path();
     }
@@ -186,7 +195,7 @@ void PrintTo(const PlaceCase& pc, std::ostream* os)
 std::vector<PlaceCase> AllPlaceCases()
 {
     std::vector<PlaceCase> all;
-    for (const Place place : {Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase, Place::BindFs})
+    for (const Place place : AllPlaces)
         for (const Case& c : Cases)
             all.push_back({place, c});
     return all;
@@ -230,15 +239,16 @@ TEST_P(FileSystemTable, TellsTheTruthAndLosesNothing)
     auto [dry, real] = DryThenReal(playground.Path(), c.arguments);
     EXPECT_EQ(real.status, c.status);
     EXPECT_EQ(real.out, c.out);
-    // exFAT through FUSE has neither the no-replace rename nor hard links: a batch that moved
-    // files there says once that each new name was taken by a placeholder first.
+    // exFAT through FUSE, and sshfs without the server's hard links, have neither the no-replace
+    // rename nor hard links: a batch that moved files there says once that each new name was
+    // taken by a placeholder first.
     const std::string warning = "quillory-rename: " + playground.Path() +
                                 ": this file system can neither move a file without replacing another nor "
                                 "link it, so each new name was first taken by an empty placeholder; a "
                                 "program that replaced that placeholder at the same instant would have lost "
                                 "its file (see the man page)\n";
     const bool warned = real.err.ends_with(warning);
-    EXPECT_EQ(warned, GetParam().place == Place::ExFat && !c.out.empty()) << real.err;
+    EXPECT_EQ(warned, MovesOntoPlaceholders(GetParam().place) && !c.out.empty()) << real.err;
     if (warned)
         real.err.resize(real.err.size() - warning.size());
     EXPECT_EQ(real.err, c.err);
@@ -323,9 +333,7 @@ TEST_P(DryRunProperty, ForeseesTheRealRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, DryRunProperty,
-                         testing::Values(Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase,
-                                         Place::BindFs),
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, DryRunProperty, testing::ValuesIn(AllPlaces),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });
 
 namespace {
@@ -452,8 +460,7 @@ TEST_P(ScriptsInEveryCase, DryRunForeseesEachOutcome)
 
 INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, ScriptsInEveryCase, testing::ValuesIn([] {
                              std::vector<CaseRun> runs;
-                             for (const Place place : {Place::Disk, Place::ExFat, Place::Ntfs,
-                                                       Place::NtfsIgnoreCase, Place::BindFs})
+                             for (const Place place : AllPlaces)
                                  for (const char* letterCase : {"upper", "lower"})
                                      runs.push_back({place, letterCase});
                              return runs;
@@ -489,7 +496,8 @@ const std::string Cyrillic = "\xd0\xb6";        // ж: 2 bytes, 1 UTF-16 unit
 const std::string Deseret = "\xf0\x90\x90\x80"; // 𐐀: 4 bytes, 2 UTF-16 units
 
 // "a.txt" and what is added before it: exFAT and NTFS take 255 UTF-16 units, the disk 255 bytes,
-// and lowntfs-3g (which the NTFS that ignores case is mounted with) holds names to 255 bytes as well.
+// and lowntfs-3g (which the NTFS that ignores case is mounted with) holds names to 255 bytes as
+// well, as sshfs does by the limit its server's folder has.
 const LengthCase LengthCases[] = {
     {Place::ExFat, "Cyrillic255Units", Repeated(Cyrillic, 250), true},
     {Place::ExFat, "Cyrillic256Units", Repeated(Cyrillic, 251), false},
@@ -501,6 +509,8 @@ const LengthCase LengthCases[] = {
     {Place::NtfsIgnoreCase, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
     {Place::Disk, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
     {Place::Disk, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
+    {Place::Sshfs, "Cyrillic255Bytes", Repeated(Cyrillic, 125), true},
+    {Place::Sshfs, "Cyrillic257Bytes", Repeated(Cyrillic, 126), false},
 };
 
 } // namespace
@@ -641,7 +651,5 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, KilledAtEveryStep,
-                         testing::Values(Place::Disk, Place::ExFat, Place::Ntfs, Place::NtfsIgnoreCase,
-                                         Place::BindFs),
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, KilledAtEveryStep, testing::ValuesIn(AllPlaces),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });

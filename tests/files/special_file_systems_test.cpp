@@ -54,6 +54,10 @@ const FileSystemCase FileSystemCases[] = {
     {MountKind::NtfsIgnoreCase, EINVAL, 0, OtherCase::SameInodeNumber, false,
      quillory::CaseFolding::NtfsUpcase, false},
     {MountKind::BindFs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
+    // OpenSSH's server links through its hardlink@openssh.com extension, which disable_hardlink
+    // leaves unused: sshfs answers ENOSYS then, which the kernel hands on as EPERM.
+    {MountKind::Sshfs, EINVAL, 0, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
+    {MountKind::SshfsNoLinks, EINVAL, EPERM, OtherCase::NotFound, true, quillory::CaseFolding::Lower, false},
 };
 
 // The test name: the file system's name with what gtest does not allow made underscores.
@@ -236,4 +240,42 @@ TEST_P(SpecialFileSystemTest, ProgramMovesNeverReplaceAndLeaveNothingBehind)
     }
     EXPECT_EQ(Read(root + "/B.TXT"), "a");
     EXPECT_EQ(Read(root + "/taken.txt"), "taken");
+}
+
+// What an undo does where a move by link and unlink was cut short between its steps: the second
+// name goes, and a file of its own under a name is never taken for one, even where inode numbers
+// and link counts tell nothing (sshfs gives each name a number of its own and one link). There,
+// only the move cut short may have left two names that look alike: after any other, a copy with
+// the same bytes and times is a file of its own.
+TEST_P(SpecialFileSystemTest, ProgramRemovesOnlyASecondName)
+{
+    FuseMount mount(GetParam().kind);
+    ASSERT_TRUE(mount.Mounted()) << mount.Why();
+    const auto at = [&](const char* name) { return mount.Path() + "/" + name; };
+    Write(at("a.txt"), "a");
+    Write(at("other.txt"), "b");
+    Write(at("copy.txt"), "a");
+    struct stat original = {};
+    ASSERT_EQ(stat(at("a.txt").c_str(), &original), 0);
+    for (const char* name : {"other.txt", "copy.txt"}) {
+        const timespec times[] = {original.st_atim, original.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, at(name).c_str(), times, 0), 0) << name;
+    }
+    std::set<std::string> expected = {"a.txt", "copy.txt", "other.txt"};
+    const bool linked = GetParam().hardLink == 0;
+    if (linked) {
+        ASSERT_EQ(link(at("a.txt").c_str(), at("second.txt").c_str()), 0);
+    }
+    {
+        quillory::LinuxFileSystem fileSystem(mount.Path());
+        EXPECT_EQ(fileSystem.RemoveSecondName("other.txt", "a.txt", true), EEXIST);
+        EXPECT_EQ(fileSystem.RemoveSecondName("copy.txt", "a.txt", false), EEXIST);
+        if (linked) {
+            EXPECT_EQ(fileSystem.RemoveSecondName("second.txt", "a.txt", true), 0);
+        }
+    }
+    EXPECT_EQ(Names(mount.Path()), expected);
+    EXPECT_EQ(Read(at("a.txt")), "a");
+    EXPECT_EQ(Read(at("copy.txt")), "a");
+    EXPECT_EQ(Read(at("other.txt")), "b");
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // Real mounts of file systems with unusual rename rules (exFAT, NTFS with and without letter case,
-// bindfs), each on a small image of its own, for tests that must meet those rules on a real disk.
+// bindfs, sshfs with and without hard links), each on a small image or a folder of its own, for
+// tests that must meet those rules on a real disk.
 //
 // The FUSE daemon runs in the foreground as our child with PR_SET_PDEATHSIG, so when the test
 // process dies without its destructors (a crash, a kill, a timeout) the daemon gets SIGTERM and
 // unmounts itself. The exFAT loop device is detached right after mounting: the kernel then only
-// marks it to be freed when the daemon closes it, so it goes away with the daemon too.
+// marks it to be freed when the daemon closes it, so it goes away with the daemon too. sshfs
+// reaches a folder on the disk through an SSH server of the mount's own (on a loopback port, with
+// keys made for it), which is a child with PR_SET_PDEATHSIG as well.
 
 #include <gtest/gtest.h>
 
@@ -23,14 +26,17 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-enum class MountKind { ExFat, Ntfs, NtfsIgnoreCase, BindFs };
+enum class MountKind { ExFat, Ntfs, NtfsIgnoreCase, BindFs, Sshfs, SshfsNoLinks };
 
 /// Whether this machine can mount FUSE at all (we are root and /dev/fuse opens read-write); when
 /// it cannot, the reason. Tests skip only then: a missing tool or a failed mount is a failure.
@@ -71,6 +77,9 @@ private:
     bool WaitForMount();
     bool StopDaemon();
     void WaitForLoopDevice();
+    bool StartSshServer();
+    void StopSshServer();
+    std::vector<std::string> SshfsDaemon(MountKind kind) const;
 
     MountKind m_kind;
     bool m_mounted = false;
@@ -80,6 +89,8 @@ private:
     std::string m_loopDevice;
     std::string m_daemonCommand;
     pid_t m_daemon = -1;
+    pid_t m_sshServer = -1;
+    int m_sshPort = 0;
 };
 
 namespace fuse_mount_detail {
@@ -187,6 +198,22 @@ inline pid_t WaitForChild(pid_t child, int* status, int options)
     return result;
 }
 
+// Polls `ready` until it holds or the child `child` ends, for at most MountTimeout: says whether
+// it held while the child runs. A child that ended is reaped, its status in `status`.
+template <class Predicate> bool ReadyWhileRunning(pid_t child, Predicate ready, bool& ended, int& status)
+{
+    ended = false;
+    const bool done = WaitFor(
+        [&] {
+            if (ready())
+                return true;
+            ended = WaitForChild(child, &status, WNOHANG) == child;
+            return ended;
+        },
+        MountTimeout);
+    return done && !ended;
+}
+
 // mountinfo writes space, tab, newline and backslash in a path as \ooo.
 inline std::string UnescapeMountPath(const std::string& field)
 {
@@ -256,6 +283,36 @@ inline std::string LoopBackingFile(const std::string& device)
     return file;
 }
 
+// A loopback port that nothing listens on now, or 0: the kernel picks it for a socket bound to port 0.
+inline int FreeLoopbackPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = probe >= 0 &&
+                       bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (probe >= 0)
+        close(probe);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+inline bool AcceptsConnections(int port)
+{
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected =
+        client >= 0 && connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (client >= 0)
+        close(client);
+    return connected;
+}
+
 } // namespace fuse_mount_detail
 
 inline std::optional<std::string> FuseUnavailableReason()
@@ -295,6 +352,10 @@ inline const char* FuseMount::Name(MountKind kind)
         return "ntfs-ignore-case";
     case MountKind::BindFs:
         return "bindfs";
+    case MountKind::Sshfs:
+        return "sshfs";
+    case MountKind::SshfsNoLinks:
+        return "sshfs-no-links";
     }
     return "unknown";
 }
@@ -335,6 +396,13 @@ inline FuseMount::FuseMount(MountKind kind) : m_kind(kind)
         std::filesystem::create_directory(m_folder + "/source");
         daemon = {"bindfs", "-f", m_folder + "/source", m_path};
         break;
+    case MountKind::Sshfs:
+    case MountKind::SshfsNoLinks:
+        std::filesystem::create_directory(m_folder + "/source");
+        if (!StartSshServer())
+            return;
+        daemon = SshfsDaemon(kind);
+        break;
     }
     m_mounted = StartDaemon(daemon) && WaitForMount();
     if (!m_loopDevice.empty()) {
@@ -349,6 +417,7 @@ inline FuseMount::~FuseMount()
     // marked for freeing, it then goes by itself.
     if (StopDaemon())
         WaitForLoopDevice();
+    StopSshServer();
     std::error_code ignored;
     if (!m_folder.empty() && !IsMountPoint(m_path))
         std::filesystem::remove_all(m_folder, ignored);
@@ -429,15 +498,8 @@ inline bool FuseMount::WaitForMount()
     using namespace fuse_mount_detail;
     int status = 0;
     bool ended = false;
-    const bool mounted = WaitFor(
-        [&] {
-            if (IsMountPoint(m_path))
-                return true;
-            ended = WaitForChild(m_daemon, &status, WNOHANG) == m_daemon;
-            return ended;
-        },
-        MountTimeout);
-    if (mounted && !ended)
+    if (ReadyWhileRunning(
+            m_daemon, [&] { return IsMountPoint(m_path); }, ended, status))
         return true;
     const std::string log = Tail(ReadFile(m_folder + "/daemon.log"));
     if (ended) {
@@ -504,4 +566,92 @@ inline void FuseMount::WaitForLoopDevice()
         if (!released())
             ADD_FAILURE() << m_loopDevice << " still holds " << image;
     }
+}
+
+// An SSH server of this mount's own, on a free loopback port: root logs in with a key made here
+// for it, and the server's built-in SFTP (internal-sftp) serves, so no sftp-server is needed.
+inline bool FuseMount::StartSshServer()
+{
+    using namespace fuse_mount_detail;
+    const std::string keys = m_folder + "/ssh";
+    std::filesystem::create_directory(keys);
+    if (!Run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", keys + "/host_key"}) ||
+        !Run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", keys + "/user_key"}))
+        return false;
+    std::filesystem::copy_file(keys + "/user_key.pub", keys + "/authorized_keys");
+    // The server will not start without its privilege-separation folder, which only its service
+    // makes; and it runs itself again for each connection, so it is started by its full path.
+    std::error_code ignored;
+    std::filesystem::create_directories("/run/sshd", ignored);
+    const std::string server = FindProgram("sshd");
+    if (server.empty()) {
+        m_why = "sshd is not installed (scripts/install-deps.sh installs it)";
+        return false;
+    }
+    const std::string log = m_folder + "/sshd.log";
+    // Another program may take the free port before the server binds it: a server that ends at
+    // once is started again on another port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_sshPort = FreeLoopbackPort();
+        std::ofstream(keys + "/sshd_config")
+            << "ListenAddress 127.0.0.1\nPort " << m_sshPort << "\nHostKey " << keys
+            << "/host_key\nAuthorizedKeysFile " << keys
+            << "/authorized_keys\nPermitRootLogin prohibit-password\nPasswordAuthentication no\n"
+               "KbdInteractiveAuthentication no\nStrictModes no\nUsePAM no\nPidFile "
+            << keys << "/sshd.pid\nSubsystem sftp internal-sftp\n";
+        const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (output < 0) {
+            m_why = "cannot write " + log + ": " + std::strerror(errno);
+            return false;
+        }
+        m_sshServer = Spawn(server, {server, "-D", "-e", "-f", keys + "/sshd_config"}, output, true);
+        close(output);
+        if (m_sshServer < 0) {
+            m_why = server + " could not start: " + std::strerror(errno);
+            return false;
+        }
+        int status = 0;
+        bool ended = false;
+        if (ReadyWhileRunning(
+                m_sshServer, [&] { return AcceptsConnections(m_sshPort); }, ended, status))
+            return true;
+        if (!ended)
+            StopSshServer();
+        m_sshServer = -1;
+        m_why = server + " did not listen on port " + std::to_string(m_sshPort) + ":\n" + Tail(ReadFile(log));
+    }
+    return false;
+}
+
+inline void FuseMount::StopSshServer()
+{
+    using namespace fuse_mount_detail;
+    if (m_sshServer < 0)
+        return;
+    kill(m_sshServer, SIGTERM);
+    int status = 0;
+    if (!WaitFor([&] { return WaitForChild(m_sshServer, &status, WNOHANG) == m_sshServer; }, ExitTimeout)) {
+        ADD_FAILURE() << "sshd did not exit on SIGTERM; killing it";
+        kill(m_sshServer, SIGKILL);
+        WaitForChild(m_sshServer, &status, 0);
+    }
+    m_sshServer = -1;
+}
+
+inline std::vector<std::string> FuseMount::SshfsDaemon(MountKind kind) const
+{
+    const std::string keys = m_folder + "/ssh";
+    // No cache anywhere, so that each look shows what another process did the moment before (a
+    // killed run, an undo): dir_cache=no turns off sshfs's own cache of names and attributes,
+    // attr_timeout=0 and entry_timeout=0 the kernel's (negative_timeout is 0 already).
+    std::string options = "dir_cache=no,attr_timeout=0,entry_timeout=0,port=" + std::to_string(m_sshPort) +
+                          ",IdentityFile=" + keys +
+                          "/user_key,IdentitiesOnly=yes,BatchMode=yes,StrictHostKeyChecking=no,"
+                          "UserKnownHostsFile=/dev/null,LogLevel=ERROR";
+    // Without the server's hard links, link() fails with ENOSYS and a move takes a placeholder.
+    if (kind == MountKind::SshfsNoLinks)
+        options += ",disable_hardlink";
+    // -F /dev/null: no ssh_config of this machine's user comes between.
+    return {"sshfs", "-f", "-F", "/dev/null", "-o", options, "root@127.0.0.1:" + m_folder + "/source",
+            m_path};
 }
