@@ -1,10 +1,12 @@
 // quillory-rename on exFAT, NTFS (case-sensitive and ignoring case), bindfs and sshfs (with and
 // without hard links) through FUSE, and on the disk's own file system: every outcome, message and exit
-// status, the dry run foreseeing the real run, and every file's content kept.
+// status, the dry run foreseeing the real run, and every file's content kept, also while another
+// program races the batch for its new names.
 #include "../files/temp_folder.h"
 #include "../support/fuse_mount.h"
 #include "command_process.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -652,4 +654,124 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, KilledAtEveryStep, testing::ValuesIn(AllPlaces),
+                         [](const auto& param) { return std::string(PlaceName(param.param)); });
+
+namespace {
+
+// Another program writing into the folder during a batch: it creates files of its own, exclusively,
+// at the new names the batch is about to give (every other one), and notes each file it made. It
+// takes each name the instant the batch's file 1, 3, 7 or 15 names before it has arrived, in turn, so
+// that it comes both right at the batch's move and a few moves ahead, on fast and slow file
+// systems alike.
+class Intruder
+{
+public:
+    Intruder(std::string folder, int files) : m_folder(std::move(folder)), m_files(files)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Intruder() { Stop(); }
+
+    // Stops and returns the contents of the files it made.
+    const std::vector<std::string>& Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_made;
+    }
+
+private:
+    std::string NewName(int i) const
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "/zf%03d", i);
+        return m_folder + name;
+    }
+
+    void Run()
+    {
+        struct stat info
+        {
+        };
+        for (int i = 2; i < m_files && !m_stop; i += 2) {
+            const int ahead[] = {1, 3, 7, 15};
+            const int before = std::max(1, i - ahead[i / 2 % 4]);
+            while (!m_stop && lstat(NewName(before).c_str(), &info) != 0) {
+            }
+            const int fd = open(NewName(i).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0)
+                continue;
+            const std::string content = "intruder " + std::to_string(i);
+            if (write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()))
+                m_made.push_back(content);
+            close(fd);
+        }
+    }
+
+    const std::string m_folder;
+    const int m_files;
+    std::atomic<bool> m_stop = false;
+    std::vector<std::string> m_made;
+    std::thread m_thread;
+};
+
+} // namespace
+
+class RaceForTheNewNames : public testing::TestWithParam<Place>
+{
+};
+
+// Where the file system offers a move that cannot replace (the no-replace rename, or a hard link),
+// a file another program puts at a new name while the batch runs is never replaced: every file of
+// either side is there afterwards, and the batch's lines tell where each of its files went. (exFAT
+// is left out: there the instant between the look at the placeholder and the rename onto it stays
+// open, as the batch warns.)
+TEST_P(RaceForTheNewNames, NeitherSideLosesAFile)
+{
+    if (GetParam() != Place::Disk) {
+        if (const auto reason = FuseUnavailableReason())
+            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+    }
+    Playground playground(GetParam());
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    constexpr int Files = 300;
+    for (int i = 0; i < Files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d", i);
+        ASSERT_TRUE(playground.Create(name));
+    }
+    const auto before = playground.Contents();
+
+    Intruder intruder(playground.Path(), Files);
+    const ProcessResult batch =
+        RunProcess({playground.Path(), "--mode", "add", "--add", "z", "--at", "start"});
+    const std::vector<std::string> made = intruder.Stop();
+    EXPECT_TRUE(batch.status == 0 || batch.status == 3) << batch.err;
+
+    // The lines applied to the names before give the batch's files afterwards; the rest are the
+    // intruder's, each with its own content.
+    std::map<std::string, std::string> expected = before;
+    for (const std::string& line : Lines(batch.out)) {
+        const size_t arrow = line.find(" -> ");
+        ASSERT_NE(arrow, std::string::npos) << line;
+        const auto node = expected.extract(line.substr(0, arrow));
+        ASSERT_FALSE(node.empty()) << line;
+        ASSERT_TRUE(expected.emplace(line.substr(arrow + 4), node.mapped()).second) << line;
+    }
+    std::map<std::string, std::string> batchFiles;
+    std::multiset<std::string> intruderFiles;
+    for (const auto& [name, content] : playground.Contents()) {
+        if (content.starts_with("intruder "))
+            intruderFiles.insert(content);
+        else
+            batchFiles[name] = content;
+    }
+    EXPECT_EQ(batchFiles, expected);
+    EXPECT_EQ(intruderFiles, std::multiset<std::string>(made.begin(), made.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WhereMovesCannotReplace, RaceForTheNewNames,
+                         testing::Values(Place::Disk, Place::Ntfs, Place::NtfsIgnoreCase, Place::BindFs,
+                                         Place::Sshfs),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });
