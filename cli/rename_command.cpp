@@ -416,6 +416,9 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
     // A log cut short before its first move asks for nothing, not even its folder.
     if (!log.folder || (log.moves.empty() && !log.unfinished))
         return 0;
+    // Undone already: nothing to do, as when every file is found back.
+    if (log.undone)
+        return 0;
 
     LinuxFileSystem fileSystem;
     try {
@@ -437,8 +440,15 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
     PrintSummary(err, report, printer);
     if (fileSystem.UsedPlaceholders())
         err << Program << PrintableName(*log.folder) << ": " << PlaceholderWarning << '\n';
+    const int status = ExitStatusOf(report, printer);
+    // Every move taken back: the log says so, and a second undo moves nothing.
+    if (status == 0) {
+        if (const int error = MarkUndone(logPath); error != 0 && error != EILSEQ)
+            err << Program << PrintableName(logPath)
+                << ": the undo log cannot be marked as undone: " << std::strerror(error) << '\n';
+    }
     err.flush();
-    return ExitStatusOf(report, printer);
+    return status;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/undo_log.h"
 
 #include "cli/printable_name.h"
+#include "files/descriptor.h"
 #include "files/folder_path.h"
 #include "files/no_replace_move.h"
 #include "rules/text.h"
@@ -195,6 +196,8 @@ void UndoLogReader::ReadLine(std::string_view line)
         Refuse("longer than any line of an undo log");
     if (line.find('\0') != std::string_view::npos)
         Refuse("holds a NUL byte, which no undo log holds");
+    if (m_log.undone)
+        Refuse("a line after \"undone\"");
     if (m_next == Next::Header) {
         if (line != UndoLogHeader && line != UndoLogHeaderVersion1)
             Refuse("not a quillory-rename undo log");
@@ -277,6 +280,12 @@ void UndoLogReader::ReadLine(std::string_view line)
         if (!identity)
             Refuse("a \"held\" line needs an inode number, a birth time, a size and a modification time");
         m_tried.placeholders.back().second = identity;
+    } else if (kind == "undone") {
+        if (fields.size() != 1)
+            Refuse("\"undone\" stands alone on its line");
+        // An undo that took back every move marks the log so: the moves are history then. A
+        // move left without its outcome was found not made, or taken back too.
+        m_log.undone = true;
     } else if (kind == "done" || kind == "fail") {
         if (m_next != Next::Outcome)
             Refuse("\"" + std::string(kind) + "\" without a \"try\" line before it");
@@ -310,7 +319,7 @@ UndoLog UndoLogReader::Finish()
     if (m_lineNumber == 0 && !UndoLogHeader.starts_with(m_partial) &&
         !UndoLogHeaderVersion1.starts_with(m_partial))
         throw UndoLogError("line 1: not a quillory-rename undo log");
-    if (m_next == Next::Outcome)
+    if (m_next == Next::Outcome && !m_log.undone)
         m_log.unfinished = m_tried;
     return std::move(m_log);
 }
@@ -474,6 +483,25 @@ bool UndoLogWriter::Hold(const std::string& name)
 bool UndoLogWriter::Held(const EntryIdentity& identity)
 {
     return Write("held " + IdentityFields(identity) + '\n');
+}
+
+int MarkUndone(const std::string& path)
+{
+    const Descriptor file(open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
+        return errno;
+    // A log cut short in the middle of a line keeps it so: a mark after it would make one line of
+    // the two, which is no line of a log.
+    char last = 0;
+    if (info.st_size == 0 || pread(file.Get(), &last, 1, info.st_size - 1) != 1 || last != '\n')
+        return EILSEQ;
+    constexpr std::string_view mark = "undone\n";
+    if (write(file.Get(), mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()))
+        return errno != 0 ? errno : EIO;
+    return fsync(file.Get()) == 0 ? 0 : errno;
 }
 
 bool UndoLogWriter::Outcome(bool done)

@@ -56,6 +56,8 @@ struct UndoLog
     /// name as one, from the first name to the last (none where the file went back).
     std::vector<LoggedMove> moves;
     std::optional<LoggedMove> unfinished; ///< the last move tried, when the log ends before its outcome
+    /// An undo took back every move already, and said so in an "undone" line at the end.
+    bool undone = false;
 };
 
 /// A text that is not an undo log, or a whole line of one that is not well formed; the message
@@ -122,6 +124,12 @@ using TemporaryLookup = std::function<std::optional<std::string>(const LoggedMov
 /// the file under that name, and it goes back from there.
 std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& identityOf,
                                     const TemporaryLookup& temporaryOf = {});
+
+/// Writes "undone" at the end of the log `path`, after an undo that took back every move: a later
+/// undo then moves nothing, where it could not tell the files back already from others that look
+/// alike (a file system without inode numbers that last, and times of whole seconds). Returns 0,
+/// or the errno; EILSEQ for a log whose last line has no line end, which stays as it is.
+int MarkUndone(const std::string& path);
 
 /// Removes the placeholders that the unfinished move of the log made and that still bear their
 /// names unchanged (empty, the same identity), as a kill between their making and the move onto

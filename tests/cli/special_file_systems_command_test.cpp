@@ -597,6 +597,48 @@ bool StraceRuns()
 
 } // namespace
 
+class UndoneOnce : public testing::TestWithParam<Place>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != Place::Disk) {
+            if (const auto reason = FuseUnavailableReason())
+                GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
+        }
+    }
+};
+
+// Files of one size made in one second, each shifted down into the name the one before it left,
+// then undone: a second undo of the log moves nothing and says nothing, also where the files
+// cannot be told apart (sshfs keeps no inode numbers across a move, and whole seconds).
+TEST_P(UndoneOnce, SecondUndoMovesNothing)
+{
+    Playground playground(GetParam());
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    for (const std::string name : {"a1.txt", "a2.txt", "a3.txt"})
+        ASSERT_TRUE(playground.Create(name)) << name;
+    const auto before = playground.Contents();
+    TempFolder logs;
+    const std::string log = logs / "undo.log";
+    const ProcessResult batch =
+        RunProcess({playground.Path(), "--mode", "shift", "--shift", "down", "--undo-log", log});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    ASSERT_NE(playground.Contents(), before);
+
+    const ProcessResult undo = RunProcess({"--undo", log});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(playground.Contents(), before);
+    const ProcessResult again = RunProcess({"--undo", log});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(playground.Contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, UndoneOnce, testing::ValuesIn(AllPlaces),
+                         [](const auto& param) { return std::string(PlaceName(param.param)); });
+
 class KilledAtEveryStep : public testing::TestWithParam<Place>
 {
 protected:

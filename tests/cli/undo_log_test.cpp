@@ -266,6 +266,8 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
         {"words after done", "Ftry b a 1\ndone now\n", 4, "\"done\" stands alone on its line"},
         {"empty line", "F" + good + "\n", 5, "not a line of an undo log"},
         {"unknown line", "F" + good + "undo everything\n", 5, "not a line of an undo log"},
+        {"line after undone", "F" + good + "undone\ntry c d 1\n", 6, "a line after \"undone\""},
+        {"words after undone", "F" + good + "undone now\n", 5, "\"undone\" stands alone on its line"},
         {"move from a temporary name no move gave", "F" + good + "try .quillory-1-0 c 1\n", 5,
          "a move from a temporary name that no move before it gave"},
         {"hidden name shaped almost like a temporary one", "F" + good + "try c .quillory-1 1\n", 5,
