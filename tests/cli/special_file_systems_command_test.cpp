@@ -597,7 +597,8 @@ bool StraceRuns()
 
 } // namespace
 
-class UndoneOnce : public testing::TestWithParam<Place>
+// A test on one place, skipped where the place needs FUSE and this machine cannot mount it.
+class OnOnePlace : public testing::TestWithParam<Place>
 {
 protected:
     void SetUp() override
@@ -607,6 +608,10 @@ protected:
                 GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
         }
     }
+};
+
+class UndoneOnce : public OnOnePlace
+{
 };
 
 // Files of one size made in one second, each shifted down into the name the one before it left,
@@ -639,15 +644,14 @@ TEST_P(UndoneOnce, SecondUndoMovesNothing)
 INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, UndoneOnce, testing::ValuesIn(AllPlaces),
                          [](const auto& param) { return std::string(PlaceName(param.param)); });
 
-class KilledAtEveryStep : public testing::TestWithParam<Place>
+class KilledAtEveryStep : public OnOnePlace
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() != Place::Disk) {
-            if (const auto reason = FuseUnavailableReason())
-                GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
-        }
+        OnOnePlace::SetUp();
+        if (IsSkipped())
+            return;
         if (!StraceRuns())
             GTEST_SKIP() << "strace cannot be run here";
     }
@@ -760,7 +764,7 @@ private:
 
 } // namespace
 
-class RaceForTheNewNames : public testing::TestWithParam<Place>
+class RaceForTheNewNames : public OnOnePlace
 {
 };
 
@@ -771,10 +775,6 @@ class RaceForTheNewNames : public testing::TestWithParam<Place>
 // open, as the batch warns.)
 TEST_P(RaceForTheNewNames, NeitherSideLosesAFile)
 {
-    if (GetParam() != Place::Disk) {
-        if (const auto reason = FuseUnavailableReason())
-            GTEST_SKIP() << "this machine cannot mount FUSE: " << *reason;
-    }
     Playground playground(GetParam());
     ASSERT_TRUE(playground.Ready()) << playground.Why();
     constexpr int Files = 300;
