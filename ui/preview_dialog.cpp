@@ -172,7 +172,13 @@ void PreviewDialog::PlanArrived(quint64 generation, const PlanResult& result)
 
 void PreviewDialog::ShowPlan(std::shared_ptr<const PreviewPlan> plan)
 {
-    m_ui->CountsLabel->setText(PreviewCountsText(*plan));
+    // What the last press found changed stays told while the rows stay the same: a reading of the
+    // folder that the change itself brings about later shows the same plan again.
+    const PreviewPlan* shown = m_model->Plan();
+    if (!m_changeNote.isEmpty() && (shown == nullptr || ChangeBetween(*shown, *plan).Any()))
+        m_changeNote.clear();
+    const QString counts = PreviewCountsText(*plan);
+    m_ui->CountsLabel->setText(m_changeNote.isEmpty() ? counts : m_changeNote + u'\n' + counts);
     m_model->SetPlan(std::move(plan));
     m_ui->Pages->setCurrentWidget(m_ui->RowsPage);
 }
@@ -219,11 +225,14 @@ void PreviewDialog::PreviewRenameButtonClick()
     }
     const PlanChange change = ChangeBetween(*shown, *now);
     if (!change.Any() && now->readError == 0) {
+        m_changeNote.clear();
         m_mainWindow.RenameListedFiles();
         return;
     }
+    m_changeNote.clear();
     ShowPlan(std::make_shared<const PreviewPlan>(std::move(*now)));
-    m_ui->CountsLabel->setText(FolderChangedText(change) + u'\n' + m_ui->CountsLabel->text());
+    m_changeNote = FolderChangedText(change);
+    m_ui->CountsLabel->setText(m_changeNote + u'\n' + m_ui->CountsLabel->text());
 }
 
 QString PreviewDialog::FolderChangedText(const PlanChange& change)

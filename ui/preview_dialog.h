@@ -81,6 +81,8 @@ private:
     std::atomic<quint64> m_generation{0};
     int m_plansUnderway = 0;
     std::function<void()> m_planMadeHook;
+    /// What the last press of the rename button found changed in the folder, told above the counts.
+    QString m_changeNote;
 };
 
 } // namespace quillory

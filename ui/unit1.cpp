@@ -1,11 +1,13 @@
 #include "ui/unit1.h"
 
+#include "files/io_error.h"
 #include "files/single_rename.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
 #include "ui/application_setup.h"
 #include "ui/batch_job.h"
 #include "ui/error_message.h"
+#include "ui/folder_watch.h"
 #include "ui/jpeg_picture.h"
 #include "ui/preview_dialog.h"
 #include "ui/preview_glyph.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -79,9 +82,12 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     m_ui->PreviewButton->setIcon(PreviewGlyph());
     SetTextColour(m_ui->AboutLabel, QColor(0, 0, 128));
 
+    m_folderWatch = new FolderWatch(*this);
+    connect(m_folderWatch, &FolderWatch::Changed, this, [this] { Guard([&] { FolderChangedOutside(); }); });
     // The chain: drive box, folder tree and file list, read when the window is created.
     m_navigator = std::make_unique<FolderNavigator>(services.fileSystem, m_files, services.volumes,
                                                     static_cast<NavigatorObserver*>(this));
+    m_folderWatch->Watch(m_navigator->CurrentFolder());
     m_ui->DriveComboBox->SetNavigator(m_navigator.get());
     m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
     m_ui->FileListBox->SetList(&m_files);
@@ -597,6 +603,27 @@ void TForm1::SelectionChanged()
 void TForm1::TreeChanged()
 {
     m_ui->DirectoryListBox->Reload();
+    if (m_navigator)
+        m_folderWatch->Watch(m_navigator->CurrentFolder());
+}
+
+void TForm1::FolderChangedOutside()
+{
+    // A batch or an undo reads the list anew when it ends, with every change made meanwhile.
+    if (m_job)
+        return;
+    const int selected = m_files.Selected();
+    const std::string name = selected >= 0 ? std::string(m_files.Name(static_cast<size_t>(selected))) : "";
+    QScrollBar* bar = m_ui->FileListBox->verticalScrollBar();
+    const int scrolled = bar->value();
+    try {
+        m_navigator->Refresh();
+    } catch (const IoError&) {
+        return; // the folder is gone or closed to us: the next step the user takes tells why
+    }
+    if (const int found = m_files.FindEntry(name); !name.empty() && found >= 0 && m_files.Name(found) == name)
+        m_files.SelectEntry(found);
+    bar->setValue(scrolled);
 }
 
 void TForm1::DriveChanged()

@@ -28,6 +28,7 @@ class TForm1;
 namespace quillory {
 
 class BatchJob;
+class FolderWatch;
 class PreviewDialog;
 class TForm2;
 
@@ -148,6 +149,9 @@ private:
 
     // The preview window, made at its first opening; it follows the controls by itself.
     void PreviewButtonClick();
+    // Another program changed the folder: the tree and the list are read anew, keeping the
+    // selected file and the list's scroll position.
+    void FolderChangedOutside();
 
     // The context-menu check box as the settings logic sees it: a change made from code runs the
     // box's handler directly, so that its errors leave through the code that made the change.
@@ -189,6 +193,7 @@ private:
     Services& m_services;
     std::string m_startArgument;
     FileList m_files;
+    FolderWatch* m_folderWatch; // owned by the window, made before the navigator that feeds it
     std::unique_ptr<FolderNavigator> m_navigator;
     AutorunBox m_autorunBox{*this};
     ConfirmBoxes m_confirmBoxes{*this};

@@ -6,13 +6,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
 
 using namespace quillory;
 using namespace quillory::test;
@@ -394,6 +398,70 @@ private Q_SLOTS:
         SelectAllAndType(ui.FileNameEdit, "summary");
         QTest::keyClick(ui.FileNameEdit, Qt::Key_Return);
         QCOMPARE(sandbox.FilesOnDisk(), (QStringList{"late.txt", "report.txt"}));
+    }
+
+    // Another program changes the folder: the list and the tree follow by themselves, soon, and
+    // the selected file, the name being typed and the scroll position stay.
+    void listFollowsChangesMadeOutside()
+    {
+        Sandbox sandbox;
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names.append(QString("file%1.txt").arg(i, 3, 10, QChar('0')));
+        sandbox.Create(names);
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QVERIFY(ClickRow(ui.FileListBox, "file020.txt"));
+        SelectAllAndType(ui.FileNameEdit, "typed so far");
+        QScrollBar* bar = ui.FileListBox->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+
+        std::thread other([&] {
+            std::filesystem::remove(sandbox.Work() + "/file005.txt");
+            for (int i = 0; i < 30; ++i)
+                Sandbox::WriteText(sandbox.Work() + "/new" + std::to_string(i) + ".txt", "x");
+            std::filesystem::create_directory(sandbox.Work() + "/made-outside");
+        });
+        other.join();
+
+        QVERIFY(QTest::qWaitFor([&] { return Rows(ui.FileListBox).contains("new29.txt"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return Rows(ui.DirectoryListBox).contains("made-outside"); }, 10000));
+        QVERIFY(!Rows(ui.FileListBox).contains("file005.txt"));
+        QCOMPARE(SelectedRow(ui.FileListBox), QStringLiteral("file020.txt"));
+        QCOMPARE(ui.FileNameEdit->text(), QStringLiteral("typed so far"));
+        QCOMPARE(bar->value(), scrolled);
+    }
+
+    // Where the kernel cannot see changes made elsewhere (here, in the folder under a bindfs
+    // mount, as another machine changes a share), the list is read again when the window becomes
+    // active again.
+    void listOfAShareIsReadAgainOnActivation()
+    {
+        if (geteuid() != 0 || access("/dev/fuse", R_OK | W_OK) != 0)
+            QSKIP("this machine cannot mount FUSE");
+        Sandbox sandbox;
+        const std::string source = sandbox.Path("source"), mounted = sandbox.Path("mounted");
+        std::filesystem::create_directories(source);
+        std::filesystem::create_directories(mounted);
+        QProcess bindfs;
+        bindfs.setProcessChannelMode(QProcess::MergedChannels);
+        bindfs.start("bindfs", {QString::fromStdString(source), QString::fromStdString(mounted)});
+        QVERIFY(bindfs.waitForFinished(30000));
+        QVERIFY2(bindfs.exitCode() == 0, bindfs.readAll().constData());
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute("fusermount3", {"-u", QString::fromStdString(mounted)});
+        });
+        Sandbox::WriteText(source + "/a.txt", "a");
+        auto window = sandbox.Open(mounted);
+        const MainWindowControls ui(*window);
+        QCOMPARE(Rows(ui.FileListBox), QStringList{"a.txt"});
+
+        Sandbox::WriteText(source + "/b.txt", "b");
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(window.get(), &activation);
+
+        QVERIFY(QTest::qWaitFor([&] { return Rows(ui.FileListBox).contains("b.txt"); }, 10000));
     }
 
     void filterNarrowsTheList()

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace quillory;
 using namespace quillory::test;
@@ -440,6 +441,30 @@ private Q_SLOTS:
         QVERIFY(OldNamesShown(*preview).contains("a (1).txt"));
     }
 
+    // An open preview follows the folder when another program changes it, without a press.
+    void followsChangesMadeOutside()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a1.txt", "a2.txt"});
+        auto window = sandbox.Open();
+        Choose(MainWindowControls(*window), "shift");
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+
+        std::thread other([&] {
+            std::filesystem::remove(sandbox.Work() + "/a1.txt");
+            sandbox.Create({"a0.txt", "a3.txt"});
+        });
+        other.join();
+
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return preview->UpToDate() &&
+                       OldNamesShown(*preview) == QStringList{"a0.txt", "a2.txt", "a3.txt"};
+            },
+            CatchUpMilliseconds));
+    }
+
     // Another program changes the folder after the rows are shown, right before the press: the
     // press renames nothing, shows the plan of the folder as it is now with what changed, and a
     // second press renames exactly as those rows say. Without a change the press renames at once.
@@ -474,7 +499,8 @@ private Q_SLOTS:
             QVERIFY(std::filesystem::remove(sandbox.Work() + "/" + name.toStdString()));
         sandbox.Create(added);
         const QStringList changed = sandbox.FilesOnDisk();
-        ClickWidget(button);
+        // Pressed before the window hears of the change (no event is handled in between).
+        button->click();
         WaitForJob(*window);
 
         if (!changeSaid.isEmpty()) {
