@@ -32,6 +32,15 @@ void SelectAllAndType(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// "file000.txt", "file001.txt" and on: enough files that the list scrolls.
+QStringList NumberedFiles(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QString("file%1.txt").arg(i, 3, 10, QChar('0')));
+    return names;
+}
+
 } // namespace
 
 class FileAreaTest : public QObject
@@ -405,10 +414,7 @@ private Q_SLOTS:
     void listFollowsChangesMadeOutside()
     {
         Sandbox sandbox;
-        QStringList names;
-        for (int i = 0; i < 40; ++i)
-            names.append(QString("file%1.txt").arg(i, 3, 10, QChar('0')));
-        sandbox.Create(names);
+        sandbox.Create(NumberedFiles(40));
         auto window = sandbox.Open();
         const MainWindowControls ui(*window);
         QVERIFY(ClickRow(ui.FileListBox, "file020.txt"));
@@ -570,10 +576,7 @@ private Q_SLOTS:
     void buttonsOverTheListLeaveItsScrollBarFree()
     {
         Sandbox sandbox;
-        QStringList names;
-        for (int i = 0; i < 100; ++i)
-            names.append(QString("file%1.txt").arg(i, 3, 10, QChar('0')));
-        sandbox.Create(names);
+        sandbox.Create(NumberedFiles(100));
         auto window = sandbox.Open();
         const MainWindowControls ui(*window);
         QScrollBar* bar = ui.FileListBox->verticalScrollBar();

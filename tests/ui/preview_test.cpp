@@ -99,6 +99,13 @@ void Choose(const MainWindowControls& ui, const QString& setup)
     }
 }
 
+// The preview of a shift of numbers, open and up to date.
+PreviewDialog* OpenShiftPreview(TForm1& window)
+{
+    Choose(MainWindowControls(window), "shift");
+    return OpenPreview(window);
+}
+
 } // namespace
 
 class PreviewTest : public QObject
@@ -447,8 +454,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a1.txt", "a2.txt"});
         auto window = sandbox.Open();
-        Choose(MainWindowControls(*window), "shift");
-        PreviewDialog* preview = OpenPreview(*window);
+        PreviewDialog* preview = OpenShiftPreview(*window);
         QVERIFY(preview != nullptr);
 
         std::thread other([&] {
@@ -488,8 +494,7 @@ private Q_SLOTS:
         Sandbox sandbox;
         sandbox.Create({"a1.txt", "a2.txt"});
         auto window = sandbox.Open();
-        Choose(MainWindowControls(*window), "shift");
-        PreviewDialog* preview = OpenPreview(*window);
+        PreviewDialog* preview = OpenShiftPreview(*window);
         QVERIFY(preview != nullptr);
         auto* button = Find<QPushButton>(*preview, "PreviewRenameButton");
         auto* counts = Find<QLabel>(*preview, "CountsLabel");
