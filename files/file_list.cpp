@@ -139,6 +139,12 @@ void FileList::SetMask(const std::string& mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
+    // Where the folder's changes are followed, the names already read serve the new mask: a key
+    // typed into the filter of a big folder reads nothing.
+    if (m_maskUsesLastReading && m_listing && m_entriesFolder == m_listedFolder && !m_given) {
+        m_given = std::make_unique<FolderListing>(*m_listing);
+        m_givenError = m_readError;
+    }
     RescanFiles();
 }
 

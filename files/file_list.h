@@ -64,12 +64,16 @@ public:
 
     const std::string& Mask() const { return m_mask; }
     /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force
-    /// character for character.
+    /// character for character. With MaskUsesLastReading, the files of the last reading that the
+    /// patterns match are listed instead, reading nothing.
     void SetMask(const std::string& mask);
     /// From the next reading on, sorts only the files the mask matches, for a list whose mask is
     /// set once (the command line's): the window sorts every file, so that a new mask typed in the
     /// filter needs no sort. The entries are the same either way.
     void SortOnlyMatchingFiles() { m_sortsMatchingOnly = true; }
+    /// Whether a new mask lists the files of the last reading (true) or reads the folder again:
+    /// for a window that reads the folder again whenever it sees it change.
+    void MaskUsesLastReading(bool yes) { m_maskUsesLastReading = yes; }
 
     /// Makes ListedFolder the current folder and reads its files anew: no hidden files, no
     /// folders, no device nodes, FIFOs or sockets; a file matching two patterns is listed twice.
@@ -123,6 +127,7 @@ private:
     int m_readError = 0;
     bool m_readingStarted = false;
     bool m_sortsMatchingOnly = false;
+    bool m_maskUsesLastReading = false;
 };
 
 /// The glyph of a file name: executable for .exe, .com, .bat and .pif in any case.

@@ -87,7 +87,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     // The chain: drive box, folder tree and file list, read when the window is created.
     m_navigator = std::make_unique<FolderNavigator>(services.fileSystem, m_files, services.volumes,
                                                     static_cast<NavigatorObserver*>(this));
-    m_folderWatch->Watch(m_navigator->CurrentFolder());
+    WatchCurrentFolder();
     m_ui->DriveComboBox->SetNavigator(m_navigator.get());
     m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
     m_ui->FileListBox->SetList(&m_files);
@@ -604,7 +604,14 @@ void TForm1::TreeChanged()
 {
     m_ui->DirectoryListBox->Reload();
     if (m_navigator)
-        m_folderWatch->Watch(m_navigator->CurrentFolder());
+        WatchCurrentFolder();
+}
+
+void TForm1::WatchCurrentFolder()
+{
+    m_folderWatch->Watch(m_navigator->CurrentFolder());
+    // Where every change is seen, the list follows the folder: the filter needs no new reading.
+    m_files.MaskUsesLastReading(!m_folderWatch->ChangesMayGoUnseen());
 }
 
 void TForm1::FolderChangedOutside()

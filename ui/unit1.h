@@ -152,6 +152,7 @@ private:
     // Another program changed the folder: the tree and the list are read anew, keeping the
     // selected file and the list's scroll position.
     void FolderChangedOutside();
+    void WatchCurrentFolder();
 
     // The context-menu check box as the settings logic sees it: a change made from code runs the
     // box's handler directly, so that its errors leave through the code that made the change.

@@ -284,6 +284,28 @@ TEST_F(FileListTest, MaskReReadsOnlyWhenItChanges)
     EXPECT_EQ(fs.Reads(), typed + 4);
 }
 
+// A list whose folder is watched lists a new mask's files from its last reading: typing reads
+// nothing, and what it lists is what a reading would list.
+TEST_F(FileListTest, MaskOfAWatchedFolderReadsNothing)
+{
+    for (const char* name : {"a.txt", "b.TXT", "c.md", "d.txt.md"})
+        folder.MakeFile(name);
+    Open();
+    list->MaskUsesLastReading(true);
+    const int start = fs.Reads();
+    for (const char* text : {"t", "tx", "txt", "md", ""}) {
+        SCOPED_TRACE(text);
+        list->SetMask(MaskForFilterText(text));
+        LinuxFileSystem freshSystem;
+        FileList fresh(freshSystem);
+        fresh.SetListedFolder(folder.Path());
+        fresh.SetMask(list->Mask());
+        fresh.StartReading();
+        EXPECT_EQ(Names(*list), Names(fresh));
+    }
+    EXPECT_EQ(fs.Reads(), start);
+}
+
 TEST_F(FileListTest, NothingIsReadBeforeTheWindowExists)
 {
     folder.MakeFile("a.txt");
