@@ -18,10 +18,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -53,6 +55,22 @@ void NameControlsByTheirCaptions(const QWidget& window)
             label->setAccessibleName(words);
     }
 }
+
+// A mode's radio button is chosen by a click anywhere along its width, as wide as the option
+// controls below it, not only on its round box and caption: the styles let only those take a
+// click (and tell assistive technology that the button is only that wide).
+class WholeWidthRadioStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (element == SE_RadioButtonClickRect)
+            return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
 
 // The confirmation that the folder menu entry needs administrator rights: the settings logic
 // gives it in Russian, and the window shows it in its own language.
@@ -104,6 +122,11 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
                                           m_ui->PreviewButton->geometry().top() + 1);
 
     BuildModeTable();
+    // Made after the buttons, it is a child of the window that is deleted after them.
+    auto* radioStyle = new WholeWidthRadioStyle(QStyleFactory::create(QApplication::style()->name()));
+    radioStyle->setParent(this);
+    for (const RenameModeRow& row : m_modes)
+        row.button->setStyle(radioStyle);
     ConnectHandlers();
     UpdateRadioKeyboardStops();
     Guard([this] { FormCreate(); });
