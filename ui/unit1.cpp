@@ -4,11 +4,13 @@
 #include "files/single_rename.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/application_setup.h"
 #include "ui/batch_job.h"
 #include "ui/error_message.h"
 #include "ui/folder_watch.h"
 #include "ui/jpeg_picture.h"
+#include "ui/link_label.h"
 #include "ui/preview_dialog.h"
 #include "ui/preview_glyph.h"
 #include "ui/qt_text.h"
@@ -18,11 +20,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -38,14 +42,38 @@ void SetTextColour(QWidget* widget, const QColor& colour)
 }
 
 // A control with a caption label beside it is named by the caption's words for screen readers;
-// the captions of the check boxes begin with spaces that only make room for the box.
+// the captions of the check boxes begin with spaces that only make room for the box. The label
+// takes the same words without them: a screen reader that reads a control's label and its name
+// reads them once when they are the same.
 void NameControlsByTheirCaptions(const QWidget& window)
 {
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (QWidget* control = label->buddy(); control != nullptr && control->accessibleName().isEmpty())
-            control->setAccessibleName(label->text().trimmed());
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (control == nullptr)
+            continue;
+        const QString words = label->text().trimmed();
+        if (control->accessibleName().isEmpty())
+            control->setAccessibleName(words);
+        if (words != label->text())
+            label->setAccessibleName(words);
     }
 }
+
+// A mode's radio button is chosen by a click anywhere along its width, as wide as the option
+// controls below it, not only on its round box and caption: the styles let only those take a
+// click (and tell assistive technology that the button is only that wide).
+class WholeWidthRadioStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (element == SE_RadioButtonClickRect)
+            return option->rect;
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
 
 // The confirmation that the folder menu entry needs administrator rights: the settings logic
 // gives it in Russian, and the window shows it in its own language.
@@ -71,9 +99,12 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
       m_contextMenu(services.keyStores, services.admin, services.program, m_autorunBox, m_confirmBoxes)
 {
     RegisterResources();
+    InstallAccessibleInterfaces();
     m_ui->setupUi(this);
     setWindowTitle(QString::fromUtf8(MainWindowCaption));
     NameControlsByTheirCaptions(*this);
+    // The spaces of the modes' group title only keep the frame's line off its words.
+    m_ui->GroupBox1->setAccessibleName(m_ui->GroupBox1->title().trimmed());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(657, 537); // every size change is refused; moves are allowed
@@ -97,6 +128,11 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
                                           m_ui->PreviewButton->geometry().top() + 1);
 
     BuildModeTable();
+    // Made after the buttons, it is a child of the window that is deleted after them.
+    auto* radioStyle = new WholeWidthRadioStyle(QStyleFactory::create(QApplication::style()->name()));
+    radioStyle->setParent(this);
+    for (const RenameModeRow& row : m_modes)
+        row.button->setStyle(radioStyle);
     ConnectHandlers();
     UpdateRadioKeyboardStops();
     Guard([this] { FormCreate(); });
@@ -193,6 +229,7 @@ void TForm1::ConnectHandlers()
     connect(m_ui->RefreshButton, &QPushButton::clicked, this,
             [this] { Guard([&] { RefreshButtonClick(); }); });
     connect(m_ui->UndoButton, &QPushButton::clicked, this, [this] { Guard([&] { UndoButtonClick(); }); });
+    connect(m_ui->AboutLabel, &LinkLabel::Activated, this, [this] { Guard([&] { AboutLabelClick(); }); });
     // Anywhere in the window; a line edit with the focus takes Ctrl+Z for its own typing first.
     auto* undoShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undoShortcut, &QShortcut::activated, this, [this] { Guard([&] { UndoButtonClick(); }); });
@@ -324,10 +361,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             Guard([&] { AboutLabelClick(); });
         return false;
     }
-    if (watched == m_ui->AboutLabel && event->type() == QEvent::Enter)
-        AboutLabelMouseEnter();
-    else if (watched == m_ui->AboutLabel && event->type() == QEvent::Leave)
-        AboutLabelMouseLeave();
+    // The link lights up under the mouse and while it has the keyboard focus.
+    if (watched == m_ui->AboutLabel) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Enter || type == QEvent::FocusIn)
+            AboutLabelMouseEnter();
+        else if ((type == QEvent::Leave && !m_ui->AboutLabel->hasFocus()) ||
+                 (type == QEvent::FocusOut && !m_ui->AboutLabel->underMouse()))
+            AboutLabelMouseLeave();
+    }
     return false;
 }
 

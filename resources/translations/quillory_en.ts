@@ -517,6 +517,14 @@
         <source>Переименовать файлы</source>
         <translation>Rename files</translation>
     </message>
+    <message>
+        <source>Что на что заменить</source>
+        <translation>What to replace with what</translation>
+    </message>
+    <message>
+        <source>Что и куда добавить</source>
+        <translation>What to add and where</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

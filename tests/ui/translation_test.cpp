@@ -478,6 +478,34 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(657, 537));
     }
 
+    // A mode's radio button takes a click anywhere along the width it is given, not only on its
+    // caption, whose length the language decides.
+    void modeButtonsTakeClicksAlongTheirWidth_data()
+    {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("firstCaption");
+        QTest::newRow("russian") << QByteArray("ru_RU.UTF-8") << "Регистр букв";
+        QTest::newRow("english") << QByteArray("en_US.UTF-8") << "Letter case";
+    }
+
+    void modeButtonsTakeClicksAlongTheirWidth()
+    {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, firstCaption);
+        UseLocale({}, {}, {}, lang);
+        Sandbox sandbox;
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QCOMPARE(ui.RadioButton1->text(), firstCaption);
+
+        for (QRadioButton* button :
+             {ui.RadioButton1, ui.RadioButton2, ui.RadioButton3, ui.RadioButton4, ui.RadioButton5}) {
+            QCOMPARE(button->width(), 297);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(250, button->height() / 2));
+            QVERIFY2(button->isChecked(), qPrintable(button->objectName()));
+        }
+    }
+
     // The picture of the English window, for the documentation.
     void screenshotOfTheEnglishWindow()
     {
