@@ -36,6 +36,17 @@ std::vector<std::string> Names(const FileList& list)
     return names;
 }
 
+// What a list of its own lists on its first reading of `folder` under `mask`.
+std::vector<std::string> NamesOfAFirstReading(const std::string& folder, const std::string& mask)
+{
+    LinuxFileSystem fileSystem;
+    FileList fresh(fileSystem);
+    fresh.SetListedFolder(folder);
+    fresh.SetMask(mask);
+    fresh.StartReading();
+    return Names(fresh);
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end());
@@ -251,13 +262,9 @@ TEST_F(FileListTest, ReReadingAfterChangesListsWhatAFirstReadingLists)
                 each->RescanFiles();
         }
 
-        LinuxFileSystem freshSystem;
-        FileList fresh(freshSystem);
-        fresh.SetListedFolder(folder.Path());
-        fresh.SetMask(list->Mask());
-        fresh.StartReading();
-        EXPECT_EQ(Names(*list), Names(fresh));
-        EXPECT_EQ(Names(matching), Names(fresh));
+        const std::vector<std::string> read = NamesOfAFirstReading(folder.Path(), list->Mask());
+        EXPECT_EQ(Names(*list), read);
+        EXPECT_EQ(Names(matching), read);
     }
 }
 
@@ -296,12 +303,7 @@ TEST_F(FileListTest, MaskOfAWatchedFolderReadsNothing)
     for (const char* text : {"t", "tx", "txt", "md", ""}) {
         SCOPED_TRACE(text);
         list->SetMask(MaskForFilterText(text));
-        LinuxFileSystem freshSystem;
-        FileList fresh(freshSystem);
-        fresh.SetListedFolder(folder.Path());
-        fresh.SetMask(list->Mask());
-        fresh.StartReading();
-        EXPECT_EQ(Names(*list), Names(fresh));
+        EXPECT_EQ(Names(*list), NamesOfAFirstReading(folder.Path(), list->Mask()));
     }
     EXPECT_EQ(fs.Reads(), start);
 }
