@@ -414,7 +414,10 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     m_openError = 0;
     m_rights.reset();
     m_inodesKept.reset();
+    // What the moves learnt of the file system is learnt again for the new folder.
     m_moveWatch.used = false;
+    m_moveWatch.noReplaceUnknown = false;
+    m_moveWatch.linksRefused = false;
     m_heldFolding.reset();
 }
 

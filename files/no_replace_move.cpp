@@ -85,18 +85,39 @@ std::string FolderPartOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether a refused hard link says that the file system refuses every hard link, and not only
+// this one: EPERM is also the kernel's protected_hardlinks rule for a file of another owner.
+bool RefusesEveryLink(int error, int folder, const std::string& from)
+{
+    if (IsUnsupported(error))
+        return true;
+    struct stat info
+    {
+    };
+    return error == EPERM && fstatat(folder, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           info.st_uid == geteuid();
+}
+
 } // namespace
 
 int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to, MoveWatch* watch)
 {
-    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    if (!IsUnsupported(error))
-        return error;
-    const int linkError = MoveByLink(folder, from, to);
-    if (linkError == 0 || !HardLinkRefused(linkError))
-        return linkError;
+    if (!watch || !watch->noReplaceUnknown) {
+        if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        const int error = errno;
+        if (!IsUnsupported(error))
+            return error;
+        if (watch)
+            watch->noReplaceUnknown = true;
+    }
+    if (!watch || !watch->linksRefused) {
+        const int linkError = MoveByLink(folder, from, to);
+        if (linkError == 0 || !HardLinkRefused(linkError))
+            return linkError;
+        if (watch && RefusesEveryLink(linkError, folder, from))
+            watch->linksRefused = true;
+    }
     if (watch)
         watch->used = true;
     return MoveOntoPlaceholder(folder, from, to, watch);

@@ -30,6 +30,11 @@ struct MoveWatch
     /// and after it with its outcome (0 or the errno); false before a step gives it up (ECANCELED).
     std::function<bool(const std::string& from, const std::string& to)> stepping;
     std::function<void(int error)> stepped;
+    /// Learnt from the first refusal: the file system does not know RENAME_NOREPLACE, or refuses
+    /// hard links altogether. Later moves go straight to the step that works, which spares a
+    /// network file system a round trip per file.
+    bool noReplaceUnknown = false;
+    bool linksRefused = false;
 };
 
 int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to,

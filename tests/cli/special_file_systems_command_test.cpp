@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 
@@ -561,17 +562,12 @@ namespace {
 // Runs quillory-rename under strace, which kills it with SIGKILL at the `when`-th call of
 // `syscall`: the kill lands exactly between two steps of a move. Returns false when strace
 // cannot be run.
-bool RunKilledAt(const std::string& syscall, int when, const std::vector<std::string>& arguments)
+// Runs quillory-rename under `strace -f -qq` with `options`; false when strace could not be run.
+bool RunTraced(const std::vector<std::string>& options, const std::vector<std::string>& arguments)
 {
-    // The call is traced (into /dev/null): strace injects only into the calls it traces.
-    std::vector<std::string> words = {"strace",
-                                      "-f",
-                                      "-qq",
-                                      "-o",
-                                      "/dev/null",
-                                      "-e",
-                                      "inject=" + syscall + ":signal=KILL:when=" + std::to_string(when),
-                                      QUILLORY_RENAME};
+    std::vector<std::string> words = {"strace", "-f", "-qq"};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back(QUILLORY_RENAME);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -588,6 +584,14 @@ bool RunKilledAt(const std::string& syscall, int when, const std::vector<std::st
     int status = 0;
     waitpid(child, &status, 0);
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+}
+
+bool RunKilledAt(const std::string& syscall, int when, const std::vector<std::string>& arguments)
+{
+    // The call is traced (into /dev/null): strace injects only into the calls it traces.
+    return RunTraced(
+        {"-o", "/dev/null", "-e", "inject=" + syscall + ":signal=KILL:when=" + std::to_string(when)},
+        arguments);
 }
 
 bool StraceRuns()
@@ -609,6 +613,44 @@ protected:
         }
     }
 };
+
+class LearnsOnce : public OnOnePlace
+{
+};
+
+// What a file system refuses for every file (the no-replace rename, hard links) is tried once per
+// batch, not once per file: on a network file system each try is a round trip.
+TEST_P(LearnsOnce, TriesWhatTheFileSystemRefusesOnce)
+{
+    if (!StraceRuns())
+        GTEST_SKIP() << "strace cannot be run here";
+    Playground playground(GetParam());
+    ASSERT_TRUE(playground.Ready()) << playground.Why();
+    constexpr int Files = 12;
+    for (int i = 0; i < Files; ++i)
+        ASSERT_TRUE(playground.Create("f" + std::to_string(i) + ".txt"));
+    TempFolder traces;
+    const std::string trace = traces / "trace";
+    ASSERT_TRUE(RunTraced({"-o", trace, "-e", "trace=renameat2,linkat"},
+                          {playground.Path(), "--mode", "add", "--add", "Z", "--at", "start"}));
+    std::ifstream lines(trace);
+    std::map<std::string, int> calls;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* call : {"renameat2(", "linkat("})
+            calls[call] += line.find(call) != std::string::npos ? 1 : 0;
+    }
+    // Where the kernel knows the no-replace rename, it moves every file; elsewhere it is tried once,
+    // and hard links are used for every file, or tried once where they are refused.
+    const bool noReplace = GetParam() == Place::Disk;
+    const bool links = GetParam() == Place::Ntfs || GetParam() == Place::NtfsIgnoreCase ||
+                       GetParam() == Place::BindFs || GetParam() == Place::Sshfs;
+    EXPECT_EQ(calls["renameat2("], noReplace ? Files : 1);
+    EXPECT_EQ(calls["linkat("], noReplace ? 0 : links ? Files : 1);
+    EXPECT_EQ(playground.Contents().size(), static_cast<std::size_t>(Files));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryFileSystem, LearnsOnce, testing::ValuesIn(AllPlaces),
+                         [](const auto& param) { return std::string(PlaceName(param.param)); });
 
 class UndoneOnce : public OnOnePlace
 {
