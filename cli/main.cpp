@@ -45,5 +45,6 @@ int main(int argc, char** argv)
         return quillory::StoredPunctuationChoice(stores);
     };
     return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                      storedPunctuation, &stopSignal, STDOUT_FILENO);
+                                      storedPunctuation, &stopSignal, STDOUT_FILENO,
+                                      quillory::ProgressSettings{STDERR_FILENO});
 }

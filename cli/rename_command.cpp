@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/printable_name.h"
+#include "cli/progress_line.h"
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
 #include "files/descriptor.h"
@@ -119,12 +120,22 @@ public:
     // Lines go to `outFd` with write(2) when it is a descriptor (the stream `out` is flushed
     // first), else to `out`.
     OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
-                   const volatile std::sig_atomic_t* stopSignal)
-        : m_out(out), m_outFd(outFd), m_err(err), m_stopSignal(stopSignal)
+                   const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {})
+        : m_out(out), m_outFd(outFd), m_err(err), m_progress(progress.fd, progress.after),
+          m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal)
     {
         if (m_outFd >= 0)
             m_out.flush();
     }
+
+    void WalkStarted(std::size_t total) override
+    {
+        if (!m_foresee)
+            m_progress.Start(total);
+    }
+
+    // Takes the progress line away before other text goes to err, and at the end.
+    void ClearProgress() { m_progress.Clear(); }
 
     // From here on, a failure of the undo log stops the walk and is told.
     void WatchLog(const LoggedFileSystem* log, const std::string& logName)
@@ -157,10 +168,12 @@ public:
                                            ? "its move could not be recorded in the undo log"
                                            : ReasonText(entry);
             Flush();
+            m_progress.Clear();
             m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << reason << '\n'
                   << std::flush;
         }
         TellLogFailure("; the batch stops here");
+        m_progress.Step();
     }
 
     bool StopRequested() override { return m_outputError != 0 || LogFailed() || Signal() != 0; }
@@ -175,6 +188,7 @@ public:
             return;
         m_logFailureTold = true;
         Flush();
+        m_progress.Clear();
         m_err << Program << PrintableName(m_logName)
               << ": the undo log cannot be written: " << std::strerror(m_log->LogError()) << consequence
               << '\n'
@@ -206,6 +220,7 @@ public:
         if (m_foresee)
             return;
         Flush();
+        m_progress.Clear();
         m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
               << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
     }
@@ -217,6 +232,9 @@ public:
     {
         if (m_pending.empty())
             return;
+        // Lines for the terminal the progress line is on go where it stood.
+        if (m_outIsTerminal)
+            m_progress.Clear();
         const std::size_t written = WriteOut(m_pending);
         m_lastFlush = std::chrono::steady_clock::now();
         if (written < m_pending.size() && !m_outputError) {
@@ -224,6 +242,7 @@ public:
             // The lines from the first that did not go out whole (npos + 1 is 0: the first line).
             const std::size_t lostFrom = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
             const std::string lost = m_pending.substr(lostFrom);
+            m_progress.Clear();
             m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError);
             if (m_foresee)
                 m_err << "; the dry run stops here\n";
@@ -270,17 +289,7 @@ private:
             m_out << text << std::flush;
             return m_out ? text.size() : 0;
         }
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(m_outFd, text.data() + done, text.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
-        if (done < text.size() && errno == 0)
-            errno = EIO;
-        return done;
+        return WriteAll(m_outFd, text);
     }
 
     void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
@@ -292,6 +301,8 @@ private:
     std::ostream& m_out;
     int m_outFd;
     std::ostream& m_err;
+    ProgressLine m_progress;
+    bool m_outIsTerminal;
     bool m_foresee = false;
     std::string m_pending; // lines not yet written to m_out
     bool m_wroteOnce = false;
@@ -397,8 +408,8 @@ constexpr const char* PlaceholderWarning =
     "instant would have lost its file (see the man page)";
 
 // Takes back the moves that the log records, with the lines, summary and statuses of a batch.
-int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostream& err,
-            const volatile std::sig_atomic_t* stopSignal)
+int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const ProgressSettings& progress,
+            std::ostream& err, const volatile std::sig_atomic_t* stopSignal)
 {
     // The plan is not needed to take moves back: only the moves are kept.
     UndoLogReader reader(false);
@@ -430,13 +441,14 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
     // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
     // case it would take the old name's other spelling.
     RemoveLeftPlaceholders(log, fileSystem);
-    OutcomePrinter printer(out, outFd, err, stopSignal);
+    OutcomePrinter printer(out, outFd, err, stopSignal, progress);
     const BatchReport report =
         UndoMoves(MovesToUndo(
                       log, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
                       [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
                   fileSystem, &printer);
     printer.Flush();
+    printer.ClearProgress();
     PrintSummary(err, report, printer);
     if (fileSystem.UsedPlaceholders())
         err << Program << PrintableName(*log.folder) << ": " << PlaceholderWarning << '\n';
@@ -455,7 +467,7 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, std::ostre
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal,
-                     int outFd)
+                     int outFd, const ProgressSettings& progress)
 {
     BatchRequest request;
     try {
@@ -473,7 +485,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return out.flush() ? 0 : ExitOutputFailed;
     }
     if (request.undoFrom)
-        return RunUndo(*request.undoFrom, out, outFd, err, stopSignal);
+        return RunUndo(*request.undoFrom, out, outFd, progress, err, stopSignal);
     const bool usesPunctuation =
         request.options.Mode == RenameMode::Removal && request.options.RemovalKind == ChosenPunctuation;
     if (usesPunctuation && !request.punctuationGiven) {
@@ -496,7 +508,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     LinuxFileSystem fileSystem;
     UndoLogWriter log;
     std::optional<LoggedFileSystem> loggedFileSystem;
-    OutcomePrinter printer(out, outFd, err, stopSignal);
+    OutcomePrinter printer(out, outFd, err, stopSignal, progress);
     BatchReport report;
     try {
         fileSystem.ChangeFolder(request.folder);
@@ -529,8 +541,10 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         if (request.dryRun)
             printer.FinishForeseeing(report, list);
         printer.Flush();
+        printer.ClearProgress();
     } catch (const IoError& error) {
         printer.Flush();
+        printer.ClearProgress();
         err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
         return ExitUsage;
     }

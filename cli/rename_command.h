@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -24,6 +25,14 @@ enum ExitStatus {
     ExitLogFailed = 5,    ///< the undo log could not be written: the walk stopped before an unrecorded move
 };
 
+/// Where a real run or an undo keeps a progress line (see ProgressLine): on `fd` when it is a
+/// terminal, once the walk has run `after`.
+struct ProgressSettings
+{
+    int fd = -1;
+    std::chrono::milliseconds after = std::chrono::seconds(1);
+};
+
 /// Runs quillory-rename with the arguments (without the program name). Each rename is written to
 /// out as "old -> new", in bunches: the first at once, then those held back with the first rename
 /// that comes 50 ms or more after the last bunch or brings them to 64 KiB, before any line on err,
@@ -36,8 +45,10 @@ enum ExitStatus {
 /// each file: once it holds a signal number the walk stops there (the move in hand completes) and the status
 /// is 128 + that number. With --undo-log, the moves are recorded in the log as they happen; with --undo, the
 /// moves that a log records are taken back, with the same lines, summary and statuses as a batch.
+/// `progress`: where a real run or an undo keeps a progress line (see ProgressLine).
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation,
-                     const volatile std::sig_atomic_t* stopSignal = nullptr, int outFd = -1);
+                     const volatile std::sig_atomic_t* stopSignal = nullptr, int outFd = -1,
+                     const ProgressSettings& progress = {});
 
 } // namespace quillory

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <pty.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace quillory;
 
@@ -440,5 +443,49 @@ TEST(RenameCommand, PrintableNameEscapesOnlyWhatCouldMisleadTheReader)
     for (const auto& [name, printed] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(PrintableName(name), printed);
+    }
+}
+
+// On a terminal, a batch keeps one progress line there while it runs, drawn in place and cleared
+// at the end; elsewhere nothing is drawn. The lines of the renamed files are the same either way,
+// and nothing of the progress goes to the streams.
+TEST(RenameCommand, ProgressLineOnlyOnATerminal)
+{
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "pipe");
+        int reader = -1, writer = -1;
+        if (terminal) {
+            ASSERT_EQ(openpty(&reader, &writer, nullptr, nullptr, nullptr), 0);
+        } else {
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            reader = ends[0];
+            writer = ends[1];
+        }
+        TempFolder folder;
+        for (int i = 0; i < 30; ++i)
+            folder.AddFile("f" + std::to_string(i) + ".txt");
+        std::ostringstream out, err;
+        const int status = RunRenameCommand(
+            {folder.Path(), "--mode", "add", "--add", "Z", "--at", "start"}, out, err,
+            [] { return std::optional<std::string>(); }, nullptr, -1,
+            ProgressSettings{writer, std::chrono::milliseconds(0)});
+        close(writer);
+        std::string drawn;
+        char buffer[4096];
+        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+            drawn.append(buffer, static_cast<std::size_t>(n));
+        close(reader);
+
+        EXPECT_EQ(status, 0);
+        const std::string lines = out.str();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 30);
+        EXPECT_EQ(err.str(), "");
+        if (terminal) {
+            EXPECT_TRUE(drawn.starts_with("\rquillory-rename: 1 of 30 files, ")) << drawn;
+            EXPECT_TRUE(drawn.ends_with("\r\033[K")) << drawn;
+        } else {
+            EXPECT_EQ(drawn, "");
+        }
     }
 }
