@@ -25,7 +25,8 @@
 # contender renames a folder of 200 files, and its requests are counted by kind and divided by
 # 200. EXTENDED is posix-rename@openssh.com for a rename and hardlink@openssh.com for a link.
 #
-# 2,000 files at 0, 1 and 5 ms, 3 rounds, take about 20 minutes; 10,000 take five times as long.
+# 2,000 files at 0, 1 and 5 ms, 3 rounds, take about 20 minutes (most of it at 5 ms), 10,000
+# about 100; --without-links adds about as much again.
 # Needs root (FUSE mounts, sshd), sshfs, openssh-server, mmv and rename (scripts/install-deps.sh
 # --bench) and a build of quillory-rename.
 # Usage: sudo bash bench/share_bench.sh [--files N] [--rounds R] [--delays "0 1 5"] [--build DIR]
@@ -190,7 +191,7 @@ count_requests() { # contenders...
 }
 
 echo "Share benchmark: $quillory ($("$quillory" --version 2>/dev/null | head -n 1)), $files files, $rounds rounds"
-echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), $(sshfs --version 2>&1 | head -n 1)," \
+echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), $(sshfs --version 2>&1 | grep -m 1 SSHFS)," \
     "$(ssh -V 2>&1), rename $(dpkg-query -W -f='${Version}' rename), mmv $(dpkg-query -W -f='${Version}' mmv)"
 
 echo
