@@ -59,43 +59,12 @@ trap 'exit 130' INT TERM
 
 gcc -O2 -Wall -pthread -o "$work/intruder" "$root/bench/intruder.c"
 
-# Waits until `what` holds, checking every 10 ms, for at most 20 s.
-wait_until() {
-    local i
-    for ((i = 0; i < 2000; i++)); do
-        eval "$1" && return 0
-        sleep 0.01
-    done
-    echo "timed out waiting for: $1" >&2
-    return 1
-}
+source "$root/bench/private_sshd.sh"
 
 # A private sshd on a loopback port, reached with keys of its own, serving $1 through sshfs at $2.
 mount_sshfs() { # served-folder mount-point
-    local ssh="$work/ssh" port
-    mkdir -p "$ssh" /run/sshd
-    ssh-keygen -q -t ed25519 -N '' -f "$ssh/host_key"
-    ssh-keygen -q -t ed25519 -N '' -f "$ssh/client_key"
-    cp "$ssh/client_key.pub" "$ssh/authorized_keys"
-    port=$((20000 + RANDOM % 20000))
-    cat >"$ssh/sshd_config" <<EOF
-ListenAddress 127.0.0.1
-Port $port
-HostKey $ssh/host_key
-AuthorizedKeysFile $ssh/authorized_keys
-StrictModes no
-PermitRootLogin prohibit-password
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-UsePAM no
-PidFile none
-Subsystem sftp internal-sftp
-EOF
-    "$(command -v sshd)" -D -e -f "$ssh/sshd_config" 2>"$ssh/sshd.log" &
-    pids+=($!)
-    wait_until "ssh-keyscan -p $port 127.0.0.1 >/dev/null 2>&1"
-    sshfs -p "$port" -o "IdentityFile=$ssh/client_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null" \
-        -o LogLevel=ERROR "root@127.0.0.1:$1" "$2"
+    start_private_sshd
+    sshfs -p "$sshd_port" "${ssh_options[@]}" "root@127.0.0.1:$1" "$2"
 }
 
 # Mounts a place in a folder of its own and sets `base` to the folder to run in.
