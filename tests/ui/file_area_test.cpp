@@ -455,8 +455,9 @@ private Q_SLOTS:
         bindfs.start("bindfs", {QString::fromStdString(source), QString::fromStdString(mounted)});
         QVERIFY(bindfs.waitForFinished(30000));
         QVERIFY2(bindfs.exitCode() == 0, bindfs.readAll().constData());
+        // Lazily: the sandbox's file system holds the folder open until the sandbox goes.
         const auto unmount = qScopeGuard([&] {
-            QProcess::execute("fusermount3", {"-u", QString::fromStdString(mounted)});
+            QProcess::execute("fusermount3", {"-u", "-z", QString::fromStdString(mounted)});
         });
         Sandbox::WriteText(source + "/a.txt", "a");
         auto window = sandbox.Open(mounted);
