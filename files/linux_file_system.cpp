@@ -499,11 +499,10 @@ bool LinuxFileSystem::InodesKept()
 {
     if (!m_inodesKept) {
         // A FUSE file system's inode numbers are its own choice: sshfs gives a moved file a new one.
-        constexpr long FuseMagic = 0x65735546;
         struct statfs facts
         {
         };
-        m_inodesKept = fstatfs(PathBase(), &facts) != 0 || facts.f_type != FuseMagic;
+        m_inodesKept = fstatfs(PathBase(), &facts) != 0 || facts.f_type != FUSE_SUPER_MAGIC;
     }
     return *m_inodesKept;
 }

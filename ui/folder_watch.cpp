@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <linux/magic.h>
 #include <sys/vfs.h>
 
 namespace quillory {
@@ -16,20 +17,16 @@ bool ChangesMayGoUnseen(const std::string& folder)
     };
     if (statfs(folder.c_str(), &facts) != 0)
         return false;
-    // The magic numbers of linux/magic.h and of the file systems that keep them elsewhere.
-    constexpr unsigned long Fuse = 0x65735546, Nfs = 0x6969, Smb = 0x517B, Cifs = 0xFF534D42,
-                            Smb2 = 0xFE534D42, Ceph = 0x00C36400, NineP = 0x01021997, Afs = 0x5346414F,
-                            Coda = 0x73757245;
     switch (static_cast<unsigned long>(facts.f_type)) {
-    case Fuse:
-    case Nfs:
-    case Smb:
-    case Cifs:
-    case Smb2:
-    case Ceph:
-    case NineP:
-    case Afs:
-    case Coda:
+    case FUSE_SUPER_MAGIC:
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
         return true;
     default:
         return false;

@@ -36,6 +36,16 @@ protected:
     }
 };
 
+// The list's names, copied: a plan may be made of them on another thread.
+std::vector<std::string> NamesOf(const FileList& files)
+{
+    std::vector<std::string> names;
+    names.reserve(files.Count());
+    for (const FileEntry& entry : files.Entries())
+        names.emplace_back(entry.name);
+    return names;
+}
+
 } // namespace
 
 PreviewDialog::PreviewDialog(TForm1& mainWindow)
@@ -129,10 +139,7 @@ void PreviewDialog::StartPlan()
     m_settle.stop();
     const quint64 generation = ++m_generation;
     const FileList& files = m_mainWindow.Files();
-    PlanRequest request{files.ListedFolder(), {}, m_mainWindow.OptionsFromControls()};
-    request.names.reserve(files.Count());
-    for (const FileEntry& entry : files.Entries())
-        request.names.emplace_back(entry.name);
+    PlanRequest request{files.ListedFolder(), NamesOf(files), m_mainWindow.OptionsFromControls()};
 
     ++m_plansUnderway;
     m_workers.start([this, generation, request = std::move(request), hook = m_planMadeHook] {
@@ -205,13 +212,9 @@ void PreviewDialog::PreviewRenameButtonClick()
     const std::shared_ptr<const PreviewPlan> shown = m_model->SharedPlan();
     FileList& files = m_mainWindow.Files();
     files.RescanFiles();
-    std::vector<std::string> names;
-    names.reserve(files.Count());
-    for (const FileEntry& entry : files.Entries())
-        names.emplace_back(entry.name);
     std::optional<PreviewPlan> now;
     try {
-        now = MakePreviewPlan(files.ListedFolder(), names, m_mainWindow.OptionsFromControls());
+        now = MakePreviewPlan(files.ListedFolder(), NamesOf(files), m_mainWindow.OptionsFromControls());
     } catch (const std::exception& error) {
         ShowProblem(tr("Предпросмотр не удался: %1").arg(ErrorMessageText(error)));
         return;
