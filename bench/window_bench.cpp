@@ -7,8 +7,9 @@
 // times, interleaved over R (3) rounds:
 //   ls -f      the process `ls -f FOLDER`, output to /dev/null (reads, does not sort)
 //   window     a process that starts the window on the folder (offscreen) and ends as soon as the
-//              file list shows every file and the window has painted: its whole run, and the part
-//              from its start to the painted list
+//              file list shows every file and the window has painted: its whole run, the part
+//              from its start to the first painted window (the list may still be being read), and
+//              the part from its start to the painted list
 // and prints the medians and their ratios to `ls -f`. Then it makes a folder of M (100,000) files
 // and types "txt" into the extension filter and deletes it again, one key at a time, timing each
 // key from the key to the repainted list (R rounds; median and slowest per key).
@@ -84,6 +85,24 @@ public:
         m_form.show();
     }
 
+    // Runs the event loop until the window has been painted once.
+    void WaitForWindow()
+    {
+        struct PaintSeen : QObject
+        {
+            bool painted = false;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                painted = painted || event->type() == QEvent::Paint;
+                return false;
+            }
+        } seen;
+        m_form.installEventFilter(&seen);
+        while (!seen.painted)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        m_form.removeEventFilter(&seen);
+    }
+
     // Runs the event loop until the file list shows `count` rows, then until it is painted.
     void WaitForRows(int count)
     {
@@ -116,13 +135,17 @@ private:
 // The window's own process: starts the window on the folder, waits for its `count` rows, does the
 // work, and ends without tearing the window down.
 [[noreturn]] void InWindow(int argc, char** argv, const std::string& folder, int count,
-                           const std::function<void(Window&)>& work)
+                           const std::function<void(Window&)>& work,
+                           const std::function<void()>& painted = {})
 {
     const std::string home = PrivateHome();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     SetUpApplication();
     Window window(folder);
+    window.WaitForWindow();
+    if (painted)
+        painted();
     window.WaitForRows(count);
     work(window);
     std::fflush(stdout);
@@ -181,10 +204,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--open" && i + 2 < argc) {
-            // The milliseconds from the process's start to the painted list.
+            // The milliseconds from the process's start to the painted window, and to the painted list.
             const double start = bench::Now();
-            InWindow(argc, argv, argv[i + 1], static_cast<int>(bench::ParseCount(Program, argv[i + 2])),
-                     [&](Window&) { std::printf("%.3f\n", (bench::Now() - start) * 1000); });
+            InWindow(
+                argc, argv, argv[i + 1], static_cast<int>(bench::ParseCount(Program, argv[i + 2])),
+                [&](Window&) { std::printf("%.3f\n", (bench::Now() - start) * 1000); },
+                [&] { std::printf("%.3f ", (bench::Now() - start) * 1000); });
         }
         if (option == "--filter" && i + 3 < argc) {
             const size_t typingRounds = bench::ParseCount(Program, argv[i + 3]);
@@ -211,7 +236,7 @@ int main(int argc, char** argv)
     const std::string big = work + "/big", filtered = work + "/filtered";
     MakeFolder(big, files);
 
-    std::vector<double> ls, whole, inside;
+    std::vector<double> ls, whole, visible, inside;
     for (size_t round = 0; round < rounds; ++round) {
         double start = bench::Now();
         bench::Run(Program, {"ls", "-f", big});
@@ -219,12 +244,18 @@ int main(int argc, char** argv)
         start = bench::Now();
         const std::string reported = Output({"--open", big, std::to_string(files)});
         whole.push_back((bench::Now() - start) * 1000);
-        inside.push_back(std::stod(reported));
+        double painted = 0, listed = 0;
+        if (std::sscanf(reported.c_str(), "%lf %lf", &painted, &listed) != 2)
+            Fail("the window's process reported " + reported);
+        visible.push_back(painted);
+        inside.push_back(listed);
     }
     const double lsMedian = bench::Median(ls);
     std::printf("The window on a folder of %zu files in %s, %zu rounds (median ms, ratio to ls -f):\n", files,
                 base.c_str(), rounds);
     std::printf("  ls -f                         %9.1f  1.00x\n", lsMedian);
+    std::printf("  window, start to painted window %7.1f  %.2fx\n", bench::Median(visible),
+                bench::Median(visible) / lsMedian);
     std::printf("  window, start to painted list %9.1f  %.2fx\n", bench::Median(inside),
                 bench::Median(inside) / lsMedian);
     std::printf("  window process, whole         %9.1f  %.2fx\n", bench::Median(whole),

@@ -49,6 +49,26 @@ private:
 
 } // namespace
 
+OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order)
+{
+    OrderedReading reading;
+    fileSystem.ReadCurrentListing(reading.listing);
+    reading.readError = fileSystem.ReadError();
+    std::vector<uint32_t> files;
+    std::vector<std::string_view> names;
+    for (size_t i = 0; i < reading.listing.Count(); ++i) {
+        if (IsListed(reading.listing.Name(i), reading.listing.Kind(i))) {
+            files.push_back(static_cast<uint32_t>(i));
+            names.push_back(reading.listing.Name(i));
+        }
+    }
+    const std::vector<size_t> sorted = order.SortedIndexes(names);
+    reading.order.reserve(sorted.size());
+    for (const size_t k : sorted)
+        reading.order.push_back(files[k]);
+    return reading;
+}
+
 GlyphKind GlyphFor(std::string_view name)
 {
     // Most extensions are plain ASCII, which needs no decoding: compared as bytes, ignoring case.
@@ -89,12 +109,28 @@ void FileList::StartReading()
 
 void FileList::SetListedFolder(const std::string& path)
 {
-    ChangeListedFolder(path, nullptr, 0);
+    ChangeListedFolder(path, nullptr, 0, nullptr);
 }
 
 void FileList::SetListedFolder(const std::string& path, FolderListing&& reading, int readError)
 {
-    ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading)), readError);
+    ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading)), readError, nullptr);
+}
+
+void FileList::SetListedFolder(const std::string& path, OrderedReading&& reading)
+{
+    ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading.listing)), reading.readError,
+                       &reading.order);
+}
+
+void FileList::ListAnew(const std::string& path, OrderedReading&& reading)
+{
+    if (path != m_listedFolder || !m_readingStarted) {
+        SetListedFolder(path, std::move(reading));
+        return;
+    }
+    Give(std::make_unique<FolderListing>(std::move(reading.listing)), reading.readError, &reading.order);
+    RescanFiles();
 }
 
 void FileList::ListAnew(const std::string& path, FolderListing&& reading, int readError)
@@ -103,20 +139,26 @@ void FileList::ListAnew(const std::string& path, FolderListing&& reading, int re
         SetListedFolder(path, std::move(reading), readError);
         return;
     }
-    m_given = std::make_unique<FolderListing>(std::move(reading));
-    m_givenError = readError;
+    Give(std::make_unique<FolderListing>(std::move(reading)), readError, nullptr);
     RescanFiles();
 }
 
+void FileList::Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order)
+{
+    m_given = std::move(reading);
+    m_givenError = readError;
+    m_givenOrdered = m_given && order != nullptr;
+    if (m_givenOrdered)
+        m_givenOrder = std::move(*order);
+}
+
 void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading,
-                                  int readError)
+                                  int readError, std::vector<uint32_t>* order)
 {
     if (path == m_listedFolder) {
         // Nothing is read now; before the first reading, the newer reading waits for it.
-        if (!m_readingStarted && reading) {
-            m_given = std::move(reading);
-            m_givenError = readError;
-        }
+        if (!m_readingStarted && reading)
+            Give(std::move(reading), readError, order);
         return;
     }
     // A relative path is taken from the listed folder.
@@ -129,8 +171,7 @@ void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<Folde
     }
     m_fileSystem.ChangeFolder(path);
     m_listedFolder = m_fileSystem.CurrentFolder();
-    m_given = std::move(reading);
-    m_givenError = readError;
+    Give(std::move(reading), readError, order);
     RescanFiles();
 }
 
@@ -139,11 +180,18 @@ void FileList::SetMask(const std::string& mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
-    // Where the folder's changes are followed, the names already read serve the new mask: a key
-    // typed into the filter of a big folder reads nothing.
-    if (m_maskUsesLastReading && m_listing && m_entriesFolder == m_listedFolder && !m_given) {
-        m_given = std::make_unique<FolderListing>(*m_listing);
-        m_givenError = m_readError;
+    // Where the folder's changes are followed, the names already read, in the order already known,
+    // serve the new mask: a key typed into the filter of a big folder reads and sorts nothing.
+    if (m_maskUsesLastReading && m_readingStarted && m_listing && m_entriesFolder == m_listedFolder &&
+        !m_given && !m_sortsMatchingOnly) {
+        m_selected = -1;
+        CursorGuard cursor(m_observer);
+        m_entries.clear();
+        m_entriesMask = m_mask;
+        ListMatchedFiles(*m_listing, MatchMask(*m_listing));
+        if (m_observer)
+            m_observer->EntriesChanged();
+        return;
     }
     RescanFiles();
 }
@@ -155,6 +203,10 @@ void FileList::RescanFiles()
     // A reading handed over with the folder serves this reading only.
     std::unique_ptr<FolderListing> listing = std::move(m_given);
     const bool given = listing != nullptr;
+    std::vector<uint32_t> givenOrder = std::move(m_givenOrder);
+    const bool ordered = given && m_givenOrdered && !m_sortsMatchingOnly;
+    m_givenOrder.clear();
+    m_givenOrdered = false;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
     // The last reading of this folder, with its files in order, spares this one most of the sort.
@@ -203,50 +255,19 @@ void FileList::RescanFiles()
     }
     m_entries.clear();
     m_entriesMask = m_mask;
-
-    // The files of the reading, and how many patterns of the mask each item matches: a file that
-    // matches two is listed twice.
-    // "*.*" and "*" match every name; the other patterns look at each name decoded and lowered.
-    std::vector<Text> patterns = SplitMask(m_mask);
-    const auto matchesAll = [](const Text& pattern) { return pattern == U"*.*" || pattern == U"*"; };
-    const auto everyName = static_cast<uint32_t>(std::ranges::count_if(patterns, matchesAll));
-    std::erase_if(patterns, matchesAll);
-    std::vector<uint32_t>& matchesOf = m_matchesOf;
-    matchesOf.reserve(listing->Count());
-    matchesOf.assign(listing->Count(), NotListed);
-    size_t entries = 0;
-    Text lowered; // each name as the patterns see it, in one buffer kept from name to name
-    for (size_t i = 0; i < listing->Count(); ++i) {
-        const std::string_view name = listing->Name(i);
-        if (!IsListed(name, listing->Kind(i)))
-            continue;
-        uint32_t matched = everyName;
-        if (!patterns.empty()) {
-            lowered.clear();
-            for (size_t at = 0; at < name.size();) {
-                char32_t c = static_cast<unsigned char>(name[at]);
-                at += c < 0x80 ? 1 : DecodeOne(name, at, c);
-                lowered.push_back(LowerChar(c));
-            }
-            for (const Text& pattern : patterns)
-                matched += MatchesWildcard(lowered, pattern) ? 1 : 0;
-        }
-        matchesOf[i] = matched;
-        // The hourglass comes with the 101st entry, as the entries are counted.
-        if (entries <= 100 && entries + matched > 100 && m_observer)
-            m_observer->SetWaitCursor();
-        entries += matched;
-    }
+    const size_t entries = MatchMask(*listing);
 
     // The files in order: those of an unchanged reading keep theirs (unless only the files of
-    // another mask were sorted); otherwise the names read before keep their known order and only
-    // new ones are sorted in.
+    // another mask were sorted), a reading handed over in order keeps its own; otherwise the names
+    // read before keep their known order and only new ones are sorted in.
     const auto sorted = [&](size_t i) {
-        return matchesOf[i] != NotListed && (matchesOf[i] > 0 || !m_sortsMatchingOnly);
+        return m_matchesOf[i] != NotListed && (m_matchesOf[i] > 0 || !m_sortsMatchingOnly);
     };
     if (unchanged && !m_sortsMatchingOnly) {
         std::swap(listing, previous);
         m_sorted = std::move(previousSorted);
+    } else if (ordered) {
+        m_sorted = std::move(givenOrder);
     } else {
         std::vector<uint32_t> files;
         std::vector<std::string_view> names;
@@ -269,25 +290,70 @@ void FileList::RescanFiles()
             m_sorted.push_back(files[k]);
     }
 
-    // The entries: the files in order, each as often as the mask matches it.
+    ListMatchedFiles(*listing, entries);
+    m_listing = std::move(listing);
+    m_spare = std::move(previous);
+    if (m_observer)
+        m_observer->EntriesChanged();
+}
+
+size_t FileList::MatchMask(const FolderListing& listing)
+{
+    // "*.*" and "*" match every name; the other patterns look at each name decoded and lowered.
+    std::vector<Text> patterns = SplitMask(m_mask);
+    const auto matchesAll = [](const Text& pattern) { return pattern == U"*.*" || pattern == U"*"; };
+    const auto everyName = static_cast<uint32_t>(std::ranges::count_if(patterns, matchesAll));
+    std::erase_if(patterns, matchesAll);
+    std::vector<uint32_t>& matchesOf = m_matchesOf;
+    matchesOf.reserve(listing.Count());
+    matchesOf.assign(listing.Count(), NotListed);
+    size_t entries = 0;
+    Text lowered; // each name as the patterns see it, in one buffer kept from name to name
+    for (size_t i = 0; i < listing.Count(); ++i) {
+        const std::string_view name = listing.Name(i);
+        if (!IsListed(name, listing.Kind(i)))
+            continue;
+        uint32_t matched = everyName;
+        if (!patterns.empty()) {
+            lowered.clear();
+            for (size_t at = 0; at < name.size();) {
+                char32_t c = static_cast<unsigned char>(name[at]);
+                if (c < 0x80) {
+                    lowered.push_back(c >= U'A' && c <= U'Z' ? c + 32 : c);
+                    ++at;
+                    continue;
+                }
+                at += DecodeOne(name, at, c);
+                lowered.push_back(LowerChar(c));
+            }
+            for (const Text& pattern : patterns)
+                matched += MatchesWildcard(lowered, pattern) ? 1 : 0;
+        }
+        matchesOf[i] = matched;
+        // The hourglass comes with the 101st entry, as the entries are counted.
+        if (entries <= 100 && entries + matched > 100 && m_observer)
+            m_observer->SetWaitCursor();
+        entries += matched;
+    }
+    return entries;
+}
+
+void FileList::ListMatchedFiles(const FolderListing& listing, size_t entries)
+{
     m_entries.reserve(entries);
     for (size_t k = 0; k < m_sorted.size(); ++k) {
         // The names are visited in sorted order, out of the order they were read in: each one is
         // asked for from memory a few steps ahead.
         if (k + 8 < m_sorted.size())
-            __builtin_prefetch(listing->Name(m_sorted[k + 8]).data());
-        const uint32_t matched = matchesOf[m_sorted[k]];
+            __builtin_prefetch(listing.Name(m_sorted[k + 8]).data());
+        const uint32_t matched = m_matchesOf[m_sorted[k]];
         if (matched == 0)
             continue;
-        const std::string_view name = listing->Name(m_sorted[k]);
+        const std::string_view name = listing.Name(m_sorted[k]);
         const GlyphKind glyph = GlyphFor(name);
         for (uint32_t m = 0; m < matched; ++m)
             m_entries.push_back({name, glyph});
     }
-    m_listing = std::move(listing);
-    m_spare = std::move(previous);
-    if (m_observer)
-        m_observer->EntriesChanged();
 }
 
 void FileList::SelectEntry(int index)

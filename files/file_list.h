@@ -35,6 +35,21 @@ public:
     virtual void SelectionChanged() {}
 };
 
+/// A reading of a folder with its listed files already in the user's order: made away from the
+/// list (on a worker thread) and handed to it, so that the list need not sort them.
+struct OrderedReading
+{
+    FolderListing listing;
+    int readError = 0;
+    /// The indexes into `listing` of its listed files (no hidden names, folders or special files),
+    /// in the user's alphabetical order.
+    std::vector<uint32_t> order;
+};
+
+/// Reads the file system's current folder and puts its listed files in order. Throws IoError when
+/// the folder cannot be read at all; a reading cut short keeps what it read, with its errno.
+OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order);
+
 /// The files of one folder (ListedFolder), narrowed by a wildcard Mask, sorted in the user's
 /// alphabetical order ignoring case. A snapshot: it changes only when it is re-read.
 class FileList
@@ -61,6 +76,11 @@ public:
     /// Lists path from `reading`, a reading of it just made, even when it is the listed folder
     /// already: a refresh that reads the folder once for the tree and the list.
     void ListAnew(const std::string& path, FolderListing&& reading, int readError);
+    /// SetListedFolder with a reading whose files are in order already: the reading this call
+    /// makes, or the first one of StartReading, sorts nothing.
+    void SetListedFolder(const std::string& path, OrderedReading&& reading);
+    /// ListAnew with a reading whose files are in order already.
+    void ListAnew(const std::string& path, OrderedReading&& reading);
 
     const std::string& Mask() const { return m_mask; }
     /// Sets the ";"-separated wildcard patterns and re-reads, unless the mask is already in force
@@ -85,6 +105,8 @@ public:
     int ReadError() const { return m_readError; }
 
     size_t Count() const { return m_entries.size(); }
+    /// How many files the last reading listed, whatever the mask.
+    size_t FilesRead() const { return m_sorted.size(); }
     std::string_view Name(size_t index) const { return m_entries[index].name; }
     GlyphKind Glyph(size_t index) const { return m_entries[index].glyph; }
     const std::vector<FileEntry>& Entries() const { return m_entries; }
@@ -99,7 +121,15 @@ public:
     int FindEntry(std::string_view name) const;
 
 private:
-    void ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading, int readError);
+    void ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading, int readError,
+                            std::vector<uint32_t>* order);
+    /// Hands a reading (and its files' order, when known) to the next reading.
+    void Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order);
+    /// Counts in m_matchesOf how many patterns of the mask each item of `listing` matches; returns
+    /// the number of entries they make.
+    size_t MatchMask(const FolderListing& listing);
+    /// The entries: the files of m_sorted in order, each as often as the mask matched it.
+    void ListMatchedFiles(const FolderListing& listing, size_t entries);
 
     FileSystem& m_fileSystem;
     FileListObserver* m_observer;
@@ -113,6 +143,9 @@ private:
     /// A reading of the listed folder handed over with it, for the next reading to take.
     std::unique_ptr<FolderListing> m_given;
     int m_givenError = 0;
+    /// The given reading's listed files in order, when it came with them (m_givenOrdered).
+    std::vector<uint32_t> m_givenOrder;
+    bool m_givenOrdered = false;
     /// The files of that reading in order: whatever the mask, or those it matched with
     /// m_sortsMatchingOnly.
     std::vector<uint32_t> m_sorted;

@@ -19,10 +19,10 @@ bool IsShownSubFolder(std::string_view name, EntryKind kind)
 } // namespace
 
 FolderNavigator::FolderNavigator(FileSystem& fileSystem, FileList& fileList, VolumeSource& volumeSource,
-                                 NavigatorObserver* observer)
+                                 NavigatorObserver* observer, Reading reading)
     : m_fileSystem(fileSystem), m_fileList(fileList), m_observer(observer),
       m_volumes(volumeSource.ReadVolumes()), m_currentFolder(fileSystem.CurrentFolder()),
-      m_startFolder(m_currentFolder)
+      m_startFolder(m_currentFolder), m_awaitsReading(reading == Reading::Later)
 {
     for (const Volume& volume : m_volumes)
         m_remembered.push_back(volume.mountPoint);
@@ -98,6 +98,51 @@ void FolderNavigator::OpenFolder(const std::string& path)
 
 void FolderNavigator::RescanTree(bool listAnew)
 {
+    // The compact listing: a folder of a million files costs no string per file here.
+    FolderListing items;
+    bool read = false;
+    int readError = 0;
+    if (!m_awaitsReading) {
+        try {
+            m_fileSystem.ChangeFolder(m_currentFolder);
+            m_fileSystem.ReadCurrentListing(items);
+            read = true;
+            readError = m_fileSystem.ReadError();
+        } catch (const IoError&) {
+            // A folder that was deleted or closed to us shows the path down to it without sub-folders.
+        }
+    }
+    BuildTree(items, read);
+    // The file list lists the same folder: it takes this reading rather than make its own.
+    if (read && listAnew) {
+        m_fileList.ListAnew(m_currentFolder, std::move(items), readError);
+    } else if (read) {
+        m_fileList.SetListedFolder(m_currentFolder, std::move(items), readError);
+    } else {
+        m_fileList.SetListedFolder(m_currentFolder);
+        if (listAnew && !m_awaitsReading)
+            m_fileList.RescanFiles(); // tells why the folder could not be read
+    }
+}
+
+void FolderNavigator::TakeReading(const std::string& folder, OrderedReading* reading)
+{
+    const bool awaited = m_awaitsReading;
+    m_awaitsReading = false;
+    if (folder != m_currentFolder || reading == nullptr) {
+        if (awaited || reading == nullptr)
+            RescanTree(!awaited);
+        return;
+    }
+    BuildTree(reading->listing, true);
+    if (awaited)
+        m_fileList.SetListedFolder(m_currentFolder, std::move(*reading));
+    else
+        m_fileList.ListAnew(m_currentFolder, std::move(*reading));
+}
+
+void FolderNavigator::BuildTree(const FolderListing& items, bool read)
+{
     std::vector<TreeEntry> tree;
     tree.push_back({"/", "/", 0, TreeGlyph::OpenFolder});
     std::string path;
@@ -115,20 +160,8 @@ void FolderNavigator::RescanTree(bool listAnew)
     tree.back().glyph = TreeGlyph::CurrentFolder;
     const size_t currentEntry = tree.size() - 1;
 
-    // The compact listing: a folder of a million files costs no string per file here.
-    FolderListing items;
-    bool read = false;
-    int readError = 0;
-    try {
-        m_fileSystem.ChangeFolder(m_currentFolder);
-        m_fileSystem.ReadCurrentListing(items);
-        read = true;
-        readError = m_fileSystem.ReadError();
-    } catch (const IoError&) {
-        // A folder that was deleted or closed to us shows the path down to it without sub-folders.
-    }
     std::vector<std::string_view> names;
-    for (size_t i = 0; i < items.Count(); ++i) {
+    for (size_t i = 0; read && i < items.Count(); ++i) {
         if (IsShownSubFolder(items.Name(i), items.Kind(i)))
             names.push_back(items.Name(i));
     }
@@ -140,16 +173,6 @@ void FolderNavigator::RescanTree(bool listAnew)
     m_currentEntry = currentEntry;
     if (m_observer)
         m_observer->TreeChanged();
-    // The file list lists the same folder: it takes this reading rather than make its own.
-    if (read && listAnew) {
-        m_fileList.ListAnew(m_currentFolder, std::move(items), readError);
-    } else if (read) {
-        m_fileList.SetListedFolder(m_currentFolder, std::move(items), readError);
-    } else {
-        m_fileList.SetListedFolder(m_currentFolder);
-        if (listAnew)
-            m_fileList.RescanFiles(); // tells why the folder could not be read
-    }
 }
 
 void FolderNavigator::Refresh()

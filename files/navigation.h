@@ -47,11 +47,25 @@ public:
 class FolderNavigator
 {
 public:
+    /// Whether the tree reads its folders itself from the start, or leaves the reading of its
+    /// folder to the caller (who reads it on a worker thread) until TakeReading.
+    enum class Reading { Now, Later };
+
     /// Reads the volumes once and starts on the process's current folder, with its volume shown
     /// and the tree built. Each volume remembers its mount point, the current folder's own volume
-    /// the current folder.
+    /// the current folder. With Reading::Later, the tree shows the path down to each folder it
+    /// enters without its sub-folders and hands the file list no reading, until TakeReading.
     FolderNavigator(FileSystem& fileSystem, FileList& fileList, VolumeSource& volumeSource,
-                    NavigatorObserver* observer = nullptr);
+                    NavigatorObserver* observer = nullptr, Reading reading = Reading::Now);
+
+    /// Whether the tree waits for a reading from TakeReading.
+    bool AwaitsReading() const { return m_awaitsReading; }
+    /// A reading of `folder` made away from the tree (ReadOrdered on a worker), or null when that
+    /// failed. From here on the tree reads its folders itself. When `folder` is CurrentFolder, the
+    /// tree shows its sub-folders and the file list lists the reading; otherwise a tree that was
+    /// waiting reads CurrentFolder now, and one that was not keeps what it shows. A failed reading
+    /// is made again here, so that its error comes out as RescanTree's and the list's do.
+    void TakeReading(const std::string& folder, OrderedReading* reading);
 
     const std::vector<Volume>& Volumes() const { return m_volumes; }
     /// The volume the drive box shows, or nothing.
@@ -101,6 +115,8 @@ private:
     std::string ResolveFolder(const std::string& absolutePath);
     void EnterCurrentFolderAgain();
     void TakeSystemFolder();
+    /// Rebuilds m_tree for CurrentFolder with the sub-folders of `items` (none when not `read`).
+    void BuildTree(const FolderListing& items, bool read);
 
     FileSystem& m_fileSystem;
     FileList& m_fileList;
@@ -114,6 +130,7 @@ private:
     std::vector<TreeEntry> m_tree;
     size_t m_currentEntry = 0;
     bool m_openFolderInProgress = false;
+    bool m_awaitsReading = false;
 };
 
 } // namespace quillory

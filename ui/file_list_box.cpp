@@ -4,6 +4,7 @@
 #include "ui/qt_text.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace quillory {
 
@@ -104,6 +105,23 @@ void FileListBox::ShowSelection()
         selectionModel()->clear();
     }
     m_settingFromCode = false;
+}
+
+void FileListBox::SetNote(const QString& note)
+{
+    m_note = note;
+    setAccessibleDescription(note);
+    viewport()->update();
+}
+
+void FileListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (m_note.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, m_note);
 }
 
 void FileListBox::KeepScrollBarAbove(int height)

@@ -41,6 +41,8 @@ public:
     /// Ends the vertical scroll bar this many pixels above the list's bottom, where other controls
     /// stand over the list.
     void KeepScrollBarAbove(int height);
+    /// A line shown at the top of the list instead of its entries (the list is being read), or none.
+    void SetNote(const QString& note);
 
 Q_SIGNALS:
     /// The user selected the entry in this row with the mouse or the keyboard (a click on the
@@ -52,11 +54,13 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     FileListModel* m_model;
     FileList* m_list = nullptr;
     bool m_settingFromCode = false;
+    QString m_note;
 };
 
 } // namespace quillory

@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -115,9 +116,19 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
 
     m_folderWatch = new FolderWatch(*this);
     connect(m_folderWatch, &FolderWatch::Changed, this, [this] { Guard([&] { FolderChangedOutside(); }); });
-    // The chain: drive box, folder tree and file list, read when the window is created.
+    // The chain: drive box, folder tree and file list. The folder is read on the reader's thread
+    // once the window is on screen.
     m_navigator = std::make_unique<FolderNavigator>(services.fileSystem, m_files, services.volumes,
-                                                    static_cast<NavigatorObserver*>(this));
+                                                    static_cast<NavigatorObserver*>(this),
+                                                    FolderNavigator::Reading::Later);
+    m_reader = std::make_unique<FolderReader>([this](FolderReading result) {
+        auto arrived = std::make_shared<FolderReading>(std::move(result));
+        QMetaObject::invokeMethod(
+            this, [this, arrived] { ReadingArrived(std::move(*arrived)); }, Qt::QueuedConnection);
+    });
+    m_filterTimer = new QTimer(this);
+    m_filterTimer->setSingleShot(true);
+    connect(m_filterTimer, &QTimer::timeout, this, [this] { Guard([&] { ApplyFilter(); }); });
     WatchCurrentFolder();
     m_ui->DriveComboBox->SetNavigator(m_navigator.get());
     m_ui->DirectoryListBox->SetNavigator(m_navigator.get());
@@ -141,7 +152,11 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     connect(m_form2.get(), &QDialog::finished, this, &TForm1::OptionsChanged);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // A reading under way ends before the window it reports to.
+    m_reader.reset();
+}
 
 void TForm1::BuildModeTable()
 {
@@ -309,8 +324,9 @@ void TForm1::showEvent(QShowEvent* event)
         move(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
              std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
     }
-    // The file list reads its entries once its window exists.
-    Guard([this] { m_files.StartReading(); });
+    // The folder is read once the window is on screen, away from it.
+    ShowFirstReading(true);
+    ReadFolderAway();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -384,6 +400,7 @@ void TForm1::EnableElements()
 void TForm1::EnableRenameButton()
 {
     m_ui->RenameButton->setEnabled(
+        !m_navigator->AwaitsReading() &&
         std::ranges::any_of(m_modes, [](const RenameModeRow& row) { return row.button->isChecked(); }));
 }
 
@@ -480,6 +497,7 @@ void TForm1::RenameFiles(bool readFirst)
 {
     if (m_job)
         return;
+    ApplyFilter();
     const RenameOptions options = OptionsFromControls();
     auto job = std::make_unique<BatchJob>(*this, static_cast<BatchEvents&>(*this), BatchJob::Kind::Rename);
     job->SetWaitCursor(true);
@@ -563,6 +581,7 @@ void TForm1::RenameOneFileButtonClick()
 {
     if (m_job)
         return;
+    ApplyFilter();
     // The step for undo is kept as soon as the file has moved, even when the re-reading fails.
     const std::optional<EntryResult> result = RenameOneFile(
         m_files, m_services.fileSystem, m_navigator->CurrentFolder(), FromQString(m_ui->FileNameEdit->text()),
@@ -597,9 +616,27 @@ void TForm1::PreviewButtonClick()
     m_preview->activateWindow();
 }
 
-void TForm1::Edit5Change(const QString& text)
+// From this many files read on, keys typed into the filter together are matched together. Below it
+// matching the whole list takes a few milliseconds.
+constexpr size_t CoalescedFilterFiles = 20'000;
+
+void TForm1::Edit5Change(const QString& /*text*/)
 {
-    m_files.SetMask(MaskForFilterText(FromQString(text)));
+    // A big list is matched once the keys that came together with this one have been typed, once
+    // for all of them; a small one at once, so that the list never lags behind the filter.
+    m_filterPending = true;
+    m_filterTimer->start(0);
+    if (m_files.FilesRead() < CoalescedFilterFiles)
+        ApplyFilter();
+}
+
+void TForm1::ApplyFilter()
+{
+    if (!m_filterPending)
+        return;
+    m_filterPending = false;
+    m_filterTimer->stop();
+    m_files.SetMask(MaskForFilterText(FromQString(m_ui->Edit5->text())));
 }
 
 void TForm1::AboutLabelClick()
@@ -661,18 +698,61 @@ void TForm1::FolderChangedOutside()
     // A batch or an undo reads the list anew when it ends, with every change made meanwhile.
     if (m_job)
         return;
-    const int selected = m_files.Selected();
-    const std::string name = selected >= 0 ? std::string(m_files.Name(static_cast<size_t>(selected))) : "";
-    QScrollBar* bar = m_ui->FileListBox->verticalScrollBar();
-    const int scrolled = bar->value();
-    try {
-        m_navigator->Refresh();
-    } catch (const IoError&) {
-        return; // the folder is gone or closed to us: the next step the user takes tells why
+    ReadFolderAway();
+}
+
+void TForm1::ReadFolderAway()
+{
+    if (m_readingUnderway) {
+        m_readAgain = true;
+        return;
     }
-    if (const int found = m_files.FindEntry(name); !name.empty() && found >= 0 && m_files.Name(found) == name)
-        m_files.SelectEntry(found);
-    bar->setValue(scrolled);
+    m_readingUnderway = true;
+    m_readAgain = false;
+    m_reader->Read(m_navigator->CurrentFolder());
+}
+
+void TForm1::ReadingArrived(FolderReading result)
+{
+    m_readingUnderway = false;
+    if (m_navigator->AwaitsReading()) {
+        Guard([&] { m_navigator->TakeReading(result.folder, result.reading.get()); });
+        Guard([&] {
+            ApplyFilter();
+            m_files.StartReading();
+        });
+        ShowFirstReading(false);
+    } else if (!m_job) {
+        // Another program changed the folder: the tree and the list show the new reading, keeping
+        // the selected file and the list's scroll position.
+        const int selected = m_files.Selected();
+        const std::string name =
+            selected >= 0 ? std::string(m_files.Name(static_cast<size_t>(selected))) : "";
+        QScrollBar* bar = m_ui->FileListBox->verticalScrollBar();
+        const int scrolled = bar->value();
+        try {
+            m_navigator->TakeReading(result.folder, result.reading.get());
+        } catch (const IoError&) {
+            return; // the folder is gone or closed to us: the next step the user takes tells why
+        }
+        if (const int found = m_files.FindEntry(name);
+            !name.empty() && found >= 0 && m_files.Name(found) == name)
+            m_files.SelectEntry(found);
+        bar->setValue(scrolled);
+    }
+    if (m_readAgain)
+        FolderChangedOutside();
+}
+
+void TForm1::ShowFirstReading(bool underway)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_ui->DriveComboBox, m_ui->DirectoryListBox, m_ui->FileListBox, m_ui->RefreshButton,
+             m_ui->PreviewButton, m_ui->FileNameEdit, m_ui->RenameOneFileButton})
+        control->setEnabled(!underway);
+    m_ui->FileListBox->SetNote(underway ? tr("Чтение папки…") : QString());
+    EnableRenameButton();
+    UpdateUndoButton();
 }
 
 void TForm1::DriveChanged()
@@ -749,7 +829,7 @@ void TForm1::RememberSingleRename(const std::optional<EntryResult>& result)
 
 void TForm1::UpdateUndoButton()
 {
-    m_ui->UndoButton->setEnabled(!m_undo.Empty());
+    m_ui->UndoButton->setEnabled(!m_undo.Empty() && !m_navigator->AwaitsReading());
 }
 
 void TForm1::ShowStoppedBatch(const BatchJob& job)

@@ -2,6 +2,7 @@
 
 #include "files/batch_rename.h"
 #include "files/file_list.h"
+#include "files/folder_reader.h"
 #include "files/navigation.h"
 #include "rules/rename_options.h"
 #include "settings/check_box.h"
@@ -11,6 +12,8 @@
 #include "ui/undo_stack.h"
 
 #include <QWidget>
+
+class QTimer;
 
 #include <exception>
 #include <functional>
@@ -76,7 +79,17 @@ public:
     /// done; no other batch, undo or refresh starts meanwhile.
     bool JobUnderway() const { return m_job != nullptr; }
 
-    FileList& Files() { return m_files; }
+    /// The file list, with a filter text typed just now in force.
+    FileList& Files()
+    {
+        ApplyFilter();
+        return m_files;
+    }
+    /// Whether the folder's first reading is still under way (the list shows «Чтение папки…» and
+    /// the controls that need the list are disabled).
+    bool ReadingFolder() const { return m_navigator->AwaitsReading(); }
+    /// The folder reader, for tests that hold a reading.
+    FolderReader& Reader() { return *m_reader; }
     FolderNavigator& Navigator() { return *m_navigator; }
     const std::string& PunctuationSet() const { return m_punctuationSet; }
     /// The in-memory set, which the picker replaces when it saves.
@@ -153,6 +166,14 @@ private:
     // selected file and the list's scroll position.
     void FolderChangedOutside();
     void WatchCurrentFolder();
+    // The folder is read and sorted on the reader's thread: at the start, and after a change seen
+    // outside. One reading at a time; a change seen meanwhile asks for another when it arrives.
+    void ReadFolderAway();
+    void ReadingArrived(FolderReading result);
+    // Disables the controls that need the list while the first reading is under way.
+    void ShowFirstReading(bool underway);
+    // The filter's text as a mask: keys typed while the list is busy are applied together.
+    void ApplyFilter();
 
     // The context-menu check box as the settings logic sees it: a change made from code runs the
     // box's handler directly, so that its errors leave through the code that made the change.
@@ -196,6 +217,11 @@ private:
     FileList m_files;
     FolderWatch* m_folderWatch; // owned by the window, made before the navigator that feeds it
     std::unique_ptr<FolderNavigator> m_navigator;
+    std::unique_ptr<FolderReader> m_reader;
+    bool m_readingUnderway = false;
+    bool m_readAgain = false; // a change was seen while a reading was under way
+    QTimer* m_filterTimer;    // owned by the window; runs while a typed filter waits
+    bool m_filterPending = false;
     AutorunBox m_autorunBox{*this};
     ConfirmBoxes m_confirmBoxes{*this};
     ContextMenuEntry m_contextMenu;

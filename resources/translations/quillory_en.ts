@@ -610,5 +610,9 @@
         <source>Эта файловая система не умеет переименовывать файл, не заменяя другой, и не знает жёстких ссылок, поэтому каждое новое имя сначала занималось пустым файлом. Программа, которая в тот же миг заменила бы такой файл своим, потеряла бы его.</source>
         <translation>This file system can neither rename a file without replacing another nor make hard links, so each new name was first taken by an empty file. A program that replaced such a file with its own at that very instant would have lost it.</translation>
     </message>
+    <message>
+        <source>Чтение папки…</source>
+        <translation>Reading the folder…</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "counting_file_system.h"
 #include "files/file_list.h"
+#include "files/folder_reader.h"
 #include "files/io_error.h"
 #include "temp_folder.h"
 #include "test_support.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -163,6 +165,16 @@ TEST_P(FileListOrderTest, SortsIgnoringCaseThenByBytes)
         fs.ChangeFolder(folder / sub);
         Open();
         EXPECT_EQ(Names(*list), sorted);
+        // The same order from a reading sorted away from the list, which the list then takes as is.
+        LinuxFileSystem away;
+        away.ChangeFolder(folder / sub);
+        const NameOrder order;
+        FileList given(fs);
+        given.SetListedFolder(folder / sub, ReadOrdered(away, order));
+        const int reads = fs.Reads();
+        given.StartReading();
+        EXPECT_EQ(fs.Reads(), reads);
+        EXPECT_EQ(Names(given), sorted);
     }
 }
 
@@ -483,3 +495,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileListCursorTest,
                                          CursorCase{"TwoPatternsCountTwice", 60, "*;file*", 1},
                                          CursorCase{"FilteredOut", 150, "*.txt", 0}),
                          CaseName());
+
+// The reader hands each reading to its callback, in the list's order, or the error that stopped it.
+TEST(FolderReaderTest, HandsTheReadingOrItsErrorToTheCallback)
+{
+    TempFolder folder;
+    for (const char* name : {"b.txt", "A.txt", ".hidden"})
+        folder.MakeFile(name);
+    folder.MakeFolder("sub");
+    std::promise<FolderReading> arrived;
+    FolderReader reader([&](FolderReading reading) { arrived.set_value(std::move(reading)); });
+
+    reader.Read(folder.Path());
+    FolderReading read = arrived.get_future().get();
+    EXPECT_EQ(read.folder, folder.Path());
+    ASSERT_NE(read.reading, nullptr);
+    EXPECT_EQ(read.reading->readError, 0);
+    std::vector<std::string> names;
+    for (const uint32_t file : read.reading->order)
+        names.emplace_back(read.reading->listing.Name(file));
+    EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "b.txt"}));
+
+    arrived = {};
+    reader.Read(folder / "gone");
+    FolderReading failed = arrived.get_future().get();
+    EXPECT_EQ(failed.reading, nullptr);
+    EXPECT_THROW(std::rethrow_exception(failed.error), IoError);
+}

@@ -301,6 +301,63 @@ TEST_F(NavigationTest, FileListStartedAfterTheTreeTakesItsReading)
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt", "new.txt"}));
 }
 
+// A window reads its folder away from the tree: until the reading comes, the tree shows the path
+// down to its folder without sub-folders, reads nothing and hands the list nothing; the reading it
+// takes then serves the tree and the list without another one.
+TEST_F(NavigationTest, TreeThatWaitsForAReadingTakesItWhole)
+{
+    std::vector<Volume> volumes(1);
+    volumes[0] = {"/", "ext4", "/dev/vda1", "", VolumeKind::Fixed};
+    source = std::make_unique<FixedVolumeSource>(volumes);
+    list = std::make_unique<FileList>(fs);
+    const int readsBefore = fs.Reads();
+    navigator =
+        std::make_unique<FolderNavigator>(fs, *list, *source, &observer, FolderNavigator::Reading::Later);
+    navigator->OpenStartFolder("../other");
+    EXPECT_TRUE(navigator->AwaitsReading());
+    ExpectTree(navigator->TreeEntries(), ChainOf(root / "home/other"));
+    EXPECT_EQ(fs.Reads(), readsBefore);
+
+    LinuxFileSystem away;
+    away.ChangeFolder(root / "home/other");
+    const NameOrder order;
+    OrderedReading reading = ReadOrdered(away, order);
+    navigator->TakeReading(root / "home/other", &reading);
+    list->StartReading();
+    EXPECT_FALSE(navigator->AwaitsReading());
+    std::vector<TreeEntry> tree = ChainOf(root / "home/other");
+    tree.push_back(
+        {"inner", root / "home/other/inner", static_cast<int>(tree.size()), TreeGlyph::ClosedFolder});
+    ExpectTree(navigator->TreeEntries(), tree);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(fs.Reads(), readsBefore);
+}
+
+// A reading of a folder the tree has left, or one that failed, is not shown: a waiting tree reads
+// its own folder instead.
+TEST_F(NavigationTest, ReadingOfAnotherFolderIsReadAgain)
+{
+    for (const bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "failed reading" : "reading of another folder");
+        std::vector<Volume> volumes(1);
+        volumes[0] = {"/", "ext4", "/dev/vda1", "", VolumeKind::Fixed};
+        source = std::make_unique<FixedVolumeSource>(volumes);
+        list = std::make_unique<FileList>(fs);
+        navigator =
+            std::make_unique<FolderNavigator>(fs, *list, *source, &observer, FolderNavigator::Reading::Later);
+        LinuxFileSystem away;
+        away.ChangeFolder(root / "vol/docs");
+        const NameOrder order;
+        OrderedReading reading = ReadOrdered(away, order);
+        const int readsBefore = fs.Reads();
+        navigator->TakeReading(root / "vol/docs", failed ? nullptr : &reading);
+        list->StartReading();
+        EXPECT_EQ(fs.Reads(), readsBefore + 1);
+        ExpectChainOn(root / "home/work");
+        EXPECT_EQ(ListedNames(), (std::vector<std::string>{"dangling", "file.txt"}));
+    }
+}
+
 TEST_F(NavigationTest, EachVolumeRemembersItsLastFolder)
 {
     Start();

@@ -10,11 +10,13 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -484,6 +486,72 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(ui.Edit5, Qt::Key_Backspace);
         QCOMPARE(Rows(ui.FileListBox), (QStringList{"a.md", "b.txtx", "notes.txt", "Report.TXT", "txt.doc"}));
+    }
+
+    // The window is on screen while its folder is read: the list says so, the controls that need
+    // it wait, and a filter typed meanwhile is the one the list comes with.
+    void windowShowsBeforeItsFolderIsRead()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"Report.TXT", "notes.txt", "txt.doc", "a.md", "sub/"});
+        auto window = sandbox.Build(sandbox.Work());
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        window->Reader().beforeReading = [released] { released.wait(); };
+        const auto releaseOnFailure = qScopeGuard([&] {
+            if (window->ReadingFolder())
+                release.set_value();
+        });
+        const MainWindowControls ui(*window);
+        Click(ui.RadioButton1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        QVERIFY(window->ReadingFolder());
+        QCOMPARE(Rows(ui.FileListBox), QStringList());
+        QCOMPARE(ui.FileListBox->accessibleDescription(), QStringLiteral("Чтение папки…"));
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 ui.FileListBox, ui.DirectoryListBox, ui.DriveComboBox, ui.RenameButton, ui.PreviewButton,
+                 ui.RefreshButton, ui.FileNameEdit})
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(ui.Edit5->isEnabled());
+        QTest::keyClicks(ui.Edit5, "txt");
+
+        release.set_value();
+        QVERIFY(QTest::qWaitFor([&] { return !window->ReadingFolder(); }, 10000));
+        QCOMPARE(Rows(ui.FileListBox), (QStringList{"notes.txt", "Report.TXT"}));
+        QVERIFY(Rows(ui.DirectoryListBox).contains("sub"));
+        QCOMPARE(ui.FileListBox->accessibleDescription(), QString());
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 ui.FileListBox, ui.DirectoryListBox, ui.DriveComboBox, ui.RenameButton, ui.PreviewButton,
+                 ui.RefreshButton, ui.FileNameEdit})
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(!ui.UndoButton->isEnabled());
+    }
+
+    // Keys typed into the filter of a big list together are matched once, and the list ends as
+    // the filter says.
+    void keysTypedTogetherAreMatchedOnce()
+    {
+        Sandbox sandbox;
+        QStringList names;
+        for (int i = 0; i < 25'000; ++i)
+            names.push_back(QStringLiteral("f%1.%2").arg(i).arg(i % 2 == 0 ? "txt" : "md"));
+        sandbox.Create(names);
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        QSignalSpy resets(ui.FileListBox->model(), &QAbstractItemModel::modelReset);
+
+        QTest::keyClicks(ui.Edit5, "txt");
+        QTest::qWaitFor([&] { return ui.FileListBox->model()->rowCount() == 12'500; }, 3000);
+        QCOMPARE(ui.FileListBox->model()->rowCount(), 12'500);
+        QCOMPARE(resets.count(), 1);
+        // The preview and the buttons see the filter in force even before the list shows it.
+        QTest::keyClick(ui.Edit5, Qt::Key_Backspace);
+        QCOMPARE(window->Files().Count(), 12'500u);
+        QTest::keyClick(ui.Edit5, Qt::Key_Backspace);
+        QTest::keyClick(ui.Edit5, Qt::Key_Backspace);
+        QCOMPARE(window->Files().Count(), 25'000u);
     }
 
     void folderTreeOpensFolders()

@@ -176,6 +176,10 @@ std::unique_ptr<TForm1> Sandbox::Open(const std::string& argument)
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get()))
         throw std::runtime_error("the window never became active");
+    if (!QTest::qWaitFor([&] { return !window->ReadingFolder(); }, 10000))
+        throw std::runtime_error("the window never read its folder");
+    // The list's layout (its scroll bar) follows the entries in events of its own.
+    QCoreApplication::processEvents();
     return window;
 }
 
