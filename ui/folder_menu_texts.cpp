@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* FolderMenuContext = "quillory::FolderMenu";
 // The settings keep the text the entry is written with; the catalogues translate this copy of it.
-constexpr const char* FolderMenuText = QT_TRANSLATE_NOOP("quillory::FolderMenu", "Запустить Quillory для этой папки");
+constexpr const char* FolderMenuText =
+    QT_TRANSLATE_NOOP("quillory::FolderMenu", "Запустить Quillory для этой папки");
 static_assert(std::string_view(FolderMenuText) == kMenuText);
 
 struct Catalogue

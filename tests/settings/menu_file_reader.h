@@ -19,6 +19,12 @@
 
 extern char** environ;
 
+// The loader of Nautilus extensions that NautilusOffer runs; the settings tests name its place in
+// the source tree, and other programs that include this file never call it.
+#ifndef QUILLORY_NAUTILUS_OFFER_SCRIPT
+#define QUILLORY_NAUTILUS_OFFER_SCRIPT "tests/settings/nautilus_offer.py"
+#endif
+
 namespace menu_reader {
 
 // group -> key -> value, string escapes undone; the last of a repeated key counts.
