@@ -454,7 +454,9 @@ TEST_F(DefaultFolderHandlerTest, CheckingTheBoxLeavesTheFileManagerTheDefault)
     EXPECT_NE(before.find("fake-files.desktop"), std::string::npos) << before;
 
     m_window.box.SetChecked(true);
-    ASSERT_TRUE(fs::exists(m_share / kPrimaryFile));
+    // Every file is in place, Thunar's application entry among them.
+    for (const menu_reader::MenuFile& file : menu_reader::MenuFiles())
+        ASSERT_TRUE(fs::exists(m_share / file.path)) << file.path;
     EXPECT_EQ(GioAnswer(), before);
 }
 
