@@ -1,6 +1,6 @@
 // The folder menu files as the start-up check finds them: any bytes in the places of the entry's
-// four files and of the folder handler that earlier versions wrote. The input is cut at its first
-// four zero bytes into the texts of those places, in the order of Place; an empty part leaves its
+// six files and of the folder handler that earlier versions wrote. The input is cut at its first
+// six zero bytes into the texts of those places, in the order of Place; an empty part leaves its
 // place empty. Checks:
 // - the string escapes give back any string, also through a key line read by the program and by
 //   the file managers' rules (tests/settings/menu_file_reader.h, kept apart from the program);
@@ -10,12 +10,12 @@
 //   for a path it may write, and every file manager then runs that program on the folder;
 // - the files the program writes for a menu text and a program (those the entry names, and one
 //   of the input's parts as both) read back to that text, command and program, by the program and
-//   by the file managers; an entry is disabled exactly when it is incomplete; an entry read from
-//   any file and written again reads back the same;
+//   by the file managers, also with the menu text's translations; an entry is disabled exactly
+//   when it is incomplete; an entry read from any file and written again reads back the same;
 // - the start-up check over the files: a malformed entry is reported and nothing is changed; an
 //   entry without a command is left alone; with a command, a start without rights unchecks the
 //   box, deletes the entry and reports the failed repair, and an administrator's start leaves
-//   exactly the program's own four files, or, when someone else's file stands in one of the
+//   exactly the program's own six files, or, when someone else's file stands in one of the
 //   others' places, reports that file and leaves no set that offers a command the others lack;
 //   someone else's file is never replaced nor removed; the old folder handler goes exactly when
 //   it is byte for byte the one earlier versions wrote; no temporary file stays behind.
@@ -60,16 +60,40 @@ namespace {
 const std::string kFolder = "/home/me/a folder \"with\" $HOME `id` \\ 100% %f %F";
 
 // The places under the data folder, in the order the input's parts fill them: the primary file,
-// the KDE 6 and KDE 5 service menus, the Nemo action, the old folder handler.
-enum Place { kPrimary, kServiceMenu6, kServiceMenu5, kNemo, kOldHandler, kPlaceCount };
+// the KDE 6 and KDE 5 service menus, the Nemo action, the old folder handler, the Thunar "Send To"
+// entry, the Nautilus extension.
+enum Place { kPrimary, kServiceMenu6, kServiceMenu5, kNemo, kOldHandler, kSendTo, kNautilus, kPlaceCount };
 
 const std::array<std::string, kPlaceCount>& PlacePaths()
 {
     static const std::array<std::string, kPlaceCount> paths = {
-        menu_reader::MenuFiles()[0].path, menu_reader::MenuFiles()[1].path, menu_reader::MenuFiles()[2].path,
-        menu_reader::MenuFiles()[3].path, FolderMenuStore::kOldFolderHandler};
+        menu_reader::MenuFiles()[0].path,   menu_reader::MenuFiles()[1].path,
+        menu_reader::MenuFiles()[2].path,   menu_reader::MenuFiles()[3].path,
+        FolderMenuStore::kOldFolderHandler, menu_reader::MenuFiles()[4].path,
+        menu_reader::MenuFiles()[5].path};
     return paths;
 }
+
+// The places that follow the primary file, and the test of each that a file there is of its kind.
+constexpr Place kFollowers[] = {kServiceMenu6, kServiceMenu5, kNemo, kSendTo, kNautilus};
+
+void CheckFormat(Place place, std::string_view text)
+{
+    switch (place) {
+    case kNemo:
+        return CheckNemoAction(text);
+    case kSendTo:
+        return CheckSendToEntry(text);
+    case kNautilus:
+        return CheckNautilusExtension(text);
+    default:
+        return CheckServiceMenu(text);
+    }
+}
+
+// The catalogues' translations of a menu text, as the window hands them over.
+const std::vector<LocalizedText> kTranslations = {{"de", "Quillory hier starten"},
+                                                  {"en", "Open Quillory in 100% of this folder"}};
 
 // The program paths the start-up check runs with: a plain one, spaces, every character the
 // quoting escapes, and a path that cannot be written into a command at all.
@@ -158,7 +182,13 @@ void CheckProgramPath(const std::string& path)
 // The primary file written for `entry`, read back by the program and by the file managers.
 void CheckWrittenEntry(const FolderEntry& entry)
 {
-    const std::string text = FormatActionsEntry(entry);
+    try {
+        Check(ParseActionsEntry(FormatActionsEntry(entry, kTranslations)).name == entry.name,
+              "an entry with its translations reads back as the program's own text");
+    } catch (const StoreSyntaxError&) {
+        Check(false, "the program reads the primary file it writes with translations");
+    }
+    const std::string text = FormatActionsEntry(entry, {});
     FolderEntry read;
     try {
         read = ParseActionsEntry(text);
@@ -166,7 +196,7 @@ void CheckWrittenEntry(const FolderEntry& entry)
         Check(false, "the program reads the primary file it writes");
     }
     Check(read.name == entry.name && read.exec == entry.exec, "an entry reads back as written");
-    Check(FormatActionsEntry(read) == text, "an entry read back is written the same");
+    Check(FormatActionsEntry(read, {}) == text, "an entry read back is written the same");
     const std::optional<std::string> enabled = ParseKeyFile(text).groups.front().String("Enabled");
     Check(enabled == (entry.IsComplete() ? std::nullopt : std::optional<std::string>("false")),
           "an entry is disabled exactly when it is incomplete");
@@ -178,18 +208,29 @@ void CheckWrittenEntry(const FolderEntry& entry)
         Check(Offers(offer, entry.name, *program), "the file managers offer the entry's text and program");
 }
 
-// The other three files written for a menu text and a program: each is of its format and is read
-// back, by the program and by the file managers, as that text and exactly that program.
+// The other files written for a menu text and a program: each is of its format and is read back,
+// by the program and by the file managers, as that text and exactly that program.
 void CheckWrittenFollowers(const std::string& name, const std::string& program)
 {
-    const std::string service = FormatServiceMenu(name, program);
-    const std::string nemo = FormatNemoAction(name, program);
+    const std::string service = FormatServiceMenu({name, {}}, program);
+    const std::string nemo = FormatNemoAction({name, {}}, program);
+    const std::string sendTo = FormatSendToEntry({name, {}}, program);
+    const std::string extension = FormatNautilusExtension({name, kTranslations}, program);
     try {
         CheckServiceMenu(service);
         CheckNemoAction(nemo);
+        CheckSendToEntry(sendTo);
+        CheckNautilusExtension(extension);
     } catch (const StoreSyntaxError&) {
         Check(false, "the program takes the files it writes for its own");
     }
+    Check(ProgramOfServiceMenu(service) == program && ProgramOfNemoAction(nemo) == program &&
+              ProgramOfSendToEntry(sendTo) == program && ProgramOfNautilusExtension(extension) == program,
+          "the program of each file reads back as written");
+    Check(
+        Offers(OfferOf(sendTo, [](const std::string& t) { return menu_reader::SendToOffer(t, kFolder, ""); }),
+               name, program),
+        "Thunar offers the menu text and runs the program");
     const KeyFile serviceFile = ParseKeyFile(service);
     const KeyFileGroup* action = serviceFile.Group("Desktop Action openFolder");
     Check(action && action->String("Name") == name &&
@@ -203,13 +244,13 @@ void CheckWrittenFollowers(const std::string& name, const std::string& program)
     for (const bool kde5 : {false, true}) {
         Check(Offers(OfferOf(service,
                              [kde5](const std::string& t) {
-                                 return menu_reader::ServiceMenuOffer(t, kFolder, kde5);
+                                 return menu_reader::ServiceMenuOffer(t, kFolder, kde5, "");
                              }),
                      name, program),
               "Dolphin offers the menu text and runs the program");
     }
-    Check(Offers(OfferOf(nemo, [](const std::string& t) { return menu_reader::NemoOffer(t, kFolder); }), name,
-                 program),
+    Check(Offers(OfferOf(nemo, [](const std::string& t) { return menu_reader::NemoOffer(t, kFolder, ""); }),
+                 name, program),
           "Nemo offers the menu text and runs the program");
 }
 
@@ -294,7 +335,7 @@ bool IsOldFolderHandler(std::string_view text)
 bool IsOfFormat(Place place, const std::string& text)
 {
     try {
-        (place == kNemo ? CheckNemoAction : CheckServiceMenu)(text);
+        CheckFormat(place, text);
         return true;
     } catch (const StoreSyntaxError&) {
         return false;
@@ -351,6 +392,7 @@ struct Window
             checked = state;
             onClick();
         }
+        void ShowChecked(bool state) override { checked = state; }
     } box;
     struct Messages : MessageBoxes
     {
@@ -393,17 +435,16 @@ void CheckStartup(const Files& before, const Reading& primary, bool admin, const
     const bool oldRemoved = admin && before[kOldHandler] && IsOldFolderHandler(*before[kOldHandler]);
     Check(after[kOldHandler] == (oldRemoved ? std::nullopt : before[kOldHandler]),
           "the old folder handler goes exactly when it is the one earlier versions wrote");
-    const Place followers[] = {kServiceMenu6, kServiceMenu5, kNemo};
     std::optional<Place> foreign;
-    for (const Place place : followers) {
+    for (const Place place : kFollowers) {
         if (before[place] && !IsOfFormat(place, *before[place])) {
             Check(after[place] == before[place], "someone else's file is never replaced nor removed");
             foreign = foreign.value_or(place);
         }
     }
     const auto unchanged = [&] {
-        for (std::size_t place = 0; place < kOldHandler; ++place) {
-            if (after[place] != before[place])
+        for (std::size_t place = 0; place < kPlaceCount; ++place) {
+            if (place != kOldHandler && after[place] != before[place])
                 return false;
         }
         return true;
@@ -427,7 +468,7 @@ void CheckStartup(const Files& before, const Reading& primary, bool admin, const
                            .what(),
               "without rights the repair fails on the deleted entry");
         Check(!after[kPrimary], "without rights the entry is deleted");
-        for (const Place place : followers)
+        for (const Place place : kFollowers)
             Check(!after[place] || !IsOfFormat(place, *after[place]),
                   "deleting the entry deletes the others");
     } else if (!unsafe.empty()) {
@@ -438,7 +479,7 @@ void CheckStartup(const Files& before, const Reading& primary, bool admin, const
         std::size_t line = 0;
         std::string reason;
         try {
-            (*foreign == kNemo ? CheckNemoAction : CheckServiceMenu)(text);
+            CheckFormat(*foreign, text);
         } catch (const StoreSyntaxError& syntax) {
             line = syntax.Line();
             reason = syntax.what();
@@ -452,7 +493,7 @@ void CheckStartup(const Files& before, const Reading& primary, bool admin, const
             const FolderEntry written = ParseActionsEntry(*after[kPrimary]);
             Check(!written.exec || !ProgramOfFolderCommand(*written.exec, kFilePlaceholder),
                   "no command is written that the others cannot offer");
-            for (const Place place : followers)
+            for (const Place place : kFollowers)
                 Check(!after[place] || !IsOfFormat(place, *after[place]),
                       "without the program's command the others are removed");
         }
@@ -460,10 +501,12 @@ void CheckStartup(const Files& before, const Reading& primary, bool admin, const
         const std::string name(kMenuText);
         Check(!error && window.box.checked && window.messages.shown.empty(),
               "an administrator's start keeps the box checked without a message");
-        Check(after[kPrimary] == FormatActionsEntry({name, ExpectedCommand(programPath)}) &&
-                  after[kServiceMenu6] == FormatServiceMenu(name, programPath) &&
-                  after[kServiceMenu5] == FormatServiceMenu(name, programPath) &&
-                  after[kNemo] == FormatNemoAction(name, programPath),
+        Check(after[kPrimary] == FormatActionsEntry({name, ExpectedCommand(programPath)}, {}) &&
+                  after[kServiceMenu6] == FormatServiceMenu({name, {}}, programPath) &&
+                  after[kServiceMenu5] == FormatServiceMenu({name, {}}, programPath) &&
+                  after[kNemo] == FormatNemoAction({name, {}}, programPath) &&
+                  after[kSendTo] == FormatSendToEntry({name, {}}, programPath) &&
+                  after[kNautilus] == FormatNautilusExtension({name, {}}, programPath),
               "an administrator's start leaves exactly the program's own files");
     }
 }

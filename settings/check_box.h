@@ -11,6 +11,8 @@ public:
     virtual ~CheckBox() = default;
     virtual bool Checked() const = 0;
     virtual void SetChecked(bool checked) = 0;
+    /// Shows a state without running the click handler: what the box reports, not a change.
+    virtual void ShowChecked(bool checked) = 0;
 };
 
 } // namespace quillory

@@ -22,7 +22,11 @@ void ContextMenuEntry::AutorunCheckBoxClick()
 {
     Registry registry(m_stores, RootKey::ClassesRoot);
     if (!m_box.Checked()) {
-        registry.DeleteKey(kMenuEntryKey);
+        if (registry.DeleteKey(kMenuEntryKey) || m_refusing || m_admin.IsUserAdmin() || !CommandIsStored())
+            return;
+        // The entry stays for everyone: only an administrator may take it away.
+        m_box.ShowChecked(true);
+        m_messages.ShowConfirmation(std::string(kAdminRequiredMessage));
         return;
     }
     if (m_admin.IsUserAdmin()) {
@@ -38,7 +42,14 @@ void ContextMenuEntry::AutorunCheckBoxClick()
         return;
     }
     // Unchecking runs this handler again, which removes the entry where the user may.
-    m_box.SetChecked(false);
+    m_refusing = true;
+    try {
+        m_box.SetChecked(false);
+    } catch (...) {
+        m_refusing = false;
+        throw;
+    }
+    m_refusing = false;
     m_messages.ShowConfirmation(std::string(kAdminRequiredMessage));
 }
 
@@ -48,7 +59,11 @@ void ContextMenuEntry::CheckAndRepair(Registry& registry)
     if (m_admin.IsUserAdmin())
         m_stores.RemoveRetiredEntries();
     if (!registry.OpenKey(kMenuCommandKey, false)) {
-        m_box.SetChecked(false);
+        // Without the right to change it, the entry is still shown as it is.
+        if (CommandIsStored())
+            m_box.ShowChecked(true);
+        else
+            m_box.SetChecked(false);
         return;
     }
     m_box.SetChecked(true);
@@ -56,6 +71,11 @@ void ContextMenuEntry::CheckAndRepair(Registry& registry)
     if (registry.ReadString("") != expected)
         registry.WriteString("", expected);
     registry.CloseKey();
+}
+
+bool ContextMenuEntry::CommandIsStored()
+{
+    return m_stores.Store(RootKey::ClassesRoot).ReadValue(kMenuCommandKey, "").has_value();
 }
 
 } // namespace quillory

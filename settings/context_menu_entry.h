@@ -35,29 +35,37 @@ public:
     ContextMenuEntry(KeyStores& stores, const AdminCheck& admin, const ProgramLocation& program,
                      CheckBox& autorunBox, MessageBoxes& messages);
 
-    /// The box's click handler, run on every change of its state. Unchecked: deletes the entry
-    /// (a failure is silent). Checked with administrator rights: writes the menu text and the
+    /// The box's click handler, run on every change of its state. Unchecked: deletes the entry; when
+    /// that fails without administrator rights and the entry is still there, the box shows it
+    /// checked again and the confirmation box shows kAdminRequiredMessage (an administrator's
+    /// failure is silent). Checked with administrator rights: writes the menu text and the
     /// command, raising KeyStoreError "Failed to set data for ''" when a key can be neither opened
     /// nor created, and the error of ExpectedCommand, before anything is written, for a program
     /// path that cannot be put into the command. Checked without: unchecks the box (which runs this
-    /// handler again and deletes the entry where it may), then shows the confirmation box with
-    /// kAdminRequiredMessage.
+    /// handler again and deletes the entry where it may, silently), then shows the confirmation box
+    /// with kAdminRequiredMessage.
     void AutorunCheckBoxClick();
 
     /// The start-up check and repair, on the shared registry object (its root becomes
     /// HKEY_CLASSES_ROOT): with administrator rights, first removes what earlier versions left
     /// there (KeyStores::RemoveRetiredEntries); then, when the command key opens with full access,
     /// the box is checked (running the click handler) and a stored command other than the expected
-    /// one is rewritten; otherwise the box is unchecked. Raises KeyStoreError as the registry
-    /// object does.
+    /// one is rewritten. Otherwise the box only shows whether the command is there, read without
+    /// the right to change it (a present entry shows checked without running the handler; an
+    /// absent one unchecks the box). Raises KeyStoreError as the registry object does.
     void CheckAndRepair(Registry& registry);
 
 private:
+    // Whether the command is stored, looked at without asking for the right to change it.
+    bool CommandIsStored();
+
     KeyStores& m_stores;
     const AdminCheck& m_admin;
     const ProgramLocation& m_program;
     CheckBox& m_box;
     MessageBoxes& m_messages;
+    // Set while a refused check unchecks the box, whose nested run then says nothing of its own.
+    bool m_refusing = false;
 };
 
 } // namespace quillory

@@ -39,18 +39,24 @@ EntryKey KeyOf(std::string_view path)
 }
 
 // A file that follows the primary one: its place under the data folder, its contents for a menu
-// text and a program, and the test that a file found in its place is one of its kind.
+// text and a program, the test that a file found in its place is one of its kind, and the program
+// it starts.
 struct Follower
 {
     const char* file;
-    std::string (*format)(std::string_view name, std::string_view programPath);
+    std::string (*format)(const MenuName& name, std::string_view programPath);
     void (*check)(std::string_view text);
+    std::optional<std::string> (*program)(std::string_view text);
 };
 
 constexpr Follower kFollowers[] = {
-    {"kio/servicemenus/quillory-folder.desktop", FormatServiceMenu, CheckServiceMenu},
-    {"kservices5/ServiceMenus/quillory-folder.desktop", FormatServiceMenu, CheckServiceMenu},
-    {"nemo/actions/quillory-folder.nemo_action", FormatNemoAction, CheckNemoAction},
+    {"kio/servicemenus/quillory-folder.desktop", FormatServiceMenu, CheckServiceMenu, ProgramOfServiceMenu},
+    {"kservices5/ServiceMenus/quillory-folder.desktop", FormatServiceMenu, CheckServiceMenu,
+     ProgramOfServiceMenu},
+    {"nemo/actions/quillory-folder.nemo_action", FormatNemoAction, CheckNemoAction, ProgramOfNemoAction},
+    {"Thunar/sendto/quillory-folder.desktop", FormatSendToEntry, CheckSendToEntry, ProgramOfSendToEntry},
+    {"nautilus-python/extensions/quillory-folder.py", FormatNautilusExtension, CheckNautilusExtension,
+     ProgramOfNautilusExtension},
 };
 
 struct LoadedEntry
@@ -146,9 +152,36 @@ void RefreshMimeCache(const fs::path& folder)
     posix_spawn_file_actions_destroy(&actions);
 }
 
+// Whether a menu file that starts `program` belongs to the program at `self`: it names that very
+// program, or a program that is gone, whose entry nobody else can use.
+bool StartsThisOrMissingProgram(const std::string& program, const fs::path& self)
+{
+    std::error_code error;
+    if (program == self.string() || !fs::exists(program, error))
+        return true;
+    return fs::equivalent(program, self, error);
+}
+
+// Removes `folder` and then each parent of it below `top` while they are empty.
+void RemoveEmptyFolders(fs::path folder, const fs::path& top)
+{
+    while (folder != top && folder.string().starts_with(top.string()) && ::rmdir(folder.c_str()) == 0)
+        folder = folder.parent_path();
+}
+
 } // namespace
 
 FolderMenuStore::FolderMenuStore(fs::path dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+
+void FolderMenuStore::SetMenuTextTranslator(MenuTextTranslator translator)
+{
+    m_translator = std::move(translator);
+}
+
+std::vector<LocalizedText> FolderMenuStore::Translations(std::string_view text) const
+{
+    return m_translator ? m_translator(text) : std::vector<LocalizedText>{};
+}
 
 bool FolderMenuStore::Save(const FolderEntry& entry) const
 {
@@ -166,11 +199,11 @@ bool FolderMenuStore::Save(const FolderEntry& entry) const
         for (const Follower& follower : kFollowers) {
             const fs::path file = m_dataFolder / follower.file;
             if (!PrepareFolder(file.parent_path(), fs::perms(0755)) ||
-                !Replace(file, follower.format(entry.name, *program)))
+                !Replace(file, follower.format({entry.name, Translations(entry.name)}, *program)))
                 return false;
         }
     }
-    if (!Replace(PrimaryFile(), FormatActionsEntry(entry)))
+    if (!Replace(PrimaryFile(), FormatActionsEntry(entry, Translations(entry.name))))
         return false;
     // Without a whole entry of the program's own command the others have nothing to follow.
     if (!program)
@@ -281,6 +314,63 @@ void FolderMenuStore::RemoveOldFolderHandler() const
     if (!contents.readable || !IsOldFolderHandler(contents.bytes) || ::unlink(file.c_str()) != 0)
         return;
     RefreshMimeCache(file.parent_path());
+}
+
+std::vector<fs::path> FolderMenuStore::RemoveOwnFiles(std::string_view menuText,
+                                                      const fs::path& programPath) const
+{
+    std::vector<fs::path> removed;
+    std::vector<std::string> menuTexts{std::string(menuText)};
+    const auto remove = [&](const fs::path& file) {
+        if (::unlink(file.c_str()) == 0)
+            removed.push_back(file);
+    };
+    // Exactly as this version or an earlier one wrote it: with the translations or without.
+    const auto writtenAsEither = [&](const std::string& bytes, const auto& format, const std::string& text) {
+        return bytes == format(Translations(text)) || bytes == format(std::vector<LocalizedText>{});
+    };
+
+    const StoreFileContents primary = ReadStoreFile(PrimaryFile());
+    if (primary.readable) {
+        try {
+            const FolderEntry entry = ParseActionsEntry(primary.bytes);
+            const std::optional<std::string> program =
+                entry.exec ? ProgramOfFolderCommand(*entry.exec, kFilePlaceholder) : std::nullopt;
+            const bool ours = writtenAsEither(
+                primary.bytes,
+                [&](const std::vector<LocalizedText>& translations) {
+                    return FormatActionsEntry(entry, translations);
+                },
+                entry.name);
+            if (ours && (!program || StartsThisOrMissingProgram(*program, programPath)))
+                remove(PrimaryFile());
+            menuTexts.push_back(entry.name);
+        } catch (const StoreSyntaxError&) {
+            // not an entry at all, so certainly not the program's
+        }
+    }
+    for (const Follower& follower : kFollowers) {
+        const fs::path file = m_dataFolder / follower.file;
+        const StoreFileContents contents = ReadStoreFile(file);
+        const std::optional<std::string> program =
+            contents.readable ? follower.program(contents.bytes) : std::nullopt;
+        if (!program || !StartsThisOrMissingProgram(*program, programPath))
+            continue;
+        for (const std::string& text : menuTexts) {
+            const auto format = [&](const std::vector<LocalizedText>& translations) {
+                return follower.format({text, translations}, *program);
+            };
+            if (writtenAsEither(contents.bytes, format, text)) {
+                remove(file);
+                break;
+            }
+        }
+    }
+    RemoveOldFolderHandler();
+    RemoveEmptyFolders(PrimaryFile().parent_path(), m_dataFolder);
+    for (const Follower& follower : kFollowers)
+        RemoveEmptyFolders((m_dataFolder / follower.file).parent_path(), m_dataFolder);
+    return removed;
 }
 
 } // namespace quillory

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillory {
 
 struct FolderEntry;
+struct LocalizedText;
+using MenuTextTranslator = std::function<std::vector<LocalizedText>(std::string_view text)>;
 
 /// The classes-root keys of the folder context-menu entry, kept as the file managers' own files for
 /// extra context-menu commands under a system data folder (normally /usr/local/share):
@@ -17,13 +21,17 @@ struct FolderEntry;
 ///   primary file;
 /// - kio/servicemenus/quillory-folder.desktop, Dolphin on KDE 6;
 /// - kservices5/ServiceMenus/quillory-folder.desktop, Dolphin on KDE 5;
-/// - nemo/actions/quillory-folder.nemo_action, Nemo.
+/// - nemo/actions/quillory-folder.nemo_action, Nemo;
+/// - Thunar/sendto/quillory-folder.desktop, Thunar's "Send To" submenu;
+/// - nautilus-python/extensions/quillory-folder.py, Nautilus where nautilus-python is installed.
 /// The primary file stands for the keys: its Name is the default value of "Directory\shell\Quillory",
 /// and its profile's Exec is the default value of "Directory\shell\Quillory\command", the command
 /// line. The other files follow it: while the primary file holds a whole entry whose command is the
 /// one the program writes, they offer the same text and command in their own syntax; otherwise they
-/// are removed. Other keys and named values do not exist here; a value that is not UTF-8 cannot be
-/// written.
+/// are removed. Each file names the entry in English, in the program's own language and in every
+/// language of the translator's catalogues (see MenuNameVariants); the menu text read back is the
+/// program's own. Other keys and named values do not exist here; a value that is not UTF-8 cannot
+/// be written.
 ///
 /// A whole entry is written with the other files first and the primary file last, each replaced
 /// atomically, and deleted with the primary file first, so an interrupted change never leaves a set
@@ -45,6 +53,8 @@ public:
     /// and before they replace it; returning false abandons the change there (see BeforeReplaceHook).
     using ReplaceHook = std::function<bool(const std::filesystem::path& file)>;
     void SetBeforeReplaceHook(ReplaceHook hook) { m_beforeReplace = std::move(hook); }
+    /// Where the translations of the menu text come from; without one the files hold the text alone.
+    void SetMenuTextTranslator(MenuTextTranslator translator);
 
     bool OpenKey(const std::string& path, bool create) override;
     std::optional<StoredValue> ReadValue(const std::string& path, const std::string& name) override;
@@ -56,13 +66,25 @@ public:
     /// file that differs in any byte is someone else's and stays. Failures are silent.
     void RemoveOldFolderHandler() const;
 
+    /// Takes away what the program left in the data folder: each file of the entry that is exactly
+    /// as the program writes it (as this version writes it with the translator's texts, or as
+    /// earlier versions wrote it with the text alone) for the menu text `menuText` or the one the
+    /// primary file holds, and for `programPath` or a program that no longer exists; then the old
+    /// folder handler (RemoveOldFolderHandler) and the folders of these files left empty. A file
+    /// that differs in any byte, or that starts another program that exists, stays. Returns the
+    /// files removed; failures are silent.
+    std::vector<std::filesystem::path> RemoveOwnFiles(std::string_view menuText,
+                                                      const std::filesystem::path& programPath) const;
+
 private:
+    std::vector<LocalizedText> Translations(std::string_view text) const;
     bool Save(const FolderEntry& entry) const;
     bool Replace(const std::filesystem::path& file, const std::string& contents) const;
     void RemoveFollowers() const;
 
     std::filesystem::path m_dataFolder;
     ReplaceHook m_beforeReplace;
+    MenuTextTranslator m_translator;
 };
 
 } // namespace quillory

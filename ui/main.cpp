@@ -2,6 +2,7 @@
 #include "files/volumes.h"
 #include "settings/system_key_stores.h"
 #include "ui/application_setup.h"
+#include "ui/folder_menu_texts.h"
 #include "ui/interface_language.h"
 #include "ui/services.h"
 #include "ui/start_arguments.h"
@@ -13,8 +14,11 @@
 
 int main(int argc, char** argv)
 {
-    // --help and --version are answered before Qt starts, so that they need no display.
+    // --help, --version and the package's removal of the folder menu are answered before Qt
+    // starts, so that they need no display.
     const quillory::StartRequest early = quillory::ReadStartArguments({argv + 1, argv + argc});
+    if (early.action == quillory::StartRequest::Action::RemoveFolderMenu)
+        return quillory::RemoveFolderMenu(std::cout, std::cerr);
     if (early.action == quillory::StartRequest::Action::PrintHelp ||
         early.action == quillory::StartRequest::Action::PrintVersion)
         return quillory::AnswerOnTerminal(early, std::cout, std::cerr);
@@ -32,6 +36,7 @@ int main(int argc, char** argv)
     quillory::QtDesktopShell shell;
     quillory::QtDialogBoxes boxes;
     quillory::SystemKeyStores keyStores;
+    keyStores.ClassesRoot().SetMenuTextTranslator(quillory::FolderMenuTextTranslator());
     quillory::SystemAdminCheck admin;
     quillory::SystemProgramLocation program;
     quillory::Services services{fileSystem, volumes, shell, boxes, keyStores, admin, program};

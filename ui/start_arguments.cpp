@@ -31,6 +31,8 @@ StartRequest ReadStartArguments(const std::vector<std::string>& arguments)
         request.action = StartRequest::Action::PrintHelp;
     } else if (first == "--version") {
         request.action = StartRequest::Action::PrintVersion;
+    } else if (first == "--remove-folder-menu") {
+        request.action = StartRequest::Action::RemoveFolderMenu;
     } else if (first == "--") {
         request.folder = arguments.size() > 1 ? arguments[1] : "";
     } else if (first.size() > 1 && first.front() == '-') {
@@ -55,6 +57,7 @@ int AnswerOnTerminal(const StartRequest& request, std::ostream& out, std::ostrea
         err << "quillory: " << request.message << "\nTry 'quillory --help'.\n";
         return 2;
     case StartRequest::Action::OpenWindow:
+    case StartRequest::Action::RemoveFolderMenu:
         break;
     }
     return -1;

@@ -13,7 +13,8 @@ struct StartRequest
         OpenWindow, ///< open the window on `folder`
         PrintHelp,
         PrintVersion,
-        Refuse ///< an option the program does not know: `message` says which
+        RemoveFolderMenu, ///< take the folder menu files this program wrote away (not in the help)
+        Refuse            ///< an option the program does not know: `message` says which
     };
     Action action = Action::OpenWindow;
     std::string folder; ///< the start folder; "" when none is given
@@ -21,7 +22,8 @@ struct StartRequest
 };
 
 /// Reads the arguments (without the program name). Only the first one counts, as it always has:
-/// --help (-h) and --version print and end the program; "--" makes the argument after it the
+/// --help (-h) and --version print and end the program; --remove-folder-menu asks for the removal
+/// that the package runs when it is removed; "--" makes the argument after it the
 /// folder, also when that begins with "-"; any other first argument that begins with "-" (and is
 /// not "-" alone) is an unknown option; every other first argument is the folder.
 StartRequest ReadStartArguments(const std::vector<std::string>& arguments);

@@ -298,6 +298,12 @@ void TForm1::AutorunBox::SetChecked(bool checked)
     m_form.m_contextMenu.AutorunCheckBoxClick();
 }
 
+void TForm1::AutorunBox::ShowChecked(bool checked)
+{
+    const QSignalBlocker blocker(m_form.m_ui->AutorunCheckBox);
+    m_form.m_ui->AutorunCheckBox->setChecked(checked);
+}
+
 void TForm1::ConfirmBoxes::ShowConfirmation(const std::string& message)
 {
     QString text = QString::fromStdString(message);

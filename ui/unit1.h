@@ -183,6 +183,7 @@ private:
         explicit AutorunBox(TForm1& form) : m_form(form) {}
         bool Checked() const override;
         void SetChecked(bool checked) override;
+        void ShowChecked(bool checked) override;
 
     private:
         TForm1& m_form;

@@ -566,6 +566,13 @@
     </message>
 </context>
 <context>
+    <name>quillory::FolderMenu</name>
+    <message>
+        <source>Запустить Quillory для этой папки</source>
+        <translation>Open Quillory in this folder</translation>
+    </message>
+</context>
+<context>
     <name>quillory::PreviewDialog</name>
     <message>
         <source>Предпросмотр не удался: %1</source>

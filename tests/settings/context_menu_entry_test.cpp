@@ -186,11 +186,13 @@ TEST_F(ContextMenuTest, StartupAsAdministratorRepairsAMovedProgram)
         EXPECT_EQ(m_window.log.front(), "click:checked");
         // The handler's command write rewrites every file, the primary one last; the repair then
         // finds the command current and writes nothing more. No message is shown.
-        const EventLog tail(m_window.log.end() - 5, m_window.log.end());
-        EXPECT_EQ(tail, (EventLog{"replace kio/servicemenus/quillory-folder.desktop",
-                                  "replace kservices5/ServiceMenus/quillory-folder.desktop",
-                                  "replace nemo/actions/quillory-folder.nemo_action",
-                                  "replace " + std::string(kPrimaryFile), "done"}));
+        EventLog expectedTail;
+        for (std::size_t i = 1; i < menu_reader::MenuFiles().size(); ++i)
+            expectedTail.push_back("replace " + menu_reader::MenuFiles()[i].path);
+        expectedTail.push_back("replace " + std::string(kPrimaryFile));
+        expectedTail.push_back("done");
+        const EventLog tail(m_window.log.end() - std::ptrdiff_t(expectedTail.size()), m_window.log.end());
+        EXPECT_EQ(tail, expectedTail);
         EXPECT_EQ(MenuText(), kMenuText);
         EXPECT_EQ(Command(), ExpectedCommand(m_window.program.path));
         EXPECT_EQ(Offers("/srv/x"), std::vector<std::string>(menu_reader::MenuFiles().size(), offer));
@@ -283,6 +285,40 @@ TEST_F(ContextMenuTest, StartupWithoutRightsOnAWritableEntryDeletesItAndFailsThe
     EXPECT_FALSE(fs::exists(m_entryFile));
 }
 
+// An entry that root wrote is shown to every user, who cannot change it: the box is ticked, the
+// files stay, and unticking it asks for administrator rights.
+TEST_F(ContextMenuTest, OrdinaryUserSeesTheEntryThatRootWrote)
+{
+    m_window.admin.admin = true;
+    m_window.box.SetChecked(true);
+    ASSERT_TRUE(fs::exists(m_entryFile));
+    // The data folder as an ordinary user finds /usr/local/share: not theirs to write.
+    fs::permissions(m_temp.Path(), fs::perms(0755));
+    for (const auto& entry : fs::recursive_directory_iterator(m_share))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0555) : fs::perms(0444));
+    fs::permissions(m_share, fs::perms(0555));
+    const std::string before = ReadBytes(m_entryFile);
+
+    const std::optional<std::string> seen = RunInChild(
+        [&] {
+            ScopedEnv config("XDG_CONFIG_HOME", "/nonexistent");
+            SystemKeyStores stores;
+            Window window(stores);
+            RunStartupRegistrySteps(stores, window.entry);
+            std::string shown = window.box.Checked() ? "ticked" : "unticked";
+            window.box.SetChecked(false);
+            for (const std::string& event : window.log)
+                shown += ", " + event;
+            return shown + (window.box.Checked() ? "; ticked" : "; unticked");
+        },
+        true);
+    EXPECT_EQ(seen, "ticked, shown:checked, click:unchecked, shown:checked, " + kConfirm + ", done; ticked");
+    EXPECT_EQ(ReadBytes(m_entryFile), before);
+    fs::permissions(m_share, fs::perms(0755));
+    for (const auto& entry : fs::recursive_directory_iterator(m_share))
+        fs::permissions(entry.path(), fs::perms(0755));
+}
+
 TEST_F(ContextMenuTest, StartupReportsAnUnreadableEntry)
 {
     WriteBytes(m_entryFile, "not a desktop entry\n");
@@ -306,13 +342,27 @@ protected:
     Window m_window{m_stores};
 };
 
-TEST_F(RefusedContextMenuTest, EntryWithoutFullAccessLeavesTheBoxUnchecked)
+// Without the right to change the entry, the box still shows it; only unticking it asks for the
+// rights, and the entry stays.
+TEST_F(RefusedContextMenuTest, EntryWithoutFullAccessIsShownAndKept)
 {
     m_stores.classesRoot.fullAccess = false;
     EXPECT_EQ(RunStartupRegistrySteps(m_stores, m_window.entry), ";");
-    EXPECT_FALSE(m_window.box.Checked());
-    EXPECT_TRUE(m_window.log.empty());
+    EXPECT_TRUE(m_window.box.Checked());
+    EXPECT_EQ(m_window.log, (EventLog{"shown:checked"})) << "showing the state runs no handler";
+
+    m_window.log.clear();
+    m_window.box.SetChecked(false);
+    EXPECT_EQ(m_window.log, (EventLog{"click:unchecked", "shown:checked", kConfirm, "done"}));
+    EXPECT_TRUE(m_window.box.Checked());
     EXPECT_EQ(m_stores.classesRoot.keys[kMenuCommandKey][""].data, "\"/old/quillory\" %f");
+
+    // Without an entry there is nothing to show.
+    m_stores.classesRoot.keys.erase(kMenuCommandKey);
+    Window fresh(m_stores);
+    RunStartupRegistrySteps(m_stores, fresh.entry);
+    EXPECT_FALSE(fresh.box.Checked());
+    EXPECT_TRUE(fresh.log.empty());
 }
 
 TEST_F(RefusedContextMenuTest, FailedDeletionWithoutRightsRepairsThroughTheOpenKey)
@@ -404,7 +454,9 @@ TEST_F(DefaultFolderHandlerTest, CheckingTheBoxLeavesTheFileManagerTheDefault)
     EXPECT_NE(before.find("fake-files.desktop"), std::string::npos) << before;
 
     m_window.box.SetChecked(true);
-    ASSERT_TRUE(fs::exists(m_share / kPrimaryFile));
+    // Every file is in place, Thunar's application entry among them.
+    for (const menu_reader::MenuFile& file : menu_reader::MenuFiles())
+        ASSERT_TRUE(fs::exists(m_share / file.path)) << file.path;
     EXPECT_EQ(GioAnswer(), before);
 }
 

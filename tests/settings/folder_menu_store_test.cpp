@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sys/stat.h>
 
 using namespace quillory;
@@ -195,6 +196,8 @@ TEST_F(FolderMenuTest, BackslashIsWrittenFourFold)
 {
     AddEntry(ExpectedCommand("/opt/a\\b"));
     for (const MenuFile& file : MenuFiles()) {
+        if (file.path.ends_with(".py"))
+            continue; // no Exec line: the program is a Python string there
         SCOPED_TRACE(file.path);
         EXPECT_TRUE(ExecLineOf(ReadBytes(m_share / file.path)).starts_with("\"/opt/a\\\\\\\\b\" %"));
     }
@@ -216,7 +219,10 @@ TEST_F(FolderMenuTest, EveryUserCanReadTheFilesWhateverTheUmask)
             return seen;
         },
         true);
-    EXPECT_EQ(outcome, "read read read read ");
+    std::string everyFileRead;
+    for (std::size_t i = 0; i < MenuFiles().size(); ++i)
+        everyFileRead += "read ";
+    EXPECT_EQ(outcome, everyFileRead);
 }
 
 TEST_F(FolderMenuTest, KeysMapOntoTheMenuFiles)
@@ -410,6 +416,228 @@ TEST_F(FolderMenuTest, DeletionTakesThePrimaryFileFirst)
     EXPECT_FALSE(registry.DeleteKey(kMenuEntryKey));
     fs::remove_all(m_primary);
     EXPECT_EQ(FilesUnder(m_share).size(), whole.size() - 1);
+}
+
+// The catalogues as the window hands them over: English and German, in the order of their files.
+std::vector<LocalizedText> TwoCatalogues(std::string_view text)
+{
+    if (text != kMenuText)
+        return {};
+    return {{"de", "Quillory für diesen Ordner starten"}, {"en", "Open Quillory in 100% of this folder"}};
+}
+
+// Each file manager shows the entry in the user's language: English where the files hold no
+// variant for it, the program's own text in Russian, and every catalogue's language.
+TEST_F(FolderMenuTest, EveryFileNamesTheEntryInEachLanguageOfTheCatalogues)
+{
+    struct Case
+    {
+        std::string language, text;
+    };
+    const Case cases[] = {
+        {"", "Open Quillory in 100% of this folder"},
+        {"ru", std::string(kMenuText)},
+        {"de", "Quillory für diesen Ordner starten"},
+        {"fr", "Open Quillory in 100% of this folder"},
+    };
+    m_stores.ClassesRoot().SetMenuTextTranslator(TwoCatalogues);
+    AddEntry(ExpectedCommand("/opt/q"));
+    EXPECT_EQ(ReadDefault(kMenuEntryKey), kMenuText) << "the value read back is the program's own text";
+    for (const MenuFile& file : MenuFiles()) {
+        const std::string text = ReadBytes(m_share / file.path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(file.path + " for '" + c.language + "'");
+            const std::optional<menu_reader::Offer> offer = file.offer(text, "/srv/x", c.language);
+            ASSERT_TRUE(offer) << text;
+            EXPECT_EQ(offer->text, c.text) << text;
+            EXPECT_EQ(offer->arguments, (std::vector<std::string>{"/opt/q", "/srv/x"}));
+        }
+    }
+
+    // A text the catalogues do not know is written alone, in every file.
+    Registry registry(m_stores, RootKey::ClassesRoot);
+    ASSERT_TRUE(registry.OpenKey(kMenuEntryKey, false));
+    registry.WriteString("", "Mein Eintrag");
+    for (const MenuFile& file : MenuFiles()) {
+        SCOPED_TRACE(file.path);
+        const std::string text = ReadBytes(m_share / file.path);
+        EXPECT_EQ(text.find("Name["), std::string::npos) << text;
+        EXPECT_EQ(file.offer(text, "/srv/x", "ru")->text, "Mein Eintrag");
+    }
+}
+
+// The primary file of an earlier version names the entry in Russian alone; it reads as the same
+// entry, and the next write gives it every language.
+TEST_F(FolderMenuTest, EntryOfAnEarlierVersionIsReadAndRewrittenInEveryLanguage)
+{
+    AddEntry(ExpectedCommand("/opt/q"));
+    const std::string earlier = ReadBytes(m_primary);
+    ASSERT_NE(earlier.find("Name=" + std::string(kMenuText) + "\n"), std::string::npos) << earlier;
+    m_stores.ClassesRoot().SetMenuTextTranslator(TwoCatalogues);
+    EXPECT_EQ(ReadDefault(kMenuEntryKey), kMenuText);
+    EXPECT_EQ(ReadDefault(kMenuCommandKey), ExpectedCommand("/opt/q"));
+    AddEntry(ExpectedCommand("/opt/q"));
+    EXPECT_EQ(menu_reader::ActionsOffer(ReadBytes(m_primary), "/x", "")->text,
+              "Open Quillory in 100% of this folder");
+    EXPECT_EQ(menu_reader::ActionsOffer(ReadBytes(m_primary), "/x", "ru")->text, kMenuText);
+}
+
+// The Nautilus extension offers the entry for one local folder, selected or open, and starts the
+// program with the folder as its one argument whatever the folder's name holds.
+TEST_F(FolderMenuTest, NautilusExtensionOffersTheEntryForOneLocalFolder)
+{
+    struct Case
+    {
+        std::string mode, folder;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"file", "/home/me/photos", true},
+        {"background", "/home/me/photos", true},
+        {"file", "/home/me/it's \"a\" $(id) `id` \\ ; & | * ? %f %% {}", true},
+        {"background", "/home/me/new\nline\ttab", true},
+        {"two", "/home/me/photos", false},
+        {"remote", "/home/me/photos", false},
+    };
+    m_stores.ClassesRoot().SetMenuTextTranslator(TwoCatalogues);
+    const std::string program = "/opt/it's \"quoted\"/\\x41/tab\there/Программы/quillory";
+    AddEntry(ExpectedCommand(program));
+    const std::string text = ReadBytes(m_share / MenuFiles().back().path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + " " + c.folder);
+        const std::optional<menu_reader::Offer> offer =
+            menu_reader::NautilusOffer(text, c.folder, "de", c.mode);
+        ASSERT_EQ(offer.has_value(), c.offered) << text;
+        if (offer) {
+            EXPECT_EQ(offer->text, "Quillory für diesen Ordner starten");
+            EXPECT_EQ(offer->arguments, (std::vector<std::string>{program, c.folder}));
+        }
+    }
+}
+
+// The removal that the package runs: the files exactly as the program writes them go, with the
+// folders they leave empty; anything else stays.
+class FolderMenuRemovalTest : public FolderMenuTest
+{
+protected:
+    fs::path m_program = m_temp / "bin/quillory";
+
+    void SetUp() override
+    {
+        WriteBytes(m_program, "#!/bin/sh\n");
+        m_stores.ClassesRoot().SetMenuTextTranslator(TwoCatalogues);
+    }
+    // Writes the entry as a program at `program` does, with the catalogues or without them.
+    void WriteAs(const std::string& program, bool translated)
+    {
+        m_stores.ClassesRoot().SetMenuTextTranslator(translated ? MenuTextTranslator(TwoCatalogues)
+                                                                : nullptr);
+        AddEntry(ExpectedCommand(program));
+        m_stores.ClassesRoot().SetMenuTextTranslator(TwoCatalogues);
+    }
+    std::vector<std::string> Remove()
+    {
+        std::vector<std::string> removed;
+        for (const fs::path& file : m_stores.ClassesRoot().RemoveOwnFiles(kMenuText, m_program))
+            removed.push_back(fs::relative(file, m_share).string());
+        std::sort(removed.begin(), removed.end());
+        return removed;
+    }
+    static std::vector<std::string> AllFiles()
+    {
+        std::vector<std::string> files;
+        for (const MenuFile& file : MenuFiles())
+            files.push_back(file.path);
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+};
+
+TEST_F(FolderMenuRemovalTest, RemovesTheProgramsOwnFilesAndTheirFolders)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"ThisVersion", [&] { WriteAs(m_program, true); }},
+        {"EarlierVersion", [&] { WriteAs(m_program, false); }},
+        {"ProgramThatIsGone", [&] { WriteAs("/opt/gone/quillory", true); }},
+        {"HalfMadeEntry",
+         [&] {
+             Registry registry(m_stores, RootKey::ClassesRoot);
+             registry.OpenKey(kMenuCommandKey, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const std::vector<std::string> written = FilesUnder(m_share);
+        WriteBytes(m_share / "applications/quillory-folder.desktop",
+                   "[Desktop Entry]\nType=Application\nName=" + std::string(kMenuText) +
+                       "\nExec=\"/opt/q\" %f\nMimeType=inode/directory;\nNoDisplay=true\nTerminal=false\n");
+        WriteBytes(m_share / "applications/other.desktop", "[Desktop Entry]\n");
+        EXPECT_EQ(Remove(), written);
+        EXPECT_EQ(FilesUnder(m_share), std::vector<std::string>{"applications/other.desktop"})
+            << "the old folder handler goes too; other files stay";
+        EXPECT_EQ(FolderNames(m_share), std::vector<std::string>{"applications"}) << "emptied folders go";
+        fs::remove_all(m_share);
+    }
+}
+
+TEST_F(FolderMenuRemovalTest, LeavesEveryFileThatIsNotExactlyItsOwn)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<std::string(const std::string& text)> change; // what becomes of a file
+        bool forAnotherProgram;
+    };
+    const Case cases[] = {
+        {"LineAdded", [](const std::string& text) { return text + "# mine\n"; }, false},
+        {"OtherWording",
+         [](const std::string& text) {
+             std::string changed = text;
+             changed.replace(changed.find("Open Quillory"), 4, "Run");
+             return changed;
+         },
+         false},
+        {"LineEndsChanged",
+         [](const std::string& text) {
+             std::string changed;
+             for (char c : text)
+                 changed += c == '\n' ? std::string("\r\n") : std::string(1, c);
+             return changed;
+         },
+         false},
+        {"AnotherProgramThatExists", [](const std::string& text) { return text; }, true},
+    };
+    const fs::path other = m_temp / "other/quillory";
+    WriteBytes(other, "#!/bin/sh\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAs(c.forAnotherProgram ? other.string() : m_program.string(), true);
+        std::map<std::string, std::string> before;
+        for (const MenuFile& file : MenuFiles()) {
+            const fs::path path = m_share / file.path;
+            WriteBytes(path, c.change(ReadBytes(path)));
+            before[file.path] = ReadBytes(path);
+        }
+        EXPECT_EQ(Remove(), std::vector<std::string>{});
+        for (const MenuFile& file : MenuFiles())
+            EXPECT_EQ(ReadBytes(m_share / file.path), before[file.path]) << file.path;
+        fs::remove_all(m_share);
+    }
+
+    // One edited file stays; the others, still the program's own, go.
+    WriteAs(m_program, true);
+    const fs::path edited = m_share / MenuFiles()[2].path;
+    WriteBytes(edited, ReadBytes(edited) + "\n");
+    std::vector<std::string> others = AllFiles();
+    others.erase(std::find(others.begin(), others.end(), MenuFiles()[2].path));
+    EXPECT_EQ(Remove(), others);
+    EXPECT_EQ(FilesUnder(m_share), std::vector<std::string>{MenuFiles()[2].path});
 }
 
 TEST(FolderMenuPlace, FollowsTheDataFolderVariable)

@@ -5,12 +5,25 @@
 // still shows: the desktop entry syntax with its string escapes, the quoting of an Exec command
 // line, and what each format offers for one folder.
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <optional>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
+
+// The loader of Nautilus extensions that NautilusOffer runs; the settings tests name its place in
+// the source tree, and other programs that include this file never call it.
+#ifndef QUILLORY_NAUTILUS_OFFER_SCRIPT
+#define QUILLORY_NAUTILUS_OFFER_SCRIPT "tests/settings/nautilus_offer.py"
+#endif
 
 namespace menu_reader {
 
@@ -156,8 +169,22 @@ inline std::string Get(const Groups& groups, const std::string& group, const std
     return k == g->second.end() ? "" : k->second;
 }
 
+// A localized string as a file manager shows it to a user of `language` ("" for the C locale):
+// key[language] where the file has it, otherwise the key itself.
+inline std::string GetLocalized(const Groups& groups, const std::string& group, const std::string& key,
+                                const std::string& language)
+{
+    if (!language.empty()) {
+        const auto g = groups.find(group);
+        if (g != groups.end() && g->second.count(key + "[" + language + "]"))
+            return g->second.at(key + "[" + language + "]");
+    }
+    return Get(groups, group, key);
+}
+
 // A FileManager-Actions entry: an enabled action whose first profile matches folders.
-inline std::optional<Offer> ActionsOffer(const std::string& text, const std::string& folder)
+inline std::optional<Offer> ActionsOffer(const std::string& text, const std::string& folder,
+                                         const std::string& language = "")
 {
     const Groups groups = ReadKeyFile(text);
     const std::string type = Get(groups, "Desktop Entry", "Type");
@@ -171,12 +198,13 @@ inline std::optional<Offer> ActionsOffer(const std::string& text, const std::str
     const std::string profile = "X-Action-Profile " + profiles.front();
     if (!Contains(List(Get(groups, profile, "MimeTypes")), "inode/directory"))
         return std::nullopt;
-    return Offer{Get(groups, "Desktop Entry", "Name"),
+    return Offer{GetLocalized(groups, "Desktop Entry", "Name", language),
                  LaunchArguments(Get(groups, profile, "Exec"), "%f", folder)};
 }
 
 // A Dolphin service menu for folders; KDE 5 takes one only when it names the service type.
-inline std::optional<Offer> ServiceMenuOffer(const std::string& text, const std::string& folder, bool kde5)
+inline std::optional<Offer> ServiceMenuOffer(const std::string& text, const std::string& folder, bool kde5,
+                                             const std::string& language)
 {
     const Groups groups = ReadKeyFile(text);
     if (Get(groups, "Desktop Entry", "Type") != "Service" ||
@@ -187,11 +215,13 @@ inline std::optional<Offer> ServiceMenuOffer(const std::string& text, const std:
     if (actions.empty())
         return std::nullopt;
     const std::string action = "Desktop Action " + actions.front();
-    return Offer{Get(groups, action, "Name"), LaunchArguments(Get(groups, action, "Exec"), "%f", folder)};
+    return Offer{GetLocalized(groups, action, "Name", language),
+                 LaunchArguments(Get(groups, action, "Exec"), "%f", folder)};
 }
 
 // A Nemo action offered for one selected folder; its text expands %-tokens, %% being one %.
-inline std::optional<Offer> NemoOffer(const std::string& text, const std::string& folder)
+inline std::optional<Offer> NemoOffer(const std::string& text, const std::string& folder,
+                                      const std::string& language)
 {
     const Groups groups = ReadKeyFile(text);
     const std::string group = "Nemo Action";
@@ -199,7 +229,7 @@ inline std::optional<Offer> NemoOffer(const std::string& text, const std::string
         Get(groups, group, "Selection") != "s" || !Contains(List(Get(groups, group, "Extensions")), "dir"))
         return std::nullopt;
     std::string name;
-    const std::string raw = Get(groups, group, "Name");
+    const std::string raw = GetLocalized(groups, group, "Name", language);
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '%' && (i + 1 == raw.size() || raw[++i] != '%'))
             throw std::runtime_error("a token in the menu text");
@@ -208,27 +238,118 @@ inline std::optional<Offer> NemoOffer(const std::string& text, const std::string
     return Offer{name, LaunchArguments(Get(groups, group, "Exec"), "%F", folder)};
 }
 
+// A Thunar "Send To" entry: an application entry, not hidden, for folders. It must stay out of the
+// application menus (NoDisplay), so that it is no folder handler anywhere.
+inline std::optional<Offer> SendToOffer(const std::string& text, const std::string& folder,
+                                        const std::string& language)
+{
+    const Groups groups = ReadKeyFile(text);
+    const std::string group = "Desktop Entry";
+    if (Get(groups, group, "Type") != "Application" || Get(groups, group, "Hidden") == "true" ||
+        Get(groups, group, "NoDisplay") != "true" ||
+        !Contains(List(Get(groups, group, "MimeType")), "inode/directory"))
+        return std::nullopt;
+    return Offer{GetLocalized(groups, group, "Name", language),
+                 LaunchArguments(Get(groups, group, "Exec"), "%f", folder)};
+}
+
+// What a nautilus-python extension offers, found by loading it in Python (nautilus_offer.py) with
+// `mode` as that script names it, for a user of `language`.
+inline std::optional<Offer> NautilusOffer(const std::string& text, const std::string& folder,
+                                          const std::string& language, const std::string& mode = "file")
+{
+    const std::string python = "/usr/bin/python3";
+    if (::access(python.c_str(), X_OK) != 0)
+        throw std::runtime_error("/usr/bin/python3 is missing: install python3-gi");
+    char extension[] = "/tmp/quillory-extension-XXXXXX.py";
+    const int fd = ::mkstemps(extension, 3);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("cannot write the extension");
+    ::close(fd);
+    std::vector<std::string> arguments{python, QUILLORY_NAUTILUS_OFFER_SCRIPT, extension, folder, mode};
+    std::vector<std::string> environment{"LC_ALL=" + (language.empty() ? std::string("C") : language)};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (!entry.starts_with("LANGUAGE=") && !entry.starts_with("LC_ALL=") && !entry.starts_with("LANG="))
+            environment.push_back(entry);
+    }
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> out;
+        for (std::string& item : texts)
+            out.push_back(item.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (spawned == 0)
+        ::waitpid(pid, &status, 0);
+    ::unlink(extension);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the extension did not load (python3-gi is needed):\n" + text);
+    if (output.empty())
+        return std::nullopt;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0, end; (end = output.find('\0', start)) != std::string::npos; start = end + 1)
+        fields.push_back(output.substr(start, end - start));
+    return Offer{fields.at(0), std::vector<std::string>(fields.begin() + 1, fields.end())};
+}
+
 // The files of the folder entry under the system data folder, the primary one first, each with
 // what its file managers offer for a folder.
 struct MenuFile
 {
+    using Reader = std::optional<Offer>(const std::string& text, const std::string& folder,
+                                        const std::string& language);
     std::string path;
-    std::function<std::optional<Offer>(const std::string& text, const std::string& folder)> offer;
+    std::function<Reader> read;
+
+    // What the file offers for `folder` to a user of `language` ("" for the C locale).
+    std::optional<Offer> offer(const std::string& text, const std::string& folder,
+                               const std::string& language = "") const
+    {
+        return read(text, folder, language);
+    }
 };
 
 inline const std::vector<MenuFile>& MenuFiles()
 {
     static const std::vector<MenuFile> files = {
-        {"file-manager/actions/quillory-folder.desktop", ActionsOffer},
+        {"file-manager/actions/quillory-folder.desktop",
+         [](const std::string& text, const std::string& folder, const std::string& language) {
+             return ActionsOffer(text, folder, language);
+         }},
         {"kio/servicemenus/quillory-folder.desktop",
-         [](const std::string& text, const std::string& folder) {
-             return ServiceMenuOffer(text, folder, false);
+         [](const std::string& text, const std::string& folder, const std::string& language) {
+             return ServiceMenuOffer(text, folder, false, language);
          }},
         {"kservices5/ServiceMenus/quillory-folder.desktop",
-         [](const std::string& text, const std::string& folder) {
-             return ServiceMenuOffer(text, folder, true);
+         [](const std::string& text, const std::string& folder, const std::string& language) {
+             return ServiceMenuOffer(text, folder, true, language);
          }},
         {"nemo/actions/quillory-folder.nemo_action", NemoOffer},
+        {"Thunar/sendto/quillory-folder.desktop", SendToOffer},
+        {"nautilus-python/extensions/quillory-folder.py",
+         [](const std::string& text, const std::string& folder, const std::string& language) {
+             return NautilusOffer(text, folder, language);
+         }},
     };
     return files;
 }

@@ -179,6 +179,14 @@ public:
             m_onClick();
     }
 
+    void ShowChecked(bool checked) override
+    {
+        if (checked == m_checked)
+            return;
+        m_checked = checked;
+        m_log.push_back(checked ? "shown:checked" : "shown:unchecked");
+    }
+
 private:
     EventLog& m_log;
     bool m_checked = false;

@@ -304,7 +304,11 @@ private Q_SLOTS:
         QCOMPARE(std::filesystem::exists(sandbox.DesktopEntryFile()), admin);
         if (admin) {
             QCOMPARE(StoredMenuCommand(sandbox), std::string("\"/opt/Quillory Test/quillory\" %f"));
-            QVERIFY(ToQ(Sandbox::ReadText(sandbox.DesktopEntryFile())).contains("Name=" + ToQ(kMenuText)));
+            // The entry is named in English, with the window's own Russian beside it.
+            const QString written = ToQ(Sandbox::ReadText(sandbox.DesktopEntryFile()));
+            QVERIFY2(
+                written.contains("\nName=Open Quillory in this folder\nName[ru]=" + ToQ(kMenuText) + "\n"),
+                qPrintable(written));
             QVERIFY(sandbox.boxes.records.empty());
             Click(box);
             QVERIFY(!box->isChecked());

@@ -3,6 +3,7 @@
 #include "rules/rename_options.h"
 #include "settings/punctuation_setting.h"
 #include "settings/registry.h"
+#include "ui/folder_menu_texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,6 +158,7 @@ std::unique_ptr<TForm1> Sandbox::Build(const std::string& argument)
 {
     m_volumeSource = std::make_unique<FixedVolumeSource>(volumes);
     m_keyStores = std::make_unique<SystemKeyStores>(UserStoreFile(), DataFolder());
+    m_keyStores->ClassesRoot().SetMenuTextTranslator(FolderMenuTextTranslator());
     m_services = std::make_unique<Services>(
         Services{m_fileSystem, *m_volumeSource, shell, boxes, *m_keyStores, admin, program});
     return std::make_unique<TForm1>(*m_services, argument);
