@@ -14,7 +14,7 @@ packages=(
     desktop-file-utils appstream libglib2.0-bin
     dpkg-dev file mandoc groff-base bash zsh fish
     fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount strace
-    sshfs openssh-server
+    sshfs openssh-server python3 python3-gi
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(rename mmv hyperfine)
