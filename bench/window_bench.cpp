@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,7 @@ public:
         } seen;
         m_form.installEventFilter(&seen);
         while (!seen.painted)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         m_form.removeEventFilter(&seen);
     }
 
@@ -107,8 +108,12 @@ public:
     void WaitForRows(int count)
     {
         const double deadline = bench::Now() + 600;
+        QTimer wake; // so that the deadline is looked at now and then
+        wake.start(1000);
+        // Waits for each event rather than polling: the folder is read on another thread, which a
+        // polling loop would keep from one of the cores.
         while (Rows() != count) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (bench::Now() > deadline)
                 Fail("the file list never showed " + std::to_string(count) + " rows");
         }

@@ -307,6 +307,7 @@ size_t FileList::MatchMask(const FolderListing& listing)
     std::vector<uint32_t>& matchesOf = m_matchesOf;
     matchesOf.reserve(listing.Count());
     matchesOf.assign(listing.Count(), NotListed);
+    m_glyphOf.resize(listing.Count());
     size_t entries = 0;
     Text lowered; // each name as the patterns see it, in one buffer kept from name to name
     for (size_t i = 0; i < listing.Count(); ++i) {
@@ -314,7 +315,10 @@ size_t FileList::MatchMask(const FolderListing& listing)
         if (!IsListed(name, listing.Kind(i)))
             continue;
         uint32_t matched = everyName;
-        if (!patterns.empty()) {
+        if (!patterns.empty() && IsAsciiName(name)) {
+            for (const Text& pattern : patterns)
+                matched += MatchesWildcardAscii(name, pattern) ? 1 : 0;
+        } else if (!patterns.empty()) {
             lowered.clear();
             for (size_t at = 0; at < name.size();) {
                 char32_t c = static_cast<unsigned char>(name[at]);
@@ -330,6 +334,7 @@ size_t FileList::MatchMask(const FolderListing& listing)
                 matched += MatchesWildcard(lowered, pattern) ? 1 : 0;
         }
         matchesOf[i] = matched;
+        m_glyphOf[i] = GlyphFor(name);
         // The hourglass comes with the 101st entry, as the entries are counted.
         if (entries <= 100 && entries + matched > 100 && m_observer)
             m_observer->SetWaitCursor();
@@ -341,18 +346,15 @@ size_t FileList::MatchMask(const FolderListing& listing)
 void FileList::ListMatchedFiles(const FolderListing& listing, size_t entries)
 {
     m_entries.reserve(entries);
-    for (size_t k = 0; k < m_sorted.size(); ++k) {
-        // The names are visited in sorted order, out of the order they were read in: each one is
-        // asked for from memory a few steps ahead.
-        if (k + 8 < m_sorted.size())
-            __builtin_prefetch(listing.Name(m_sorted[k + 8]).data());
-        const uint32_t matched = m_matchesOf[m_sorted[k]];
+    // The names are visited in sorted order, out of the order they were read in; their glyphs were
+    // found in reading order, so no name's bytes are touched here.
+    for (const uint32_t file : m_sorted) {
+        const uint32_t matched = m_matchesOf[file];
         if (matched == 0)
             continue;
-        const std::string_view name = listing.Name(m_sorted[k]);
-        const GlyphKind glyph = GlyphFor(name);
+        const FileEntry entry{listing.Name(file), m_glyphOf[file]};
         for (uint32_t m = 0; m < matched; ++m)
-            m_entries.push_back({name, glyph});
+            m_entries.push_back(entry);
     }
 }
 

@@ -153,6 +153,8 @@ private:
     /// it is not a listed file. Kept for its room, as m_spare is.
     std::vector<uint32_t> m_matchesOf;
     static constexpr uint32_t NotListed = UINT32_MAX;
+    /// Per item of the last reading: its glyph, found while the mask is matched.
+    std::vector<GlyphKind> m_glyphOf;
     std::vector<FileEntry> m_entries;
     std::string m_entriesFolder; ///< the folder whose reading m_entries hold
     std::string m_entriesMask;   ///< the mask m_entries were chosen by

@@ -2,16 +2,18 @@
 
 namespace quillory {
 
-bool MatchesWildcard(std::u32string_view name, std::u32string_view pattern)
+namespace {
+
+// Greedy matching with one back-tracking point: the last "*" seen. `at(n)` is the name's n-th
+// character as the pattern sees it.
+template <class At> bool Matches(size_t size, At at, std::u32string_view pattern)
 {
     if (pattern == U"*.*" || pattern == U"*")
         return true;
-
-    // Greedy matching with one back-tracking point: the last "*" seen.
     size_t n = 0, p = 0;
     size_t starPattern = std::u32string_view::npos, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+    while (n < size) {
+        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == at(n))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == U'*') {
@@ -27,6 +29,25 @@ bool MatchesWildcard(std::u32string_view name, std::u32string_view pattern)
     while (p < pattern.size() && pattern[p] == U'*')
         ++p;
     return p == pattern.size();
+}
+
+} // namespace
+
+bool MatchesWildcard(std::u32string_view name, std::u32string_view pattern)
+{
+    return Matches(
+        name.size(), [name](size_t n) { return name[n]; }, pattern);
+}
+
+bool MatchesWildcardAscii(std::string_view name, std::u32string_view pattern)
+{
+    return Matches(
+        name.size(),
+        [name](size_t n) {
+            const auto c = static_cast<char32_t>(name[n]);
+            return c >= U'A' && c <= U'Z' ? c + 32 : c;
+        },
+        pattern);
 }
 
 } // namespace quillory
