@@ -1,5 +1,6 @@
 #include "cli/rename_command.h"
 
+#include "cli/chosen_files.h"
 #include "cli/command_line.h"
 #include "cli/printable_name.h"
 #include "cli/progress_line.h"
@@ -20,6 +21,10 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,12 +59,21 @@ const char* SignalName(int signal)
     }
 }
 
-// A dry run's line for one file: the words of the window's preview, in English.
-std::string ForeseenLine(const PreviewRow& row, const std::optional<std::string>& notANumber)
+// Whether a quiet dry run still tells the file: only when it would not get its new name.
+bool ToldWhenQuiet(PreviewOutcome outcome)
+{
+    return outcome != PreviewOutcome::Renamed && outcome != PreviewOutcome::Numbered &&
+           outcome != PreviewOutcome::Unchanged && outcome != PreviewOutcome::NotReached;
+}
+
+// A dry run's line for one file: the words of the window's preview, in English. Both names are
+// shown after `prefix`, the folder as the command line named it.
+std::string ForeseenLine(const PreviewRow& row, const std::optional<std::string>& notANumber,
+                         const std::string& prefix)
 {
     const EntryResult& entry = row.entry;
-    const std::string oldName = PrintableName(entry.oldName);
-    const std::string move = oldName + " -> " + PrintableName(entry.target);
+    const std::string oldName = PrintableName(prefix + entry.oldName);
+    const std::string move = oldName + " -> " + PrintableName(prefix + entry.target);
     switch (row.outcome) {
     case PreviewOutcome::Renamed:
         return move + ": will be renamed";
@@ -119,10 +133,14 @@ class OutcomePrinter : public BatchEvents
 public:
     // Lines go to `outFd` with write(2) when it is a descriptor (the stream `out` is flushed
     // first), else to `out`.
+    // With `quiet`, only what went wrong is told: no renamed file's line, no progress line;
+    // with `verbose`, a file that keeps its name because the rule leaves it so is told too.
     OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
-                   const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {})
-        : m_out(out), m_outFd(outFd), m_err(err), m_progress(progress.fd, progress.after),
-          m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal)
+                   const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {},
+                   bool quiet = false, bool verbose = false)
+        : m_out(out), m_outFd(outFd), m_err(err), m_progress(quiet ? -1 : progress.fd, progress.after),
+          m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal), m_quiet(quiet),
+          m_verbose(verbose)
     {
         if (m_outFd >= 0)
             m_out.flush();
@@ -130,8 +148,30 @@ public:
 
     void WalkStarted(std::size_t total) override
     {
+        if (!m_foresee && !m_totalGiven)
+            m_progress.Start(total);
+    }
+
+    // A run over several folders: the progress line counts the files of all of them.
+    void StartRun(std::size_t total)
+    {
         if (!m_foresee)
             m_progress.Start(total);
+        m_totalGiven = true;
+    }
+
+    // The folder as the command line named it ("" or ending in "/"), shown before every name.
+    void ShowNamesAfter(const std::string& prefix) { m_prefix = prefix; }
+
+    bool Quiet() const { return m_quiet; }
+    bool Verbose() const { return m_verbose; }
+
+    // A line on err, with the progress line out of its way.
+    std::ostream& Tell()
+    {
+        Flush();
+        m_progress.Clear();
+        return m_err << Program;
     }
 
     // Takes the progress line away before other text goes to err, and at the end.
@@ -156,10 +196,12 @@ public:
                 Foreseen(PreviewRowOf(entry), std::nullopt);
             return;
         }
-        if (entry.outcome == EntryOutcome::Renamed) {
+        if (entry.outcome == EntryOutcome::Renamed && !m_quiet) {
             m_line.clear();
+            AppendPrintableName(m_line, m_prefix);
             AppendPrintableName(m_line, entry.oldName);
             m_line += " -> ";
+            AppendPrintableName(m_line, m_prefix);
             AppendPrintableName(m_line, entry.target);
             m_line += '\n';
             Write(m_line);
@@ -167,10 +209,11 @@ public:
             const std::string reason = m_log && m_log->RefusedAMove()
                                            ? "its move could not be recorded in the undo log"
                                            : ReasonText(entry);
-            Flush();
-            m_progress.Clear();
-            m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << reason << '\n'
-                  << std::flush;
+            Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << reason << '\n'
+                   << std::flush;
+        } else if (entry.outcome == EntryOutcome::Unchanged && m_verbose) {
+            Tell() << PrintableName(m_prefix + entry.oldName) << ": unchanged: the rule gives the same name\n"
+                   << std::flush;
         }
         TellLogFailure("; the batch stops here");
         m_progress.Step();
@@ -195,9 +238,26 @@ public:
               << std::flush;
     }
 
-    // The end of a dry run: the file it stopped at, the files it did not reach, and the counts.
-    // A dry run stopped by a signal tells only that.
-    void FinishForeseeing(const BatchReport& report, const FileList& list)
+    // The end of one folder's dry run: the file it stopped at and the files it did not reach.
+    void FinishForeseeing(const BatchReport& report, std::span<const std::string> names)
+    {
+        if (report.stopped)
+            return;
+        if (m_stoppedAt)
+            Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
+        m_stoppedAt.reset();
+        ForeseeNotReached(names.subspan(std::min(report.Reached(), names.size())));
+    }
+
+    // Files of a dry run that it will not reach: it stopped before their folder.
+    void ForeseeNotReached(std::span<const std::string> names)
+    {
+        for (std::size_t i = 0; i < names.size() && !m_outputError; ++i)
+            Foreseen(NotReachedRow(names[i]), std::nullopt);
+    }
+
+    // The last line of a dry run: the counts. One stopped by a signal tells only that.
+    void FinishDryRun(const BatchReport& report)
     {
         if (report.stopped) {
             Flush();
@@ -205,12 +265,7 @@ public:
                   << report.Reached() << " of " << report.listed << " files\n";
             return;
         }
-        if (m_stoppedAt)
-            Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
-        const std::vector<FileEntry>& entries = list.Entries();
-        for (std::size_t i = report.Reached(); i < entries.size() && !m_outputError; ++i)
-            Foreseen(NotReachedRow(std::string(entries[i].name)), std::nullopt);
-        if (!m_outputError)
+        if (!m_outputError && !m_quiet)
             Write(ForeseenCounts(m_counts) + '\n');
         Flush();
     }
@@ -219,10 +274,9 @@ public:
     {
         if (m_foresee)
             return;
-        Flush();
-        m_progress.Clear();
-        m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
-              << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
+        Tell() << PrintableName(m_prefix + entry.oldName) << ": the new name "
+               << PrintableName(m_prefix + entry.target)
+               << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
     }
 
     // Writes the lines held back to out. When out refuses them, the walk stops, and the renames
@@ -295,7 +349,8 @@ private:
     void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
     {
         ++m_counts[static_cast<std::size_t>(row.outcome)];
-        Write(ForeseenLine(row, notANumber) + '\n');
+        if (!m_quiet || ToldWhenQuiet(row.outcome))
+            Write(ForeseenLine(row, notANumber, m_prefix) + '\n');
     }
 
     std::ostream& m_out;
@@ -311,19 +366,40 @@ private:
     std::optional<EntryResult> m_stoppedAt;
     std::array<std::size_t, PreviewOutcomeCount> m_counts{};
     const volatile std::sig_atomic_t* m_stopSignal;
+    bool m_quiet;
+    bool m_verbose;
+    bool m_totalGiven = false;
+    std::string m_prefix;
     int m_outputError = 0;
     const LoggedFileSystem* m_log = nullptr;
     std::string m_logName;
     bool m_logFailureTold = false;
 };
 
-// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
-// renamed nor "not reached", and a stop before a file says why.
-void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
+// Adds one folder's report to the run's.
+void AddReport(BatchReport& run, BatchReport&& part)
 {
-    if (report.NotRenamed() == 0 && report.NotReached() == 0 && !report.StoppedAtAFile())
+    run.entries.insert(run.entries.end(), std::make_move_iterator(part.entries.begin()),
+                       std::make_move_iterator(part.entries.end()));
+    run.renamedNotKept += part.renamedNotKept;
+    run.unchangedNotKept += part.unchangedNotKept;
+    run.listed += part.listed;
+    run.completed = run.completed && part.completed;
+    run.stopped = run.stopped || part.stopped;
+    if (part.notANumber)
+        run.notANumber = std::move(part.notANumber);
+}
+
+// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
+// renamed nor "not reached", and a stop before a file says why. `refusedFirst`: chosen files
+// refused before the walk, which count as not renamed.
+void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer,
+                  std::size_t refusedFirst = 0)
+{
+    const std::size_t notRenamed = report.NotRenamed() + refusedFirst;
+    if (printer.Quiet() || (notRenamed == 0 && report.NotReached() == 0 && !report.StoppedAtAFile()))
         return;
-    err << Program << report.Renamed() << " renamed, " << report.NotRenamed() << " not renamed";
+    err << Program << report.Renamed() << " renamed, " << notRenamed << " not renamed";
     if (report.StoppedAtAFile())
         err << ", 1 stopped the renaming (" << (report.notANumber ? "not a number" : "forbidden characters")
             << ')';
@@ -341,8 +417,8 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
 
 // Creates the undo log and writes the plan into it, flushed to the disk, before anything moves.
 // Returns 0, or the exit status of a failure, which is told on err.
-int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options, FileList& list,
-                 FileSystem& fileSystem, std::ostream& err)
+int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options,
+                 const FolderBatch& batch, FileSystem& fileSystem, std::ostream& err)
 {
     // A relative path is taken from the process's working folder, which the batch never changes.
     if (const int error = log.Create(AT_FDCWD, path); error != 0) {
@@ -353,9 +429,10 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
         return ExitUsage;
     }
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
-    BatchEvents quiet;
-    const BatchReport plan = RunBatch(options, list, fileSystem, quiet, {BatchKind::DryRun, false, false});
-    if (!log.Start(list.ListedFolder(), MovesOf(plan))) {
+    fileSystem.ChangeFolder(batch.folder);
+    const std::vector<std::string_view> names(batch.names.begin(), batch.names.end());
+    const BatchReport plan = PlanBatch(names, options, fileSystem);
+    if (!log.Start(batch.folder, MovesOf(plan))) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
             << "; nothing was renamed\n";
@@ -435,7 +512,7 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
     try {
         fileSystem.ChangeFolder(*log.folder);
     } catch (const IoError& error) {
-        err << Program << PrintableName(*log.folder) << ": " << ErrorBoxText(error.what()) << '\n';
+        err << Program << PrintableName(*log.folder) << ": " << std::strerror(error.ErrorNumber()) << '\n';
         return ExitUsage;
     }
     // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
@@ -467,7 +544,7 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal,
-                     int outFd, const ProgressSettings& progress)
+                     int outFd, const ProgressSettings& progress, std::istream* in)
 {
     BatchRequest request;
     try {
@@ -505,64 +582,127 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         request.options.Punctuation = *stored;
     }
 
-    LinuxFileSystem fileSystem;
-    UndoLogWriter log;
-    std::optional<LoggedFileSystem> loggedFileSystem;
-    OutcomePrinter printer(out, outFd, err, stopSignal, progress);
-    BatchReport report;
-    try {
-        fileSystem.ChangeFolder(request.folder);
-        FileList list(fileSystem);
-        // The mask before the first reading, which is then the only one before the walk: only the
-        // files it matches need an order.
-        list.SortOnlyMatchingFiles();
-        if (request.filterText)
-            list.SetMask(MaskForFilterText(*request.filterText));
-        list.StartReading();
-        if (list.ReadError() != 0) {
-            err << Program << PrintableName(request.folder)
-                << ": the folder cannot be read: " << std::strerror(list.ReadError()) << '\n';
+    // What the run renames: a whole folder, or the chosen files of each folder. Every path is
+    // looked at before anything moves.
+    std::vector<std::string> paths = request.paths;
+    if (request.listFrom) {
+        try {
+            std::vector<std::string> listed;
+            if (*request.listFrom == "-") {
+                std::istringstream none;
+                listed = ReadNulSeparatedNames(in ? *in : none);
+            } else {
+                std::ifstream file(*request.listFrom, std::ios::binary);
+                if (!file)
+                    throw std::runtime_error(std::strerror(errno));
+                listed = ReadNulSeparatedNames(file);
+            }
+            paths.insert(paths.end(), std::make_move_iterator(listed.begin()),
+                         std::make_move_iterator(listed.end()));
+        } catch (const std::runtime_error& error) {
+            err << Program << PrintableName(*request.listFrom == "-" ? "standard input" : *request.listFrom)
+                << ": " << error.what() << "; nothing was renamed\n";
             return ExitUsage;
         }
-        // The log is created after the list is read, so that a log in the folder is not renamed.
-        if (request.undoLog) {
+    }
+    LinuxFileSystem fileSystem;
+    ChosenBatches chosen;
+    try {
+        if (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]))
+            chosen.batches.push_back(WholeFolder(paths[0], request.filterText, fileSystem));
+        else
+            chosen = ChosenFiles(paths, request.filterText, fileSystem);
+    } catch (const FolderError& error) {
+        err << Program << error.what() << '\n';
+        return ExitUsage;
+    }
+    if (request.undoLog && chosen.batches.size() > 1) {
+        err << Program << "--undo-log records the files of one folder, and these are in "
+            << chosen.batches.size() << "; nothing was renamed\n";
+        return ExitUsage;
+    }
+    OutcomePrinter printer(out, outFd, err, stopSignal, progress, request.quiet, request.verbose);
+    for (const RefusedPath& refused : chosen.refused)
+        printer.Tell() << PrintableName(refused.path) << ": " << refused.reason << '\n';
+    if (request.verbose) {
+        for (const std::string& path : chosen.leftOutByExt)
+            printer.Tell() << PrintableName(path) << ": passed over: --ext leaves it out\n";
+    }
+    err.flush();
+
+    UndoLogWriter log;
+    std::optional<LoggedFileSystem> loggedFileSystem;
+    BatchReport report;
+    std::optional<std::string> placeholdersIn; // the first folder where a move went onto a placeholder
+    std::string shownFolder;                   // the folder of the batch in hand, as a message names it
+    try {
+        // The log is created after the lists are read, so that a log in the folder is not renamed.
+        if (request.undoLog && !chosen.batches.empty()) {
             if (const int status =
-                    StartUndoLog(log, *request.undoLog, request.options, list, fileSystem, err))
+                    StartUndoLog(log, *request.undoLog, request.options, chosen.batches[0], fileSystem, err))
                 return status;
             loggedFileSystem.emplace(fileSystem, log);
             printer.WatchLog(&*loggedFileSystem, *request.undoLog);
         }
         FileSystem& walked = loggedFileSystem ? static_cast<FileSystem&>(*loggedFileSystem) : fileSystem;
-        // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
-        const BatchSteps steps{request.dryRun ? BatchKind::DryRun : BatchKind::Run, false, false};
         if (request.dryRun)
             printer.Foresee();
-        report = RunBatch(request.options, list, walked, printer, steps);
+        std::size_t total = 0;
+        for (const FolderBatch& batch : chosen.batches)
+            total += batch.names.size();
+        printer.StartRun(total);
+        // Nothing after the walk reads a folder again: what the walk printed is the whole truth.
+        for (const FolderBatch& batch : chosen.batches) {
+            printer.ShowNamesAfter(batch.shownAs);
+            shownFolder = batch.shownAs.empty() ? paths[0] : batch.shownAs;
+            if (!report.completed) {
+                // A stop ends the whole run: the files of the folders after it are not reached.
+                report.listed += batch.names.size();
+                if (request.dryRun && !report.stopped)
+                    printer.ForeseeNotReached(batch.names);
+                continue;
+            }
+            fileSystem.ChangeFolder(batch.folder);
+            const std::vector<std::string_view> names(batch.names.begin(), batch.names.end());
+            BatchReport part = request.dryRun ? PlanBatch(names, request.options, fileSystem, &printer)
+                                              : WalkBatch(names, request.options, walked, &printer);
+            if (request.dryRun)
+                printer.FinishForeseeing(part, batch.names);
+            else if (part.StoppedAtForbiddenName())
+                printer.ShowForbiddenName(part.entries.back());
+            if (fileSystem.UsedPlaceholders() && !placeholdersIn)
+                placeholdersIn = shownFolder;
+            AddReport(report, std::move(part));
+        }
         if (request.dryRun)
-            printer.FinishForeseeing(report, list);
+            printer.FinishDryRun(report);
         printer.Flush();
         printer.ClearProgress();
     } catch (const IoError& error) {
         printer.Flush();
         printer.ClearProgress();
-        err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
+        err << Program << PrintableName(shownFolder) << ": " << std::strerror(error.ErrorNumber()) << '\n';
         return ExitUsage;
     }
     // The lines written since the plan reach the disk too, however the walk ended.
     if (loggedFileSystem && !log.Sync())
         printer.TellLogFailure("");
 
+    const auto status = [&] {
+        const int walkStatus = ExitStatusOf(report, printer);
+        return walkStatus == 0 && !chosen.refused.empty() ? ExitNotRenamed : walkStatus;
+    };
     if (request.dryRun)
-        return ExitStatusOf(report, printer);
+        return status();
     if (report.notANumber)
         err << Program
             << ErrorBoxText("'" + PrintableName(*report.notANumber) + "' is not a valid integer value")
             << '\n';
-    PrintSummary(err, report, printer);
-    if (fileSystem.UsedPlaceholders())
-        err << Program << PrintableName(request.folder) << ": " << PlaceholderWarning << '\n';
+    PrintSummary(err, report, printer, chosen.refused.size());
+    if (placeholdersIn)
+        err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
     err.flush();
-    return ExitStatusOf(report, printer);
+    return status();
 }
 
 } // namespace quillory

@@ -310,7 +310,7 @@ TEST(UndoCommand, LogCutBeforeItsFirstMoveUndoesNothing)
     logs.MakeFile("undo.log", full);
     const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "quillory-rename: /no/such/folder: File not found.\n");
+    EXPECT_EQ(result.err, "quillory-rename: /no/such/folder: No such file or directory\n");
 }
 
 TEST(UndoCommand, LogThatCannotBeReadIsAnError)

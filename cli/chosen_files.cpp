@@ -1,0 +1,206 @@
+#include "cli/chosen_files.h"
+
+#include "cli/printable_name.h"
+#include "files/file_list.h"
+#include "files/io_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace quillory {
+
+namespace {
+
+// A path as its folder, what is printed before the name, and the name: "a/b.txt" is "a", "a/",
+// "b.txt"; "b.txt" is ".", "", "b.txt".
+struct SplitPath
+{
+    std::string folder, shownAs, name;
+};
+
+SplitPath Split(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {".", "", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The folder's path from the process's working folder: the file system takes a relative path from
+// the folder it holds, which changes from batch to batch.
+std::string FromWorkingFolder(const std::string& folder)
+{
+    if (folder.starts_with('/'))
+        return folder;
+    std::error_code error;
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    return error ? folder : (working / folder).string();
+}
+
+// Enters `folder` and reads its list, narrowed by the extension filter. Throws IoError when the
+// folder cannot be entered, FolderError when it cannot be read.
+void ReadList(FileList& list, const std::string& shownPath, const std::optional<std::string>& filterText)
+{
+    // The mask before the first reading, which is then the only one: only the files it matches
+    // need an order.
+    list.SortOnlyMatchingFiles();
+    if (filterText)
+        list.SetMask(MaskForFilterText(*filterText));
+    list.StartReading();
+    if (list.ReadError() != 0)
+        throw FolderError(PrintableName(shownPath) +
+                          ": the folder cannot be read: " + std::strerror(list.ReadError()));
+}
+
+// Why the path names no file of its folder's list, in the system's words where it has them; nothing
+// for a file that only the extension filter leaves out.
+std::optional<std::string> WhyNotListed(const std::string& path, const std::string& name)
+{
+    struct stat info
+    {
+    };
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::string(std::strerror(EISDIR)) + ": a folder's files are renamed when it is named alone";
+    if (name.empty() || name == "." || name == "..")
+        return std::strerror(ENOTDIR);
+    if (lstat(path.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (name.starts_with('.'))
+        return "a hidden file: hidden files are never renamed";
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return "not a regular file: special files are never renamed";
+    return std::nullopt;
+}
+
+} // namespace
+
+bool NamesWholeFolder(const std::string& path)
+{
+    const std::string name = Split(path).name;
+    if (name.empty() || name == "." || name == "..")
+        return true;
+    struct stat info
+    {
+    };
+    return stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode);
+}
+
+FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
+                        FileSystem& fileSystem)
+{
+    try {
+        fileSystem.ChangeFolder(FromWorkingFolder(path));
+    } catch (const IoError& error) {
+        throw FolderError(PrintableName(path) + ": " + std::strerror(error.ErrorNumber()));
+    }
+    FileList list(fileSystem);
+    ReadList(list, path, filterText);
+    FolderBatch batch{list.ListedFolder(), "", {}};
+    batch.names.reserve(list.Count());
+    for (const FileEntry& entry : list.Entries())
+        batch.names.emplace_back(entry.name);
+    return batch;
+}
+
+ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::optional<std::string>& filterText,
+                          FileSystem& fileSystem)
+{
+    ChosenBatches chosen;
+    // Each folder as the paths spell it: its batch, or the errno that kept it shut.
+    std::map<std::string, std::pair<std::size_t, int>> folders;
+    std::map<std::string, std::size_t> batchOf; // by absolute path: two spellings are one folder
+    std::vector<std::unordered_set<std::string>> namesOf;
+    struct Wanted
+    {
+        std::size_t batch;
+        std::size_t path; // its place among the paths, which the refusals keep
+        std::string name;
+    };
+    std::vector<Wanted> wanted;
+    std::vector<std::pair<std::size_t, RefusedPath>> refused;
+
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        SplitPath split = Split(path);
+        if (split.name.empty() || split.name == "." || split.name == "..") {
+            refused.push_back({i, {path, WhyNotListed(path, split.name).value_or("")}});
+            continue;
+        }
+        auto [folder, isNew] = folders.try_emplace(split.folder, 0, 0);
+        if (isNew) {
+            try {
+                fileSystem.ChangeFolder(FromWorkingFolder(split.folder));
+                const auto [batch, newBatch] =
+                    batchOf.try_emplace(fileSystem.CurrentFolder(), chosen.batches.size());
+                if (newBatch) {
+                    chosen.batches.push_back({batch->first, split.shownAs, {}});
+                    namesOf.emplace_back();
+                }
+                folder->second.first = batch->second;
+            } catch (const IoError& error) {
+                folder->second.second = error.ErrorNumber();
+            }
+        }
+        if (const int error = folder->second.second; error != 0) {
+            refused.push_back({i, {path, std::strerror(error)}});
+            continue;
+        }
+        const std::size_t batch = folder->second.first;
+        if (namesOf[batch].insert(split.name).second)
+            wanted.push_back({batch, i, std::move(split.name)});
+    }
+
+    std::vector<std::unordered_set<std::string>> listedOf(chosen.batches.size());
+    for (std::size_t i = 0; i < chosen.batches.size(); ++i) {
+        FolderBatch& batch = chosen.batches[i];
+        try {
+            fileSystem.ChangeFolder(batch.folder);
+        } catch (const IoError& error) {
+            throw FolderError(PrintableName(batch.folder) + ": " + std::strerror(error.ErrorNumber()));
+        }
+        FileList list(fileSystem);
+        ReadList(list, batch.folder, filterText);
+        for (const FileEntry& entry : list.Entries()) {
+            const std::string name(entry.name);
+            if (namesOf[i].contains(name) && listedOf[i].insert(name).second)
+                batch.names.push_back(name);
+        }
+    }
+    for (const Wanted& file : wanted) {
+        if (listedOf[file.batch].contains(file.name))
+            continue;
+        if (std::optional<std::string> reason = WhyNotListed(paths[file.path], file.name))
+            refused.push_back({file.path, {paths[file.path], std::move(*reason)}});
+        else
+            chosen.leftOutByExt.push_back(paths[file.path]);
+    }
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [unused, path] : refused)
+        chosen.refused.push_back(std::move(path));
+    return chosen;
+}
+
+std::vector<std::string> ReadNulSeparatedNames(std::istream& in)
+{
+    std::vector<std::string> names;
+    std::string name;
+    while (std::getline(in, name, '\0')) {
+        if (name.empty())
+            throw std::runtime_error(
+                "the list holds an empty name (two NUL bytes in a row, or one at its start)");
+        names.push_back(std::move(name));
+        name.clear();
+    }
+    if (in.bad())
+        throw std::runtime_error(std::strerror(errno != 0 ? errno : EIO));
+    return names;
+}
+
+} // namespace quillory
