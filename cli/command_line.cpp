@@ -28,8 +28,8 @@ constexpr OptionSpec KnownOptions[] = {
     {"--shift", true},         {"--from", true},     {"--change-extension", false},
     {"--no-numbering", false}, {"--ext", true},      {"--dry-run", false},
     {"--quiet", false},        {"--verbose", false}, {"--from0", true},
-    {"--undo-log", true},      {"--undo", true},     {"--help", false},
-    {"--version", false},
+    {"--null", false},         {"--json", false},    {"--undo-log", true},
+    {"--undo", true},          {"--help", false},    {"--version", false},
 };
 
 // The one-letter options, each the long one it stands for; several may share one "-" ("-nv").
@@ -201,6 +201,8 @@ Options:
   -n, --dry-run           tell what would happen to each file, change nothing
   -q, --quiet             print no "old -> new" lines, summary or progress
   -v, --verbose           also tell the files whose names stay as they are
+      --null              print "OLD\0NEW\0" for each renamed file instead
+      --json              print a JSON object a line for every file instead
       --undo-log LOG      record the batch in LOG, a new file, for --undo
       --undo LOG          move the files that LOG records back
   -h, --help              print this help and exit
@@ -309,6 +311,11 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             request.verbose = true;
         } else if (name == "--from0") {
             request.listFrom = fileName();
+        } else if (name == "--null" || name == "--json") {
+            const OutputForm form = name == "--null" ? OutputForm::Null : OutputForm::Json;
+            if (request.output != OutputForm::Lines && request.output != form)
+                throw UsageError("--null and --json do not go together");
+            request.output = form;
         } else if (name == "--undo-log") {
             request.undoLog = fileName();
         } else if (name == "--undo") {

@@ -2,6 +2,7 @@
 
 #include "cli/chosen_files.h"
 #include "cli/command_line.h"
+#include "cli/json_record.h"
 #include "cli/printable_name.h"
 #include "cli/progress_line.h"
 #include "cli/undo_log.h"
@@ -57,6 +58,29 @@ const char* SignalName(int signal)
     default:
         return "a signal";
     }
+}
+
+// The outcome of a file as --json names it: the same words for a run and its dry run.
+const char* JsonOutcome(PreviewOutcome outcome)
+{
+    switch (outcome) {
+    case PreviewOutcome::Renamed:
+    case PreviewOutcome::Numbered:
+        return "renamed";
+    case PreviewOutcome::Unchanged:
+        return "unchanged";
+    case PreviewOutcome::Taken:
+        return "taken";
+    case PreviewOutcome::Refused:
+        return "refused";
+    case PreviewOutcome::Forbidden:
+        return "forbidden";
+    case PreviewOutcome::NotANumber:
+        return "not-a-number";
+    case PreviewOutcome::NotReached:
+        return "not-reached";
+    }
+    return "";
 }
 
 // Whether a quiet dry run still tells the file: only when it would not get its new name.
@@ -137,10 +161,10 @@ public:
     // with `verbose`, a file that keeps its name because the rule leaves it so is told too.
     OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
                    const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {},
-                   bool quiet = false, bool verbose = false)
+                   bool quiet = false, bool verbose = false, OutputForm form = OutputForm::Lines)
         : m_out(out), m_outFd(outFd), m_err(err), m_progress(quiet ? -1 : progress.fd, progress.after),
           m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal), m_quiet(quiet),
-          m_verbose(verbose)
+          m_verbose(verbose), m_form(form)
     {
         if (m_outFd >= 0)
             m_out.flush();
@@ -189,14 +213,17 @@ public:
 
     void EntryDone(const EntryResult& entry) override
     {
-        if (m_foresee) {
+        if (m_foresee || m_form == OutputForm::Json) {
             if (entry.outcome == EntryOutcome::NotANumber)
                 m_stoppedAt = entry; // worded once the walk has told the text
             else
                 Foreseen(PreviewRowOf(entry), std::nullopt);
-            return;
-        }
-        if (entry.outcome == EntryOutcome::Renamed && !m_quiet) {
+            if (m_foresee)
+                return;
+        } else if (m_form == OutputForm::Null) {
+            if (entry.outcome == EntryOutcome::Renamed)
+                WriteNullRecord(entry);
+        } else if (entry.outcome == EntryOutcome::Renamed && !m_quiet) {
             m_line.clear();
             AppendPrintableName(m_line, m_prefix);
             AppendPrintableName(m_line, entry.oldName);
@@ -205,11 +232,10 @@ public:
             AppendPrintableName(m_line, entry.target);
             m_line += '\n';
             Write(m_line);
-        } else if (KeptItsName(entry)) {
-            const std::string reason = m_log && m_log->RefusedAMove()
-                                           ? "its move could not be recorded in the undo log"
-                                           : ReasonText(entry);
-            Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << reason << '\n'
+        }
+        if (KeptItsName(entry)) {
+            Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << KeptReason(entry)
+                   << '\n'
                    << std::flush;
         } else if (entry.outcome == EntryOutcome::Unchanged && m_verbose) {
             Tell() << PrintableName(m_prefix + entry.oldName) << ": unchanged: the rule gives the same name\n"
@@ -238,22 +264,32 @@ public:
               << std::flush;
     }
 
-    // The end of one folder's dry run: the file it stopped at and the files it did not reach.
-    void FinishForeseeing(const BatchReport& report, std::span<const std::string> names)
+    // The end of one folder's walk, for a dry run or --json: the file it stopped at and the files
+    // it did not reach.
+    void FinishFolder(const BatchReport& report, std::span<const std::string> names)
     {
         if (report.stopped)
             return;
         if (m_stoppedAt)
             Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
         m_stoppedAt.reset();
-        ForeseeNotReached(names.subspan(std::min(report.Reached(), names.size())));
+        NotReached(names.subspan(std::min(report.Reached(), names.size())));
     }
 
-    // Files of a dry run that it will not reach: it stopped before their folder.
-    void ForeseeNotReached(std::span<const std::string> names)
+    // Files that a dry run or --json tells as not reached: the walk stopped before their folder.
+    void NotReached(std::span<const std::string> names)
     {
+        if (!m_foresee && m_form != OutputForm::Json)
+            return;
         for (std::size_t i = 0; i < names.size() && !m_outputError; ++i)
             Foreseen(NotReachedRow(names[i]), std::nullopt);
+    }
+
+    // A chosen path that names no file a batch renames, for --json.
+    void RefusedPath(const std::string& path, const std::string& reason)
+    {
+        if (m_form == OutputForm::Json)
+            Write(JsonRecord(path, std::nullopt, "refused", reason) + '\n');
     }
 
     // The last line of a dry run: the counts. One stopped by a signal tells only that.
@@ -265,7 +301,7 @@ public:
                   << report.Reached() << " of " << report.listed << " files\n";
             return;
         }
-        if (!m_outputError && !m_quiet)
+        if (!m_outputError && !m_quiet && m_form == OutputForm::Lines)
             Write(ForeseenCounts(m_counts) + '\n');
         Flush();
     }
@@ -294,8 +330,7 @@ public:
         if (written < m_pending.size() && !m_outputError) {
             m_outputError = errno != 0 ? errno : EIO;
             // The lines from the first that did not go out whole (npos + 1 is 0: the first line).
-            const std::size_t lostFrom = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
-            const std::string lost = m_pending.substr(lostFrom);
+            const std::string lost = LostLines(written);
             m_progress.Clear();
             m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError);
             if (m_foresee)
@@ -334,6 +369,26 @@ private:
         }
     }
 
+    // The held-back records from the first that did not go out whole, as "old -> new" lines.
+    std::string LostLines(std::size_t written) const
+    {
+        if (m_form != OutputForm::Null) {
+            const std::size_t from = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
+            return m_pending.substr(from);
+        }
+        // Records of two names, each name ended by NUL; a record lost in part is lost.
+        std::string lines;
+        for (std::size_t start = 0; start < m_pending.size();) {
+            const std::size_t middle = m_pending.find('\0', start);
+            const std::size_t end = m_pending.find('\0', middle + 1);
+            if (end + 1 > written)
+                lines += PrintableName(m_pending.substr(start, middle - start)) + " -> " +
+                         PrintableName(m_pending.substr(middle + 1, end - middle - 1)) + '\n';
+            start = end + 1;
+        }
+        return lines;
+    }
+
     // How many bytes of text went out; fewer than all after a failure, which errno tells. A
     // descriptor says exactly how much of a bunch of lines it took; a stream, all or nothing.
     std::size_t WriteOut(std::string_view text)
@@ -346,11 +401,51 @@ private:
         return WriteAll(m_outFd, text);
     }
 
+    // One file's outcome, foreseen by a dry run or met by a run with --json, in the form asked for.
     void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
     {
         ++m_counts[static_cast<std::size_t>(row.outcome)];
-        if (!m_quiet || ToldWhenQuiet(row.outcome))
-            Write(ForeseenLine(row, notANumber, m_prefix) + '\n');
+        const EntryResult& entry = row.entry;
+        switch (m_form) {
+        case OutputForm::Lines:
+            if (!m_quiet || ToldWhenQuiet(row.outcome))
+                Write(ForeseenLine(row, notANumber, m_prefix) + '\n');
+            break;
+        case OutputForm::Null:
+            if (row.outcome == PreviewOutcome::Renamed || row.outcome == PreviewOutcome::Numbered)
+                WriteNullRecord(entry);
+            break;
+        case OutputForm::Json: {
+            std::optional<std::string> reason;
+            if (row.outcome == PreviewOutcome::Taken || row.outcome == PreviewOutcome::Refused)
+                reason = KeptReason(entry);
+            else if (row.outcome == PreviewOutcome::Forbidden)
+                reason = "the new name holds a character that names may not hold (\\ / : * ? \" < > |)";
+            else if (row.outcome == PreviewOutcome::NotANumber)
+                reason = "'" + notANumber.value_or("") + "' is not a number";
+            const bool reached = row.outcome != PreviewOutcome::NotReached;
+            Write(JsonRecord(m_prefix + entry.oldName,
+                             reached ? std::optional<std::string>(m_prefix + entry.target) : std::nullopt,
+                             JsonOutcome(row.outcome), reason) +
+                  '\n');
+            break;
+        }
+        }
+    }
+
+    // "OLD\0NEW\0", the names as they are.
+    void WriteNullRecord(const EntryResult& entry)
+    {
+        m_line.clear();
+        m_line.append(m_prefix).append(entry.oldName).append(1, '\0');
+        m_line.append(m_prefix).append(entry.target).append(1, '\0');
+        Write(m_line);
+    }
+
+    std::string KeptReason(const EntryResult& entry) const
+    {
+        return m_log && m_log->RefusedAMove() ? "its move could not be recorded in the undo log"
+                                              : ReasonText(entry);
     }
 
     std::ostream& m_out;
@@ -368,6 +463,7 @@ private:
     const volatile std::sig_atomic_t* m_stopSignal;
     bool m_quiet;
     bool m_verbose;
+    OutputForm m_form;
     bool m_totalGiven = false;
     std::string m_prefix;
     int m_outputError = 0;
@@ -621,9 +717,12 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
             << chosen.batches.size() << "; nothing was renamed\n";
         return ExitUsage;
     }
-    OutcomePrinter printer(out, outFd, err, stopSignal, progress, request.quiet, request.verbose);
-    for (const RefusedPath& refused : chosen.refused)
+    OutcomePrinter printer(out, outFd, err, stopSignal, progress, request.quiet, request.verbose,
+                           request.output);
+    for (const RefusedPath& refused : chosen.refused) {
         printer.Tell() << PrintableName(refused.path) << ": " << refused.reason << '\n';
+        printer.RefusedPath(refused.path, refused.reason);
+    }
     if (request.verbose) {
         for (const std::string& path : chosen.leftOutByExt)
             printer.Tell() << PrintableName(path) << ": passed over: --ext leaves it out\n";
@@ -658,17 +757,16 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
             if (!report.completed) {
                 // A stop ends the whole run: the files of the folders after it are not reached.
                 report.listed += batch.names.size();
-                if (request.dryRun && !report.stopped)
-                    printer.ForeseeNotReached(batch.names);
+                if (!report.stopped)
+                    printer.NotReached(batch.names);
                 continue;
             }
             fileSystem.ChangeFolder(batch.folder);
             const std::vector<std::string_view> names(batch.names.begin(), batch.names.end());
             BatchReport part = request.dryRun ? PlanBatch(names, request.options, fileSystem, &printer)
                                               : WalkBatch(names, request.options, walked, &printer);
-            if (request.dryRun)
-                printer.FinishForeseeing(part, batch.names);
-            else if (part.StoppedAtForbiddenName())
+            printer.FinishFolder(part, batch.names);
+            if (!request.dryRun && part.StoppedAtForbiddenName())
                 printer.ShowForbiddenName(part.entries.back());
             if (fileSystem.UsedPlaceholders() && !placeholdersIn)
                 placeholdersIn = shownFolder;

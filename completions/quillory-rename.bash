@@ -48,7 +48,7 @@ _quillory_rename()
     if [[ $cur == -* ]]; then
         local options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at
             --shift --from --change-extension --no-numbering --ext --from0 --dry-run --quiet --verbose
-            --undo-log --undo --help --version -- -0 -n -q -v -h -V"
+            --null --json --undo-log --undo --help --version -- -0 -n -q -v -h -V"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0
     fi

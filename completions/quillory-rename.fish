@@ -23,6 +23,8 @@ complete -c quillory-rename -s 0 -l from0 -r -F -d 'Also rename the files of a N
 complete -c quillory-rename -s n -l dry-run -d 'Tell what would happen to each file, change nothing'
 complete -c quillory-rename -s q -l quiet -d 'Tell only what went wrong'
 complete -c quillory-rename -s v -l verbose -d 'Also tell the files whose names stay as they are'
+complete -c quillory-rename -l null -d 'Print OLD\\0NEW\\0 for each renamed file'
+complete -c quillory-rename -l json -d 'Print a JSON object a line for every file'
 complete -c quillory-rename -l undo-log -r -F -d 'Record the batch in a new log file'
 complete -c quillory-rename -l undo -r -F -d 'Move the files of a logged batch back'
 complete -c quillory-rename -s h -l help -d 'Print a summary of the options'

@@ -249,6 +249,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndSuggestTheNearestKnownWord)
         {{"/f", "--mode", "case", "-nx"},
          "unknown option '-nx'; to name a folder that begins with '-', put '--' before it"},
         {{"/f", "--mode", "case", "-qv"}, "--quiet and --verbose do not go together"},
+        {{"/f", "--mode", "case", "--json", "--null"}, "--null and --json do not go together"},
         // --undo, in either spelling, stands alone.
         {{"--undo=u.log", "--"}, "--undo takes its log alone, without a folder or other options (not '--')"},
         {{"--undo=u.log", "/f"}, "--undo takes its log alone, without a folder or other options (not '/f')"},
