@@ -43,9 +43,9 @@ std::string FromWorkingFolder(const std::string& folder)
     return error ? folder : (working / folder).string();
 }
 
-// Enters `folder` and reads its list, narrowed by the extension filter. Throws IoError when the
-// folder cannot be entered, FolderError when it cannot be read.
-void ReadList(FileList& list, const std::string& shownPath, const std::optional<std::string>& filterText)
+// Reads the list of the folder the file system holds, narrowed by the extension filter. Returns
+// why it cannot be read, or nothing.
+std::optional<std::string> ReadList(FileList& list, const std::optional<std::string>& filterText)
 {
     // The mask before the first reading, which is then the only one: only the files it matches
     // need an order.
@@ -54,8 +54,28 @@ void ReadList(FileList& list, const std::string& shownPath, const std::optional<
         list.SetMask(MaskForFilterText(*filterText));
     list.StartReading();
     if (list.ReadError() != 0)
-        throw FolderError(PrintableName(shownPath) +
-                          ": the folder cannot be read: " + std::strerror(list.ReadError()));
+        return std::string("the folder cannot be read: ") + std::strerror(list.ReadError());
+    return std::nullopt;
+}
+
+// The files of the folder `path` into `batch`; returns why it cannot be entered or read, or nothing.
+std::optional<std::string> ReadWholeFolder(const std::string& path,
+                                           const std::optional<std::string>& filterText,
+                                           FileSystem& fileSystem, FolderBatch& batch)
+{
+    try {
+        fileSystem.ChangeFolder(FromWorkingFolder(path));
+    } catch (const IoError& error) {
+        return std::strerror(error.ErrorNumber());
+    }
+    FileList list(fileSystem);
+    if (std::optional<std::string> problem = ReadList(list, filterText))
+        return problem;
+    batch.folder = list.ListedFolder();
+    batch.names.reserve(list.Count());
+    for (const FileEntry& entry : list.Entries())
+        batch.names.emplace_back(entry.name);
+    return std::nullopt;
 }
 
 // Why the path names no file of its folder's list, in the system's words where it has them; nothing
@@ -94,18 +114,53 @@ bool NamesWholeFolder(const std::string& path)
 FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
                         FileSystem& fileSystem)
 {
-    try {
-        fileSystem.ChangeFolder(FromWorkingFolder(path));
-    } catch (const IoError& error) {
-        throw FolderError(PrintableName(path) + ": " + std::strerror(error.ErrorNumber()));
-    }
-    FileList list(fileSystem);
-    ReadList(list, path, filterText);
-    FolderBatch batch{list.ListedFolder(), "", {}};
-    batch.names.reserve(list.Count());
-    for (const FileEntry& entry : list.Entries())
-        batch.names.emplace_back(entry.name);
+    FolderBatch batch;
+    if (const std::optional<std::string> problem = ReadWholeFolder(path, filterText, fileSystem, batch))
+        throw FolderError(PrintableName(path) + ": " + *problem);
     return batch;
+}
+
+ChosenBatches FolderTree(const std::string& path, const std::optional<std::string>& filterText,
+                         FileSystem& fileSystem)
+{
+    ChosenBatches tree;
+    tree.batches.push_back(WholeFolder(path, filterText, fileSystem));
+    // The sub-folders of the batch at `index`, each listed after its parent, depth first.
+    const auto visit = [&](auto& self, std::size_t index) -> void {
+        const std::string folder = tree.batches[index].folder;
+        const std::string shownAs = tree.batches[index].shownAs;
+        fileSystem.ChangeFolder(folder);
+        std::vector<std::string> subFolders;
+        for (const FolderItem& item : fileSystem.ReadCurrentFolder()) {
+            struct stat info
+            {
+            };
+            const std::string sub = (folder == "/" ? "" : folder) + "/" + item.name;
+            if (item.kind == EntryKind::Folder && !item.name.starts_with('.') &&
+                lstat(sub.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                subFolders.push_back(item.name);
+        }
+        if (fileSystem.ReadError() != 0) {
+            tree.refused.push_back(
+                {shownAs.empty() ? path : shownAs,
+                 std::string("the folder cannot be read whole: ") + std::strerror(fileSystem.ReadError()),
+                 true});
+        }
+        std::sort(subFolders.begin(), subFolders.end());
+        for (const std::string& name : subFolders) {
+            const std::string shown = shownAs + name + "/";
+            FolderBatch batch{{}, shown, {}};
+            if (std::optional<std::string> problem = ReadWholeFolder(
+                    (folder == "/" ? "" : folder) + "/" + name, filterText, fileSystem, batch)) {
+                tree.refused.push_back({shown, std::move(*problem), true});
+                continue;
+            }
+            tree.batches.push_back(std::move(batch));
+            self(self, tree.batches.size() - 1);
+        }
+    };
+    visit(visit, 0);
+    return tree;
 }
 
 ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::optional<std::string>& filterText,
@@ -165,7 +220,8 @@ ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::opti
             throw FolderError(PrintableName(batch.folder) + ": " + std::strerror(error.ErrorNumber()));
         }
         FileList list(fileSystem);
-        ReadList(list, batch.folder, filterText);
+        if (const std::optional<std::string> problem = ReadList(list, filterText))
+            throw FolderError(PrintableName(batch.folder) + ": " + *problem);
         for (const FileEntry& entry : list.Entries()) {
             const std::string name(entry.name);
             if (namesOf[i].contains(name) && listedOf[i].insert(name).second)

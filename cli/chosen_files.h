@@ -23,6 +23,7 @@ struct RefusedPath
 {
     std::string path;
     std::string reason;
+    bool folder = false; ///< a sub-folder of a recursive run that could not be entered or read
 };
 
 /// What a run over chosen files renames.
@@ -50,6 +51,14 @@ bool NamesWholeFolder(const std::string& path);
 /// list order, with the names printed bare. Throws FolderError.
 FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
                         FileSystem& fileSystem);
+
+/// WholeFolder of `path`, then of each of its sub-folders and theirs, one batch a folder, each
+/// sub-folder before its own sub-folders and in byte order of the names; the names of a
+/// sub-folder's files are printed after its path from `path` ("sub/deeper/"). Hidden folders and
+/// links to folders are not entered. A sub-folder that cannot be entered or read is refused with
+/// its reason; the others are renamed all the same. Throws FolderError for `path` itself.
+ChosenBatches FolderTree(const std::string& path, const std::optional<std::string>& filterText,
+                         FileSystem& fileSystem);
 
 /// The files that `paths` name, grouped by folder: each folder's chosen files in the order of its
 /// list, as a batch over the whole folder would walk them, so that the collision numbers and every

@@ -30,6 +30,7 @@ constexpr OptionSpec KnownOptions[] = {
     {"--quiet", false},        {"--verbose", false}, {"--from0", true},
     {"--null", false},         {"--json", false},    {"--undo-log", true},
     {"--undo", true},          {"--help", false},    {"--version", false},
+    {"--recursive", false},
 };
 
 // The one-letter options, each the long one it stands for; several may share one "-" ("-nv").
@@ -41,8 +42,8 @@ struct ShortOption
 };
 
 constexpr ShortOption ShortOptions[] = {
-    {'n', "--dry-run"}, {'q', "--quiet"},   {'v', "--verbose"},
-    {'h', "--help"},    {'V', "--version"}, {'0', "--from0"},
+    {'n', "--dry-run"}, {'q', "--quiet"}, {'v', "--verbose"},   {'h', "--help"},
+    {'V', "--version"}, {'0', "--from0"}, {'R', "--recursive"},
 };
 
 // The long options that the letters of "-nqv" stand for, or nothing when one is no known letter.
@@ -196,6 +197,7 @@ Options:
       --no-numbering      leave a file alone when its new name is taken
                           (default: add " (N)" before the extension)
       --ext TEXT          only files whose name holds "." followed by TEXT
+  -R, --recursive         the files of every sub-folder too
   -0, --from0 LIST        also rename the files LIST names, each name ended
                           by a NUL byte, as find -print0 writes ("-": stdin)
   -n, --dry-run           tell what would happen to each file, change nothing
@@ -305,6 +307,8 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             request.filterText = value();
         } else if (name == "--dry-run") {
             request.dryRun = true;
+        } else if (name == "--recursive") {
+            request.recursive = true;
         } else if (name == "--quiet") {
             request.quiet = true;
         } else if (name == "--verbose") {
@@ -376,6 +380,10 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("no folder or file given");
     if (!modeGiven)
         throw UsageError("no --mode given");
+    if (request.recursive && (request.listFrom || request.paths.size() != 1))
+        throw UsageError("--recursive takes one folder, and no files");
+    if (request.recursive && request.undoLog)
+        throw UsageError("--undo-log records the batch of one folder: it does not go with --recursive");
     if (request.quiet && request.verbose)
         throw UsageError("--quiet and --verbose do not go together");
     if (request.undoLog && request.dryRun)

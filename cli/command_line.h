@@ -35,8 +35,9 @@ struct BatchRequest
     std::optional<std::string> filterText; ///< the extension filter's text, as typed into the filter box
     bool punctuationGiven = false;         ///< --punctuation was given (else the stored set applies)
     bool dryRun = false;
-    bool quiet = false;   ///< no "old -> new" lines, no summary, no progress line
-    bool verbose = false; ///< also tell the files whose names stay as they are
+    bool recursive = false; ///< the folder's sub-folders too, each its own batch
+    bool quiet = false;     ///< no "old -> new" lines, no summary, no progress line
+    bool verbose = false;   ///< also tell the files whose names stay as they are
     OutputForm output = OutputForm::Lines;
     std::optional<std::string> undoLog;  ///< --undo-log FILE: the new file that records the batch's moves
     std::optional<std::string> undoFrom; ///< --undo FILE: put back the moves that this log records

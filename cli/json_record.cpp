@@ -40,7 +40,8 @@ std::string JsonRecord(std::string_view oldName, const std::optional<std::string
                        std::string_view outcome, const std::optional<std::string>& reason)
 {
     return "{\"old\":" + JsonString(oldName) + ",\"new\":" + (newName ? JsonString(*newName) : "null") +
-           ",\"outcome\":" + JsonString(outcome) + ",\"reason\":" + (reason ? JsonString(*reason) : "null") + "}";
+           ",\"outcome\":" + JsonString(outcome) + ",\"reason\":" + (reason ? JsonString(*reason) : "null") +
+           "}";
 }
 
 } // namespace quillory

@@ -487,15 +487,20 @@ void AddReport(BatchReport& run, BatchReport&& part)
 }
 
 // The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
-// renamed nor "not reached", and a stop before a file says why. `refusedFirst`: chosen files
-// refused before the walk, which count as not renamed.
+// renamed nor "not reached", and a stop before a file says why. `refusedFirst`: the paths refused
+// before the walk: chosen files count as not renamed, and sub-folders apart.
 void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer,
-                  std::size_t refusedFirst = 0)
+                  const std::vector<RefusedPath>& refusedFirst = {})
 {
-    const std::size_t notRenamed = report.NotRenamed() + refusedFirst;
-    if (printer.Quiet() || (notRenamed == 0 && report.NotReached() == 0 && !report.StoppedAtAFile()))
+    const auto folders = static_cast<std::size_t>(std::count_if(
+        refusedFirst.begin(), refusedFirst.end(), [](const RefusedPath& path) { return path.folder; }));
+    const std::size_t notRenamed = report.NotRenamed() + refusedFirst.size() - folders;
+    if (printer.Quiet() ||
+        (notRenamed == 0 && folders == 0 && report.NotReached() == 0 && !report.StoppedAtAFile()))
         return;
     err << Program << report.Renamed() << " renamed, " << notRenamed << " not renamed";
+    if (folders != 0)
+        err << ", " << folders << (folders == 1 ? " folder" : " folders") << " not read";
     if (report.StoppedAtAFile())
         err << ", 1 stopped the renaming (" << (report.notANumber ? "not a number" : "forbidden characters")
             << ')';
@@ -704,7 +709,9 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     LinuxFileSystem fileSystem;
     ChosenBatches chosen;
     try {
-        if (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]))
+        if (request.recursive)
+            chosen = FolderTree(paths[0], request.filterText, fileSystem);
+        else if (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]))
             chosen.batches.push_back(WholeFolder(paths[0], request.filterText, fileSystem));
         else
             chosen = ChosenFiles(paths, request.filterText, fileSystem);
@@ -796,7 +803,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         err << Program
             << ErrorBoxText("'" + PrintableName(*report.notANumber) + "' is not a valid integer value")
             << '\n';
-    PrintSummary(err, report, printer, chosen.refused.size());
+    PrintSummary(err, report, printer, chosen.refused);
     if (placeholdersIn)
         err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
     err.flush();

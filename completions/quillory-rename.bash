@@ -47,8 +47,8 @@ _quillory_rename()
 
     if [[ $cur == -* ]]; then
         local options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at
-            --shift --from --change-extension --no-numbering --ext --from0 --dry-run --quiet --verbose
-            --null --json --undo-log --undo --help --version -- -0 -n -q -v -h -V"
+            --shift --from --change-extension --no-numbering --ext --recursive --from0 --dry-run --quiet --verbose
+            --null --json --undo-log --undo --help --version -- -0 -R -n -q -v -h -V"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0
     fi

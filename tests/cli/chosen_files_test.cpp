@@ -207,6 +207,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "quillory-rename: 0 renamed, 0 not renamed, 1 stopped the renaming (forbidden "
                    "characters), 1 not reached\n",
                    {"one/a=1", "two/b=2"}},
+        // Every sub-folder is a batch of its own, after its parent, but hidden folders and links
+        // to folders are not entered, and no folder is renamed.
+        ChosenCase{
+            "RecursiveRenamesEverySubFolder",
+            {"x.txt", "b/", "b/z.txt", "b/deep/", "b/deep/w.txt", "a/", "a/y.txt", ".hid/", ".hid/h.txt"},
+            {"-R", "--mode", "case", "--case", "upper", "."},
+            "",
+            0,
+            "x.txt -> X.txt\na/y.txt -> a/Y.txt\nb/z.txt -> b/Z.txt\nb/deep/w.txt -> b/deep/W.txt\n",
+            "",
+            {".hid/h.txt", "X.txt", "a/Y.txt", "b/Z.txt", "b/deep/W.txt"}},
+        // The numbers are those of each folder: a name taken in one folder is free in another.
+        ChosenCase{
+            "RecursiveNumbersEachFolderApart",
+            {"1a.txt", "a.txt", "sub/", "sub/1a.txt", "sub/2a.txt"},
+            {"--recursive", "--mode", "remove", "--remove", "digits", "--json", "."},
+            "",
+            0,
+            "{\"old\":\"1a.txt\",\"new\":\"a (1).txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
+            "{\"old\":\"a.txt\",\"new\":\"a.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
+            "{\"old\":\"sub/1a.txt\",\"new\":\"sub/a.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
+            "{\"old\":\"sub/2a.txt\",\"new\":\"sub/a (1).txt\",\"outcome\":\"renamed\",\"reason\":null}\n",
+            "",
+            {"a (1).txt", "a.txt", "sub/a (1).txt", "sub/a.txt"}},
+        ChosenCase{
+            "RecursiveTakesOneFolder",
+            {"a.txt"},
+            {"-R", "--mode", "case", "a.txt", "."},
+            "",
+            2,
+            "",
+            "quillory-rename: --recursive takes one folder, and no files\nTry 'quillory-rename --help'.\n",
+            {"a.txt"}},
         ChosenCase{"UndoLogTakesOneFolder",
                    {"one/", "one/a", "two/", "two/b"},
                    {"--mode", "case", "--undo-log", "u.log", "one/a", "two/b"},

@@ -82,24 +82,30 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "a.txt\0A.txt\0"s},
         OutputCase{"JsonRecordsEveryFile",
-                   {"a1.txt", "a2.txt", "b.txt", "c\xFF" "1.txt"},
+                   {"a1.txt", "a2.txt", "b.txt",
+                    "c\xFF"
+                    "1.txt"},
                    {"--mode", "shift", "--no-numbering", "--json"},
                    3,
                    "{\"old\":\"a1.txt\",\"new\":\"a2.txt\",\"outcome\":\"taken\","
                    "\"reason\":\"the name “a2.txt” is already taken\"}\n"
                    "{\"old\":\"a2.txt\",\"new\":\"a3.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
                    "{\"old\":\"b.txt\",\"new\":\"b.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
-                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"},
+                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":"
+                   "null}\n"},
         // The dry run's records are those of the run.
         OutputCase{"JsonDryRunAsTheRun",
-                   {"a1.txt", "a2.txt", "b.txt", "c\xFF" "1.txt"},
+                   {"a1.txt", "a2.txt", "b.txt",
+                    "c\xFF"
+                    "1.txt"},
                    {"--mode", "shift", "--no-numbering", "--json", "--dry-run"},
                    3,
                    "{\"old\":\"a1.txt\",\"new\":\"a2.txt\",\"outcome\":\"taken\","
                    "\"reason\":\"the name “a2.txt” is already taken\"}\n"
                    "{\"old\":\"a2.txt\",\"new\":\"a3.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
                    "{\"old\":\"b.txt\",\"new\":\"b.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
-                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"},
+                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":"
+                   "null}\n"},
         // A stop tells the file it stopped at and every file after it.
         OutputCase{"JsonTellsTheStopAndTheFilesNotReached",
                    {"a1", "b99999999999", "c1"},
@@ -126,9 +132,10 @@ TEST(MachineOutput, JsonRecordsARefusedPath)
     EXPECT_EQ(RunRenameCommand({"--mode", "case", "--case", "upper", "--json", "missing", "a.txt"}, out, err,
                                [] { return std::optional<std::string>(); }),
               3);
-    EXPECT_EQ(out.str(), "{\"old\":\"missing\",\"new\":null,\"outcome\":\"refused\",\"reason\":\"No such file or "
-                         "directory\"}\n"
-                         "{\"old\":\"a.txt\",\"new\":\"A.txt\",\"outcome\":\"renamed\",\"reason\":null}\n");
+    EXPECT_EQ(out.str(),
+              "{\"old\":\"missing\",\"new\":null,\"outcome\":\"refused\",\"reason\":\"No such file or "
+              "directory\"}\n"
+              "{\"old\":\"a.txt\",\"new\":\"A.txt\",\"outcome\":\"renamed\",\"reason\":null}\n");
     EXPECT_EQ(err.str(), "quillory-rename: missing: No such file or directory\n"
                          "quillory-rename: 1 renamed, 1 not renamed\n");
 }

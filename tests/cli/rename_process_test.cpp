@@ -251,6 +251,27 @@ TEST(RenameProcess, FolderThatCannotBeEnteredIsPermissionDenied)
     EXPECT_EQ(NamesIn(folder / "shut"), (std::set<std::string>{"a.txt"}));
 }
 
+// A sub-folder that a recursive run cannot enter is told, and the others are renamed.
+TEST(RenameProcess, RecursiveRunPassesOverAFolderItCannotEnter)
+{
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    folder.MakeFolder("top/open");
+    folder.MakeFolder("top/shut");
+    folder.AddFiles({"top/a.txt", "top/open/b.txt", "top/shut/c.txt"});
+    for (const char* writable : {"top", "top/open"})
+        ASSERT_EQ(chmod((folder / writable).c_str(), 0777), 0);
+    ASSERT_EQ(chmod((folder / "top/shut").c_str(), 0700), 0);
+    const ProcessResult result =
+        RunProcess({"-R", "--mode", "case", "--case", "upper", folder / "top"}, AsNobody());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "a.txt -> A.txt\nopen/b.txt -> open/B.txt\n");
+    EXPECT_EQ(result.err, "quillory-rename: shut/: Permission denied\n"
+                          "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read\n");
+    chmod((folder / "top/shut").c_str(), 0755);
+    EXPECT_EQ(NamesIn(folder / "top/shut"), (std::set<std::string>{"c.txt"}));
+}
+
 // An immutable file, or an immutable folder (where even root cannot move its entries), is told
 // with the same reason by the dry run and the run.
 TEST(RenameProcess, ImmutableFileOrFolderIsToldAndForeseen)
