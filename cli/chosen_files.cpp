@@ -68,13 +68,13 @@ std::optional<std::string> ReadWholeFolder(const std::string& path,
     } catch (const IoError& error) {
         return std::strerror(error.ErrorNumber());
     }
-    FileList list(fileSystem);
-    if (std::optional<std::string> problem = ReadList(list, filterText))
+    batch.list = std::make_unique<FileList>(fileSystem);
+    if (std::optional<std::string> problem = ReadList(*batch.list, filterText))
         return problem;
-    batch.folder = list.ListedFolder();
-    batch.names.reserve(list.Count());
-    for (const FileEntry& entry : list.Entries())
-        batch.names.emplace_back(entry.name);
+    batch.folder = batch.list->ListedFolder();
+    batch.names.reserve(batch.list->Count());
+    for (const FileEntry& entry : batch.list->Entries())
+        batch.names.push_back(entry.name);
     return std::nullopt;
 }
 
@@ -149,7 +149,7 @@ ChosenBatches FolderTree(const std::string& path, const std::optional<std::strin
         std::sort(subFolders.begin(), subFolders.end());
         for (const std::string& name : subFolders) {
             const std::string shown = shownAs + name + "/";
-            FolderBatch batch{{}, shown, {}};
+            FolderBatch batch{{}, shown, {}, {}};
             if (std::optional<std::string> problem = ReadWholeFolder(
                     (folder == "/" ? "" : folder) + "/" + name, filterText, fileSystem, batch)) {
                 tree.refused.push_back({shown, std::move(*problem), true});
@@ -194,7 +194,7 @@ ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::opti
                 const auto [batch, newBatch] =
                     batchOf.try_emplace(fileSystem.CurrentFolder(), chosen.batches.size());
                 if (newBatch) {
-                    chosen.batches.push_back({batch->first, split.shownAs, {}});
+                    chosen.batches.push_back({batch->first, split.shownAs, {}, {}});
                     namesOf.emplace_back();
                 }
                 folder->second.first = batch->second;
@@ -219,13 +219,13 @@ ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::opti
         } catch (const IoError& error) {
             throw FolderError(PrintableName(batch.folder) + ": " + std::strerror(error.ErrorNumber()));
         }
-        FileList list(fileSystem);
-        if (const std::optional<std::string> problem = ReadList(list, filterText))
+        batch.list = std::make_unique<FileList>(fileSystem);
+        if (const std::optional<std::string> problem = ReadList(*batch.list, filterText))
             throw FolderError(PrintableName(batch.folder) + ": " + *problem);
-        for (const FileEntry& entry : list.Entries()) {
+        for (const FileEntry& entry : batch.list->Entries()) {
             const std::string name(entry.name);
             if (namesOf[i].contains(name) && listedOf[i].insert(name).second)
-                batch.names.push_back(name);
+                batch.names.push_back(entry.name);
         }
     }
     for (const Wanted& file : wanted) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "files/file_list.h"
 #include "files/file_system.h"
 
 #include <istream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,9 +15,11 @@ namespace quillory {
 /// One folder's part of a run: the files to rename there, in the order of its list.
 struct FolderBatch
 {
-    std::string folder;             ///< the folder's absolute path, as the file system spells it
-    std::string shownAs;            ///< printed before each name: "" or the folder as given, ending in "/"
-    std::vector<std::string> names; ///< single entries of the folder, in list order, each once
+    std::string folder;  ///< the folder's absolute path, as the file system spells it
+    std::string shownAs; ///< printed before each name: "" or the folder as given, ending in "/"
+    /// Single entries of the folder, in list order, each once: views into `list`.
+    std::vector<std::string_view> names;
+    std::unique_ptr<FileList> list; ///< the folder's list as read, which holds the names
 };
 
 /// A path given on the command line that names no file of its folder's list, and why.

@@ -266,7 +266,7 @@ public:
 
     // The end of one folder's walk, for a dry run or --json: the file it stopped at and the files
     // it did not reach.
-    void FinishFolder(const BatchReport& report, std::span<const std::string> names)
+    void FinishFolder(const BatchReport& report, std::span<const std::string_view> names)
     {
         if (report.stopped)
             return;
@@ -277,12 +277,12 @@ public:
     }
 
     // Files that a dry run or --json tells as not reached: the walk stopped before their folder.
-    void NotReached(std::span<const std::string> names)
+    void NotReached(std::span<const std::string_view> names)
     {
         if (!m_foresee && m_form != OutputForm::Json)
             return;
         for (std::size_t i = 0; i < names.size() && !m_outputError; ++i)
-            Foreseen(NotReachedRow(names[i]), std::nullopt);
+            Foreseen(NotReachedRow(std::string(names[i])), std::nullopt);
     }
 
     // A chosen path that names no file a batch renames, for --json.
@@ -531,8 +531,7 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
     }
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
     fileSystem.ChangeFolder(batch.folder);
-    const std::vector<std::string_view> names(batch.names.begin(), batch.names.end());
-    const BatchReport plan = PlanBatch(names, options, fileSystem);
+    const BatchReport plan = PlanBatch(batch.names, options, fileSystem);
     if (!log.Start(batch.folder, MovesOf(plan))) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
@@ -769,9 +768,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 continue;
             }
             fileSystem.ChangeFolder(batch.folder);
-            const std::vector<std::string_view> names(batch.names.begin(), batch.names.end());
-            BatchReport part = request.dryRun ? PlanBatch(names, request.options, fileSystem, &printer)
-                                              : WalkBatch(names, request.options, walked, &printer);
+            BatchReport part = request.dryRun ? PlanBatch(batch.names, request.options, fileSystem, &printer)
+                                              : WalkBatch(batch.names, request.options, walked, &printer);
             printer.FinishFolder(part, batch.names);
             if (!request.dryRun && part.StoppedAtForbiddenName())
                 printer.ShowForbiddenName(part.entries.back());
