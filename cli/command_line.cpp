@@ -382,8 +382,6 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
         throw UsageError("no --mode given");
     if (request.recursive && (request.listFrom || request.paths.size() != 1))
         throw UsageError("--recursive takes one folder, and no files");
-    if (request.recursive && request.undoLog)
-        throw UsageError("--undo-log records the batch of one folder: it does not go with --recursive");
     if (request.quiet && request.verbose)
         throw UsageError("--quiet and --verbose do not go together");
     if (request.undoLog && request.dryRun)

@@ -519,7 +519,7 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
 // Creates the undo log and writes the plan into it, flushed to the disk, before anything moves.
 // Returns 0, or the exit status of a failure, which is told on err.
 int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options,
-                 const FolderBatch& batch, FileSystem& fileSystem, std::ostream& err)
+                 const FolderBatch& batch, bool severalFolders, FileSystem& fileSystem, std::ostream& err)
 {
     // A relative path is taken from the process's working folder, which the batch never changes.
     if (const int error = log.Create(AT_FDCWD, path); error != 0) {
@@ -532,7 +532,7 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
     fileSystem.ChangeFolder(batch.folder);
     const BatchReport plan = PlanBatch(batch.names, options, fileSystem);
-    if (!log.Start(batch.folder, MovesOf(plan))) {
+    if (!log.Start(batch.folder, MovesOf(plan), severalFolders)) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
             << "; nothing was renamed\n";
@@ -601,35 +601,57 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
         err << Program << PrintableName(logPath) << ": " << error.what() << "; nothing was moved\n";
         return ExitUsage;
     }
-    // A log cut short before its first move asks for nothing, not even its folder.
-    if (!log.folder || (log.moves.empty() && !log.unfinished))
-        return 0;
     // Undone already: nothing to do, as when every file is found back.
     if (log.undone)
         return 0;
 
+    // The folders' parts go back the last first; a log of several folders shows each name after
+    // its folder's path.
+    std::vector<const UndoLog*> parts = {&log};
+    for (auto part = log.earlier.rbegin(); part != log.earlier.rend(); ++part)
+        parts.push_back(&*part);
+    // A log cut short before its first move asks for nothing, not even its folder.
+    const auto asksForMoves = [](const UndoLog* part) {
+        return part->folder && (!part->moves.empty() || part->unfinished);
+    };
+    if (std::none_of(parts.begin(), parts.end(), asksForMoves))
+        return 0;
     LinuxFileSystem fileSystem;
-    try {
-        fileSystem.ChangeFolder(*log.folder);
-    } catch (const IoError& error) {
-        err << Program << PrintableName(*log.folder) << ": " << std::strerror(error.ErrorNumber()) << '\n';
-        return ExitUsage;
-    }
-    // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
-    // case it would take the old name's other spelling.
-    RemoveLeftPlaceholders(log, fileSystem);
     OutcomePrinter printer(out, outFd, err, stopSignal, progress);
-    const BatchReport report =
-        UndoMoves(MovesToUndo(
-                      log, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
-                      [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
-                  fileSystem, &printer);
+    BatchReport report;
+    bool folderRefused = false;
+    std::optional<std::string> placeholdersIn;
+    for (const UndoLog* part : parts) {
+        if (!asksForMoves(part))
+            continue;
+        try {
+            fileSystem.ChangeFolder(*part->folder);
+        } catch (const IoError& error) {
+            printer.Tell() << PrintableName(*part->folder) << ": " << std::strerror(error.ErrorNumber())
+                           << '\n';
+            folderRefused = true;
+            continue;
+        }
+        printer.ShowNamesAfter(log.earlier.empty() ? "" : (*part->folder == "/" ? "" : *part->folder) + "/");
+        // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
+        // case it would take the old name's other spelling.
+        RemoveLeftPlaceholders(*part, fileSystem);
+        AddReport(
+            report,
+            UndoMoves(MovesToUndo(
+                          *part, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
+                          [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
+                      fileSystem, &printer));
+        if (fileSystem.UsedPlaceholders() && !placeholdersIn)
+            placeholdersIn = *part->folder;
+    }
     printer.Flush();
     printer.ClearProgress();
     PrintSummary(err, report, printer);
-    if (fileSystem.UsedPlaceholders())
-        err << Program << PrintableName(*log.folder) << ": " << PlaceholderWarning << '\n';
-    const int status = ExitStatusOf(report, printer);
+    if (placeholdersIn)
+        err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
+    const int walkStatus = ExitStatusOf(report, printer);
+    const int status = walkStatus == 0 && folderRefused ? ExitUsage : walkStatus;
     // Every move taken back: the log says so, and a second undo moves nothing.
     if (status == 0) {
         if (const int error = MarkUndone(logPath); error != 0 && error != EILSEQ)
@@ -718,11 +740,6 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         err << Program << error.what() << '\n';
         return ExitUsage;
     }
-    if (request.undoLog && chosen.batches.size() > 1) {
-        err << Program << "--undo-log records the files of one folder, and these are in "
-            << chosen.batches.size() << "; nothing was renamed\n";
-        return ExitUsage;
-    }
     OutcomePrinter printer(out, outFd, err, stopSignal, progress, request.quiet, request.verbose,
                            request.output);
     for (const RefusedPath& refused : chosen.refused) {
@@ -743,8 +760,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
     try {
         // The log is created after the lists are read, so that a log in the folder is not renamed.
         if (request.undoLog && !chosen.batches.empty()) {
-            if (const int status =
-                    StartUndoLog(log, *request.undoLog, request.options, chosen.batches[0], fileSystem, err))
+            if (const int status = StartUndoLog(log, *request.undoLog, request.options, chosen.batches[0],
+                                                chosen.batches.size() > 1, fileSystem, err))
                 return status;
             loggedFileSystem.emplace(fileSystem, log);
             printer.WatchLog(&*loggedFileSystem, *request.undoLog);
@@ -768,6 +785,15 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 continue;
             }
             fileSystem.ChangeFolder(batch.folder);
+            // Each folder after the first begins its part of the log with its plan.
+            if (loggedFileSystem && &batch != &chosen.batches.front() &&
+                !log.NextFolder(batch.folder, MovesOf(PlanBatch(batch.names, request.options, fileSystem)))) {
+                printer.TellLogFailure("; the batch stops here");
+                report.completed = false;
+                report.stopped = true; // as a stop before a file: the summary says why
+                report.listed += batch.names.size();
+                continue;
+            }
             BatchReport part = request.dryRun ? PlanBatch(batch.names, request.options, fileSystem, &printer)
                                               : WalkBatch(batch.names, request.options, walked, &printer);
             printer.FinishFolder(part, batch.names);

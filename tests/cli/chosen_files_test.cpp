@@ -239,16 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             "",
             "quillory-rename: --recursive takes one folder, and no files\nTry 'quillory-rename --help'.\n",
-            {"a.txt"}},
-        ChosenCase{"UndoLogTakesOneFolder",
-                   {"one/", "one/a", "two/", "two/b"},
-                   {"--mode", "case", "--undo-log", "u.log", "one/a", "two/b"},
-                   "",
-                   2,
-                   "",
-                   "quillory-rename: --undo-log records the files of one folder, and these are in 2; "
-                   "nothing was renamed\n",
-                   {"one/a", "two/b"}}),
+            {"a.txt"}}),
     [](const testing::TestParamInfo<ChosenCase>& param) { return std::string(param.param.name); });
 
 // The log of a run over chosen files takes back just those files.
