@@ -727,12 +727,14 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
             return ExitUsage;
         }
     }
+    const bool wholeFolder =
+        request.recursive || (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]));
     LinuxFileSystem fileSystem;
     ChosenBatches chosen;
     try {
         if (request.recursive)
             chosen = FolderTree(paths[0], request.filterText, fileSystem);
-        else if (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]))
+        else if (wholeFolder)
             chosen.batches.push_back(WholeFolder(paths[0], request.filterText, fileSystem));
         else
             chosen = ChosenFiles(paths, request.filterText, fileSystem);
@@ -776,7 +778,8 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         // Nothing after the walk reads a folder again: what the walk printed is the whole truth.
         for (const FolderBatch& batch : chosen.batches) {
             printer.ShowNamesAfter(batch.shownAs);
-            shownFolder = batch.shownAs.empty() ? paths[0] : batch.shownAs;
+            // The folder named on the command line, or the working folder of bare file names.
+            shownFolder = !batch.shownAs.empty() ? batch.shownAs : wholeFolder ? paths[0] : ".";
             if (!report.completed) {
                 // A stop ends the whole run: the files of the folders after it are not reached.
                 report.listed += batch.names.size();
