@@ -76,9 +76,11 @@ std::optional<std::int64_t> SignedNumber(std::string_view field)
     if (negative)
         field.remove_prefix(1);
     const std::optional<std::uint64_t> magnitude = UnsignedNumber(field);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(INT64_MAX))
+    // The least number has no positive counterpart: its magnitude is one more than the greatest.
+    const std::uint64_t limit = static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+    if (!magnitude || *magnitude > limit)
         return std::nullopt;
-    return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+    return static_cast<std::int64_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
 // "INODE BTIME SIZE MTIME": the part of an identity that a "try" and a "held" line give.

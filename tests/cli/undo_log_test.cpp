@@ -719,3 +719,33 @@ TEST(UndoCommand, RunOverSeveralFoldersGoesBackWhole)
         EXPECT_EQ(RunCommand({"--undo", logs / "u.log"}).out, "");
     }
 }
+
+// Whatever times and sizes a file reports, the line written for it reads back the same, the
+// least and the greatest numbers included; one beyond them is no number of a log.
+TEST(UndoLogRead, IdentityAtTheLimitsReadsBack)
+{
+    EntryIdentity identity;
+    identity.kind = EntryKind::Link;
+    identity.inode = UINT64_MAX;
+    identity.bornNs = INT64_MIN;
+    identity.size = INT64_MAX;
+    identity.modifiedNs = INT64_MIN;
+    TempFolder logs;
+    {
+        UndoLogWriter writer;
+        ASSERT_EQ(writer.Create(AT_FDCWD, logs / "u.log"), 0);
+        ASSERT_TRUE(writer.Start("/f", {}));
+        ASSERT_TRUE(writer.Try("a", "b", identity));
+        ASSERT_TRUE(writer.Outcome(true));
+    }
+    const UndoLog log = ReadUndoLog(ReadWholeFile(logs / "u.log"));
+    ASSERT_EQ(log.moves.size(), 1u);
+    EXPECT_EQ(log.moves[0].move.identity, identity);
+
+    const std::string header = std::string(UndoLogHeader) + "\nfolder /f\n";
+    for (const char* line : {"try a b 1 -9223372036854775809 0 0 file\n",
+                             "try a b 1 0 0 9223372036854775808 file\n", "try a b 1 0 -1 0 file\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW(ReadUndoLog(header + line), UndoLogError);
+    }
+}
