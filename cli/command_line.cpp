@@ -6,6 +6,7 @@
 #include "rules/text_to_integer.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -21,14 +22,44 @@ struct OptionSpec
 };
 
 constexpr OptionSpec KnownOptions[] = {
-    {"--mode", true},          {"--case", true},   {"--remove", true},
-    {"--punctuation", true},   {"--search", true}, {"--replace", true},
-    {"--ignore-case", false},  {"--add", true},    {"--at", true},
-    {"--shift", true},         {"--from", true},   {"--change-extension", false},
-    {"--no-numbering", false}, {"--ext", true},    {"--dry-run", false},
-    {"--undo-log", true},      {"--undo", true},   {"--help", false},
-    {"--version", false},
+    {"--mode", true},          {"--case", true},     {"--remove", true},
+    {"--punctuation", true},   {"--search", true},   {"--replace", true},
+    {"--ignore-case", false},  {"--add", true},      {"--at", true},
+    {"--shift", true},         {"--from", true},     {"--change-extension", false},
+    {"--no-numbering", false}, {"--ext", true},      {"--dry-run", false},
+    {"--quiet", false},        {"--verbose", false}, {"--from0", true},
+    {"--null", false},         {"--json", false},    {"--undo-log", true},
+    {"--undo", true},          {"--help", false},    {"--version", false},
+    {"--recursive", false},
 };
+
+// The one-letter options, each the long one it stands for; several may share one "-" ("-nv").
+// "-0" is "--from0 -": the list of files comes on standard input.
+struct ShortOption
+{
+    char letter;
+    std::string_view name;
+};
+
+constexpr ShortOption ShortOptions[] = {
+    {'n', "--dry-run"}, {'q', "--quiet"}, {'v', "--verbose"},   {'h', "--help"},
+    {'V', "--version"}, {'0', "--from0"}, {'R', "--recursive"},
+};
+
+// The long options that the letters of "-nqv" stand for, or nothing when one is no known letter.
+std::optional<std::vector<std::string>> ExpandShortOptions(const std::string& argument)
+{
+    std::vector<std::string> names;
+    for (const char letter : std::string_view(argument).substr(1)) {
+        const auto* found =
+            std::find_if(std::begin(ShortOptions), std::end(ShortOptions),
+                         [letter](const ShortOption& option) { return option.letter == letter; });
+        if (found == std::end(ShortOptions))
+            return std::nullopt;
+        names.emplace_back(found->name);
+    }
+    return names;
+}
 
 const OptionSpec* FindOption(std::string_view name)
 {
@@ -146,68 +177,44 @@ std::string CharacterNumber(const std::string& text)
 
 std::string UsageText()
 {
-    return R"USAGE(Usage: quillory-rename FOLDER --mode MODE [options]
+    return R"USAGE(Usage: quillory-rename [OPTION]... --mode MODE FOLDER
+       quillory-rename [OPTION]... --mode MODE FILE...
+       quillory-rename [OPTION]... --mode MODE -0 < LIST
        quillory-rename --undo LOG
-
-Renames every file of FOLDER by one rule. Hidden files, sub-folders and special files are left
-alone; an existing file is never replaced.
+Renames every file of FOLDER, or just the FILEs, by one rule. Hidden files,
+sub-folders and special files are left alone; no file is ever replaced.
 
 Modes and their options:
-  --mode case      --case first-word|each-word|upper|lower   (default: first-word)
-  --mode remove    --remove spaces|edges|digits|punctuation  (default: spaces)
-                   --punctuation CHARS   the characters that "punctuation" removes
-                                         (default: the set chosen in the window)
-  --mode replace   --search TEXT --replace TEXT [--ignore-case]   (default: match case)
-  --mode add       --add TEXT --at start|end|N   (N: after character number N; default: start)
-  --mode shift     --shift up|down [--from N]    (the first number in each name; default: up, 0)
+  --mode case      [--case first-word|each-word|upper|lower]
+  --mode remove    [--remove spaces|edges|digits|punctuation]
+                   [--punctuation CHARS]
+  --mode replace   --search TEXT [--replace TEXT] [--ignore-case]
+  --mode add       --add TEXT [--at start|end|N]
+  --mode shift     [--shift up|down] [--from N]
 
-Options for every mode:
-  --change-extension   let the rule change the extension too (default: keep it)
-  --no-numbering       leave a file alone when its new name is taken
-                       (default: add " (N)" before the extension)
-  --ext TEXT           only files whose name holds "." followed by TEXT (as the filter box)
-  --dry-run            tell what would happen to each file, change nothing
-  --undo-log LOG       record the batch in LOG, a new file (never an existing one): the plan,
-                       flushed to the disk before the first move, then each move as it happens
-  --help, --version
+Options:
+      --change-extension  let the rule change the extension too
+      --no-numbering      leave a file alone when its new name is taken
+                          (default: add " (N)" before the extension)
+      --ext TEXT          only files whose name holds "." followed by TEXT
+  -R, --recursive         the files of every sub-folder too
+  -0, --from0 LIST        also rename the files LIST names, each name ended
+                          by a NUL byte, as find -print0 writes ("-": stdin)
+  -n, --dry-run           tell what would happen to each file, change nothing
+  -q, --quiet             print no "old -> new" lines, summary or progress
+  -v, --verbose           also tell the files whose names stay as they are
+      --null              print "OLD\0NEW\0" for each renamed file instead
+      --json              print a JSON object a line for every file instead
+      --undo-log LOG      record the batch in LOG, a new file, for --undo
+      --undo LOG          move the files that LOG records back
+  -h, --help              print this help and exit
+  -V, --version           print the version and exit
 
-  --undo LOG           move every file that the batch recorded in LOG renamed back to its old
-                       name, the last first, never replacing a file; also after a batch that was
-                       killed or crashed. A file back already is passed over, so it is safe to
-                       run twice. Prints "new -> old" for each file that goes back.
-
-An option's value may also follow it after "=", in the same argument: --mode=case is --mode case.
-"--" ends the options: the argument after it is the folder, even when it begins with "-"
-(quillory-rename --mode case -- -x).
-
-The undo log is a text file of lines: "quillory-rename undo log 2", "folder PATH", then
-"plan OLD NEW" for each rename the dry run foresees, then for each move "try FROM TO INODE BTIME
-SIZE MTIME KIND" before it and "done" or "fail" after it. In every name and the folder, '%', space, control
-characters, bidirectional controls and bytes that are not UTF-8 are written as %XX.
-
-Prints one line "old -> new" for every file that changes name, in list order. The lines go out
-in bunches: the first at once, then those held back with the first rename that comes 50 ms or
-more after the last bunch or brings them to 64 KiB, before any line on standard error, and when
-the batch ends; a process killed with SIGKILL may so lose the lines held back, which the undo log
-does not. A file that keeps its name gets a line on standard error,
-"quillory-rename: NAME: not renamed: REASON" (the name taken, no permission, a name too long for
-the file system, a name that would hide the file, ...), and a summary follows. A new name that
-would begin with "." is never given. SIGINT, SIGTERM and SIGHUP let the move in hand complete,
-then stop the batch with its summary.
-
-Exit status:
-  0    every listed file bears its new name, or needed no change
-  1    the batch stopped at a forbidden name or at a text that is not a number
-  2    a usage error, a folder that cannot be entered or read, or a stored punctuation set
-       that cannot be read or was never chosen
-  3    the batch ran to its end, but some files kept their names (see standard error)
-  4    standard output could not be written: the batch stopped there
-  5    the undo log could not be written: the batch stopped before the first move it could not
-       record (nothing was renamed when the plan could not be written)
-  128+N  stopped by signal N
-With --undo: 0 every file is back, or was already; 2 a log that cannot be read or is not an
-undo log (nothing moved), or a folder that cannot be entered; 3 some files could not go back
-(see standard error); 4 and 128+N as above.
+Prints "old -> new" for each renamed file; a file that keeps its name is told
+on standard error. Exit status: 0 done, 1 stopped at a forbidden name or at a
+text that is not a number, 2 usage or folder error, 3 some files kept their
+names, 4 output error, 5 undo log error, 128+N stopped by signal N.
+See quillory-rename(1) for every detail.
 )USAGE";
 }
 
@@ -215,56 +222,19 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
 {
     BatchRequest request;
     RenameOptions& options = request.options;
-    bool folderGiven = false;
     bool modeGiven = false;
     bool searchGiven = false;
     bool addGiven = false;
     std::optional<std::string> besideUndo; // the first argument that is not --undo FILE
 
-    const auto addFolder = [&](const std::string& folder) {
-        if (folder.empty())
-            throw UsageError("the folder name is empty; give '.' for the current folder");
-        if (folderGiven)
-            throw UsageError("only one folder can be given");
-        request.folder = folder;
-        folderGiven = true;
+    const auto addPath = [&](const std::string& path) {
+        if (path.empty())
+            throw UsageError("an empty argument names no folder or file; give '.' for the current folder");
+        request.paths.push_back(path);
     };
 
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            if (!besideUndo)
-                besideUndo = argument;
-            for (++i; i < arguments.size(); ++i)
-                addFolder(arguments[i]);
-            break;
-        }
-        // "--name=value" is "--name value"; only the first "=" parts them.
-        const bool isLong = argument.starts_with("--");
-        const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
-        const std::string name = argument.substr(0, equals);
-        if (name != "--undo" && !besideUndo)
-            besideUndo = argument;
-        if (!argument.starts_with("-") || argument == "-") {
-            addFolder(argument);
-            continue;
-        }
-        if (argument == "-h") {
-            request.help = true;
-            continue;
-        }
-        const OptionSpec* const option = isLong ? FindOption(name) : nullptr;
-        if (!option)
-            UnknownOption(name);
-        if (!option->takesValue && equals != std::string::npos)
-            throw UsageError(name + " takes no value (not " + Quoted(argument) + ")");
-        const auto value = [&]() -> std::string {
-            if (equals != std::string::npos)
-                return argument.substr(equals + 1);
-            if (i + 1 >= arguments.size())
-                throw UsageError(name + " needs a value");
-            return arguments[++i];
-        };
+    // One option, its value read by `value` where it takes one.
+    const auto apply = [&](const std::string& name, const std::function<std::string()>& value) {
         const auto fileName = [&]() -> std::string {
             std::string file = value();
             if (file.empty())
@@ -337,11 +307,65 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
             request.filterText = value();
         } else if (name == "--dry-run") {
             request.dryRun = true;
+        } else if (name == "--recursive") {
+            request.recursive = true;
+        } else if (name == "--quiet") {
+            request.quiet = true;
+        } else if (name == "--verbose") {
+            request.verbose = true;
+        } else if (name == "--from0") {
+            request.listFrom = fileName();
+        } else if (name == "--null" || name == "--json") {
+            const OutputForm form = name == "--null" ? OutputForm::Null : OutputForm::Json;
+            if (request.output != OutputForm::Lines && request.output != form)
+                throw UsageError("--null and --json do not go together");
+            request.output = form;
         } else if (name == "--undo-log") {
             request.undoLog = fileName();
         } else if (name == "--undo") {
             request.undoFrom = fileName();
         }
+    };
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            if (!besideUndo)
+                besideUndo = argument;
+            for (++i; i < arguments.size(); ++i)
+                addPath(arguments[i]);
+            break;
+        }
+        // "--name=value" is "--name value"; only the first "=" parts them.
+        const bool isLong = argument.starts_with("--");
+        const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        if (name != "--undo" && !besideUndo)
+            besideUndo = argument;
+        if (!argument.starts_with("-") || argument == "-") {
+            addPath(argument);
+            continue;
+        }
+        if (!isLong) {
+            const auto names = ExpandShortOptions(argument);
+            if (!names)
+                UnknownOption(argument);
+            for (const std::string& letterName : *names)
+                apply(letterName, [] { return std::string("-"); });
+            continue;
+        }
+        const OptionSpec* const option = FindOption(name);
+        if (!option)
+            UnknownOption(name);
+        if (!option->takesValue && equals != std::string::npos)
+            throw UsageError(name + " takes no value (not " + Quoted(argument) + ")");
+        apply(name, [&]() -> std::string {
+            if (equals != std::string::npos)
+                return argument.substr(equals + 1);
+            if (i + 1 >= arguments.size())
+                throw UsageError(name + " needs a value");
+            return arguments[++i];
+        });
     }
 
     if (request.help || request.version)
@@ -352,10 +376,14 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
                              Quoted(*besideUndo) + ")");
         return request;
     }
-    if (!folderGiven)
-        throw UsageError("no folder given");
+    if (request.paths.empty() && !request.listFrom)
+        throw UsageError("no folder or file given");
     if (!modeGiven)
         throw UsageError("no --mode given");
+    if (request.recursive && (request.listFrom || request.paths.size() != 1))
+        throw UsageError("--recursive takes one folder, and no files");
+    if (request.quiet && request.verbose)
+        throw UsageError("--quiet and --verbose do not go together");
     if (request.undoLog && request.dryRun)
         throw UsageError("--undo-log records the moves of a real run: it does not go with --dry-run");
     // A rule that could change nothing is a mistake on the command line, told before anything moves.

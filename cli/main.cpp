@@ -46,5 +46,5 @@ int main(int argc, char** argv)
     };
     return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
                                       storedPunctuation, &stopSignal, STDOUT_FILENO,
-                                      quillory::ProgressSettings{STDERR_FILENO});
+                                      quillory::ProgressSettings{STDERR_FILENO}, &std::cin);
 }

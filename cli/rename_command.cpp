@@ -1,6 +1,8 @@
 #include "cli/rename_command.h"
 
+#include "cli/chosen_files.h"
 #include "cli/command_line.h"
+#include "cli/json_record.h"
 #include "cli/printable_name.h"
 #include "cli/progress_line.h"
 #include "cli/undo_log.h"
@@ -20,6 +22,10 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,12 +60,44 @@ const char* SignalName(int signal)
     }
 }
 
-// A dry run's line for one file: the words of the window's preview, in English.
-std::string ForeseenLine(const PreviewRow& row, const std::optional<std::string>& notANumber)
+// The outcome of a file as --json names it: the same words for a run and its dry run.
+const char* JsonOutcome(PreviewOutcome outcome)
+{
+    switch (outcome) {
+    case PreviewOutcome::Renamed:
+    case PreviewOutcome::Numbered:
+        return "renamed";
+    case PreviewOutcome::Unchanged:
+        return "unchanged";
+    case PreviewOutcome::Taken:
+        return "taken";
+    case PreviewOutcome::Refused:
+        return "refused";
+    case PreviewOutcome::Forbidden:
+        return "forbidden";
+    case PreviewOutcome::NotANumber:
+        return "not-a-number";
+    case PreviewOutcome::NotReached:
+        return "not-reached";
+    }
+    return "";
+}
+
+// Whether a quiet dry run still tells the file: only when it would not get its new name.
+bool ToldWhenQuiet(PreviewOutcome outcome)
+{
+    return outcome != PreviewOutcome::Renamed && outcome != PreviewOutcome::Numbered &&
+           outcome != PreviewOutcome::Unchanged && outcome != PreviewOutcome::NotReached;
+}
+
+// A dry run's line for one file: the words of the window's preview, in English. Both names are
+// shown after `prefix`, the folder as the command line named it.
+std::string ForeseenLine(const PreviewRow& row, const std::optional<std::string>& notANumber,
+                         const std::string& prefix)
 {
     const EntryResult& entry = row.entry;
-    const std::string oldName = PrintableName(entry.oldName);
-    const std::string move = oldName + " -> " + PrintableName(entry.target);
+    const std::string oldName = PrintableName(prefix + entry.oldName);
+    const std::string move = oldName + " -> " + PrintableName(prefix + entry.target);
     switch (row.outcome) {
     case PreviewOutcome::Renamed:
         return move + ": will be renamed";
@@ -119,10 +157,14 @@ class OutcomePrinter : public BatchEvents
 public:
     // Lines go to `outFd` with write(2) when it is a descriptor (the stream `out` is flushed
     // first), else to `out`.
+    // With `quiet`, only what went wrong is told: no renamed file's line, no progress line;
+    // with `verbose`, a file that keeps its name because the rule leaves it so is told too.
     OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
-                   const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {})
-        : m_out(out), m_outFd(outFd), m_err(err), m_progress(progress.fd, progress.after),
-          m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal)
+                   const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress = {},
+                   bool quiet = false, bool verbose = false, OutputForm form = OutputForm::Lines)
+        : m_out(out), m_outFd(outFd), m_err(err), m_progress(quiet ? -1 : progress.fd, progress.after),
+          m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal), m_quiet(quiet),
+          m_verbose(verbose), m_form(form)
     {
         if (m_outFd >= 0)
             m_out.flush();
@@ -130,8 +172,30 @@ public:
 
     void WalkStarted(std::size_t total) override
     {
+        if (!m_foresee && !m_totalGiven)
+            m_progress.Start(total);
+    }
+
+    // A run over several folders: the progress line counts the files of all of them.
+    void StartRun(std::size_t total)
+    {
         if (!m_foresee)
             m_progress.Start(total);
+        m_totalGiven = true;
+    }
+
+    // The folder as the command line named it ("" or ending in "/"), shown before every name.
+    void ShowNamesAfter(const std::string& prefix) { m_prefix = prefix; }
+
+    bool Quiet() const { return m_quiet; }
+    bool Verbose() const { return m_verbose; }
+
+    // A line on err, with the progress line out of its way.
+    std::ostream& Tell()
+    {
+        Flush();
+        m_progress.Clear();
+        return m_err << Program;
     }
 
     // Takes the progress line away before other text goes to err, and at the end.
@@ -149,28 +213,33 @@ public:
 
     void EntryDone(const EntryResult& entry) override
     {
-        if (m_foresee) {
+        if (m_foresee || m_form == OutputForm::Json) {
             if (entry.outcome == EntryOutcome::NotANumber)
                 m_stoppedAt = entry; // worded once the walk has told the text
             else
                 Foreseen(PreviewRowOf(entry), std::nullopt);
-            return;
-        }
-        if (entry.outcome == EntryOutcome::Renamed) {
+            if (m_foresee)
+                return;
+        } else if (m_form == OutputForm::Null) {
+            if (entry.outcome == EntryOutcome::Renamed)
+                WriteNullRecord(entry);
+        } else if (entry.outcome == EntryOutcome::Renamed && !m_quiet) {
             m_line.clear();
+            AppendPrintableName(m_line, m_prefix);
             AppendPrintableName(m_line, entry.oldName);
             m_line += " -> ";
+            AppendPrintableName(m_line, m_prefix);
             AppendPrintableName(m_line, entry.target);
             m_line += '\n';
             Write(m_line);
-        } else if (KeptItsName(entry)) {
-            const std::string reason = m_log && m_log->RefusedAMove()
-                                           ? "its move could not be recorded in the undo log"
-                                           : ReasonText(entry);
-            Flush();
-            m_progress.Clear();
-            m_err << Program << PrintableName(entry.oldName) << ": not renamed: " << reason << '\n'
-                  << std::flush;
+        }
+        if (KeptItsName(entry)) {
+            Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << KeptReason(entry)
+                   << '\n'
+                   << std::flush;
+        } else if (entry.outcome == EntryOutcome::Unchanged && m_verbose) {
+            Tell() << PrintableName(m_prefix + entry.oldName) << ": unchanged: the rule gives the same name\n"
+                   << std::flush;
         }
         TellLogFailure("; the batch stops here");
         m_progress.Step();
@@ -195,9 +264,36 @@ public:
               << std::flush;
     }
 
-    // The end of a dry run: the file it stopped at, the files it did not reach, and the counts.
-    // A dry run stopped by a signal tells only that.
-    void FinishForeseeing(const BatchReport& report, const FileList& list)
+    // The end of one folder's walk, for a dry run or --json: the file it stopped at and the files
+    // it did not reach.
+    void FinishFolder(const BatchReport& report, std::span<const std::string_view> names)
+    {
+        if (report.stopped)
+            return;
+        if (m_stoppedAt)
+            Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
+        m_stoppedAt.reset();
+        NotReached(names.subspan(std::min(report.Reached(), names.size())));
+    }
+
+    // Files that a dry run or --json tells as not reached: the walk stopped before their folder.
+    void NotReached(std::span<const std::string_view> names)
+    {
+        if (!m_foresee && m_form != OutputForm::Json)
+            return;
+        for (std::size_t i = 0; i < names.size() && !m_outputError; ++i)
+            Foreseen(NotReachedRow(std::string(names[i])), std::nullopt);
+    }
+
+    // A chosen path that names no file a batch renames, for --json.
+    void RefusedPath(const std::string& path, const std::string& reason)
+    {
+        if (m_form == OutputForm::Json)
+            Write(JsonRecord(path, std::nullopt, "refused", reason) + '\n');
+    }
+
+    // The last line of a dry run: the counts. One stopped by a signal tells only that.
+    void FinishDryRun(const BatchReport& report)
     {
         if (report.stopped) {
             Flush();
@@ -205,12 +301,7 @@ public:
                   << report.Reached() << " of " << report.listed << " files\n";
             return;
         }
-        if (m_stoppedAt)
-            Foreseen(PreviewRowOf(*m_stoppedAt), report.notANumber);
-        const std::vector<FileEntry>& entries = list.Entries();
-        for (std::size_t i = report.Reached(); i < entries.size() && !m_outputError; ++i)
-            Foreseen(NotReachedRow(std::string(entries[i].name)), std::nullopt);
-        if (!m_outputError)
+        if (!m_outputError && !m_quiet && m_form == OutputForm::Lines)
             Write(ForeseenCounts(m_counts) + '\n');
         Flush();
     }
@@ -219,10 +310,9 @@ public:
     {
         if (m_foresee)
             return;
-        Flush();
-        m_progress.Clear();
-        m_err << Program << PrintableName(entry.oldName) << ": the new name " << PrintableName(entry.target)
-              << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
+        Tell() << PrintableName(m_prefix + entry.oldName) << ": the new name "
+               << PrintableName(m_prefix + entry.target)
+               << " holds a character that names may not hold (\\ / : * ? \" < > |): the batch stops here\n";
     }
 
     // Writes the lines held back to out. When out refuses them, the walk stops, and the renames
@@ -240,8 +330,7 @@ public:
         if (written < m_pending.size() && !m_outputError) {
             m_outputError = errno != 0 ? errno : EIO;
             // The lines from the first that did not go out whole (npos + 1 is 0: the first line).
-            const std::size_t lostFrom = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
-            const std::string lost = m_pending.substr(lostFrom);
+            const std::string lost = LostLines(written);
             m_progress.Clear();
             m_err << Program << "cannot write to standard output: " << std::strerror(m_outputError);
             if (m_foresee)
@@ -280,6 +369,26 @@ private:
         }
     }
 
+    // The held-back records from the first that did not go out whole, as "old -> new" lines.
+    std::string LostLines(std::size_t written) const
+    {
+        if (m_form != OutputForm::Null) {
+            const std::size_t from = written == 0 ? 0 : m_pending.rfind('\n', written - 1) + 1;
+            return m_pending.substr(from);
+        }
+        // Records of two names, each name ended by NUL; a record lost in part is lost.
+        std::string lines;
+        for (std::size_t start = 0; start < m_pending.size();) {
+            const std::size_t middle = m_pending.find('\0', start);
+            const std::size_t end = m_pending.find('\0', middle + 1);
+            if (end + 1 > written)
+                lines += PrintableName(m_pending.substr(start, middle - start)) + " -> " +
+                         PrintableName(m_pending.substr(middle + 1, end - middle - 1)) + '\n';
+            start = end + 1;
+        }
+        return lines;
+    }
+
     // How many bytes of text went out; fewer than all after a failure, which errno tells. A
     // descriptor says exactly how much of a bunch of lines it took; a stream, all or nothing.
     std::size_t WriteOut(std::string_view text)
@@ -292,10 +401,51 @@ private:
         return WriteAll(m_outFd, text);
     }
 
+    // One file's outcome, foreseen by a dry run or met by a run with --json, in the form asked for.
     void Foreseen(const PreviewRow& row, const std::optional<std::string>& notANumber)
     {
         ++m_counts[static_cast<std::size_t>(row.outcome)];
-        Write(ForeseenLine(row, notANumber) + '\n');
+        const EntryResult& entry = row.entry;
+        switch (m_form) {
+        case OutputForm::Lines:
+            if (!m_quiet || ToldWhenQuiet(row.outcome))
+                Write(ForeseenLine(row, notANumber, m_prefix) + '\n');
+            break;
+        case OutputForm::Null:
+            if (row.outcome == PreviewOutcome::Renamed || row.outcome == PreviewOutcome::Numbered)
+                WriteNullRecord(entry);
+            break;
+        case OutputForm::Json: {
+            std::optional<std::string> reason;
+            if (row.outcome == PreviewOutcome::Taken || row.outcome == PreviewOutcome::Refused)
+                reason = KeptReason(entry);
+            else if (row.outcome == PreviewOutcome::Forbidden)
+                reason = "the new name holds a character that names may not hold (\\ / : * ? \" < > |)";
+            else if (row.outcome == PreviewOutcome::NotANumber)
+                reason = "'" + notANumber.value_or("") + "' is not a number";
+            const bool reached = row.outcome != PreviewOutcome::NotReached;
+            Write(JsonRecord(m_prefix + entry.oldName,
+                             reached ? std::optional<std::string>(m_prefix + entry.target) : std::nullopt,
+                             JsonOutcome(row.outcome), reason) +
+                  '\n');
+            break;
+        }
+        }
+    }
+
+    // "OLD\0NEW\0", the names as they are.
+    void WriteNullRecord(const EntryResult& entry)
+    {
+        m_line.clear();
+        m_line.append(m_prefix).append(entry.oldName).append(1, '\0');
+        m_line.append(m_prefix).append(entry.target).append(1, '\0');
+        Write(m_line);
+    }
+
+    std::string KeptReason(const EntryResult& entry) const
+    {
+        return m_log && m_log->RefusedAMove() ? "its move could not be recorded in the undo log"
+                                              : ReasonText(entry);
     }
 
     std::ostream& m_out;
@@ -311,19 +461,46 @@ private:
     std::optional<EntryResult> m_stoppedAt;
     std::array<std::size_t, PreviewOutcomeCount> m_counts{};
     const volatile std::sig_atomic_t* m_stopSignal;
+    bool m_quiet;
+    bool m_verbose;
+    OutputForm m_form;
+    bool m_totalGiven = false;
+    std::string m_prefix;
     int m_outputError = 0;
     const LoggedFileSystem* m_log = nullptr;
     std::string m_logName;
     bool m_logFailureTold = false;
 };
 
-// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
-// renamed nor "not reached", and a stop before a file says why.
-void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer)
+// Adds one folder's report to the run's.
+void AddReport(BatchReport& run, BatchReport&& part)
 {
-    if (report.NotRenamed() == 0 && report.NotReached() == 0 && !report.StoppedAtAFile())
+    run.entries.insert(run.entries.end(), std::make_move_iterator(part.entries.begin()),
+                       std::make_move_iterator(part.entries.end()));
+    run.renamedNotKept += part.renamedNotKept;
+    run.unchangedNotKept += part.unchangedNotKept;
+    run.listed += part.listed;
+    run.completed = run.completed && part.completed;
+    run.stopped = run.stopped || part.stopped;
+    if (part.notANumber)
+        run.notANumber = std::move(part.notANumber);
+}
+
+// The counts of a run, as the dry run counts them: the file that stopped the renaming is neither
+// renamed nor "not reached", and a stop before a file says why. `refusedFirst`: the paths refused
+// before the walk: chosen files count as not renamed, and sub-folders apart.
+void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePrinter& printer,
+                  const std::vector<RefusedPath>& refusedFirst = {})
+{
+    const auto folders = static_cast<std::size_t>(std::count_if(
+        refusedFirst.begin(), refusedFirst.end(), [](const RefusedPath& path) { return path.folder; }));
+    const std::size_t notRenamed = report.NotRenamed() + refusedFirst.size() - folders;
+    if (printer.Quiet() ||
+        (notRenamed == 0 && folders == 0 && report.NotReached() == 0 && !report.StoppedAtAFile()))
         return;
-    err << Program << report.Renamed() << " renamed, " << report.NotRenamed() << " not renamed";
+    err << Program << report.Renamed() << " renamed, " << notRenamed << " not renamed";
+    if (folders != 0)
+        err << ", " << folders << (folders == 1 ? " folder" : " folders") << " not read";
     if (report.StoppedAtAFile())
         err << ", 1 stopped the renaming (" << (report.notANumber ? "not a number" : "forbidden characters")
             << ')';
@@ -341,8 +518,8 @@ void PrintSummary(std::ostream& err, const BatchReport& report, const OutcomePri
 
 // Creates the undo log and writes the plan into it, flushed to the disk, before anything moves.
 // Returns 0, or the exit status of a failure, which is told on err.
-int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options, FileList& list,
-                 FileSystem& fileSystem, std::ostream& err)
+int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options,
+                 const FolderBatch& batch, bool severalFolders, FileSystem& fileSystem, std::ostream& err)
 {
     // A relative path is taken from the process's working folder, which the batch never changes.
     if (const int error = log.Create(AT_FDCWD, path); error != 0) {
@@ -353,9 +530,9 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
         return ExitUsage;
     }
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
-    BatchEvents quiet;
-    const BatchReport plan = RunBatch(options, list, fileSystem, quiet, {BatchKind::DryRun, false, false});
-    if (!log.Start(list.ListedFolder(), MovesOf(plan))) {
+    fileSystem.ChangeFolder(batch.folder);
+    const BatchReport plan = PlanBatch(batch.names, options, fileSystem);
+    if (!log.Start(batch.folder, MovesOf(plan), severalFolders)) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
             << "; nothing was renamed\n";
@@ -424,35 +601,57 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
         err << Program << PrintableName(logPath) << ": " << error.what() << "; nothing was moved\n";
         return ExitUsage;
     }
-    // A log cut short before its first move asks for nothing, not even its folder.
-    if (!log.folder || (log.moves.empty() && !log.unfinished))
-        return 0;
     // Undone already: nothing to do, as when every file is found back.
     if (log.undone)
         return 0;
 
+    // The folders' parts go back the last first; a log of several folders shows each name after
+    // its folder's path.
+    std::vector<const UndoLog*> parts = {&log};
+    for (auto part = log.earlier.rbegin(); part != log.earlier.rend(); ++part)
+        parts.push_back(&*part);
+    // A log cut short before its first move asks for nothing, not even its folder.
+    const auto asksForMoves = [](const UndoLog* part) {
+        return part->folder && (!part->moves.empty() || part->unfinished);
+    };
+    if (std::none_of(parts.begin(), parts.end(), asksForMoves))
+        return 0;
     LinuxFileSystem fileSystem;
-    try {
-        fileSystem.ChangeFolder(*log.folder);
-    } catch (const IoError& error) {
-        err << Program << PrintableName(*log.folder) << ": " << ErrorBoxText(error.what()) << '\n';
-        return ExitUsage;
-    }
-    // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
-    // case it would take the old name's other spelling.
-    RemoveLeftPlaceholders(log, fileSystem);
     OutcomePrinter printer(out, outFd, err, stopSignal, progress);
-    const BatchReport report =
-        UndoMoves(MovesToUndo(
-                      log, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
-                      [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
-                  fileSystem, &printer);
+    BatchReport report;
+    bool folderRefused = false;
+    std::optional<std::string> placeholdersIn;
+    for (const UndoLog* part : parts) {
+        if (!asksForMoves(part))
+            continue;
+        try {
+            fileSystem.ChangeFolder(*part->folder);
+        } catch (const IoError& error) {
+            printer.Tell() << PrintableName(*part->folder) << ": " << std::strerror(error.ErrorNumber())
+                           << '\n';
+            folderRefused = true;
+            continue;
+        }
+        printer.ShowNamesAfter(log.earlier.empty() ? "" : (*part->folder == "/" ? "" : *part->folder) + "/");
+        // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
+        // case it would take the old name's other spelling.
+        RemoveLeftPlaceholders(*part, fileSystem);
+        AddReport(
+            report,
+            UndoMoves(MovesToUndo(
+                          *part, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
+                          [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
+                      fileSystem, &printer));
+        if (fileSystem.UsedPlaceholders() && !placeholdersIn)
+            placeholdersIn = *part->folder;
+    }
     printer.Flush();
     printer.ClearProgress();
     PrintSummary(err, report, printer);
-    if (fileSystem.UsedPlaceholders())
-        err << Program << PrintableName(*log.folder) << ": " << PlaceholderWarning << '\n';
-    const int status = ExitStatusOf(report, printer);
+    if (placeholdersIn)
+        err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
+    const int walkStatus = ExitStatusOf(report, printer);
+    const int status = walkStatus == 0 && folderRefused ? ExitUsage : walkStatus;
     // Every move taken back: the log says so, and a second undo moves nothing.
     if (status == 0) {
         if (const int error = MarkUndone(logPath); error != 0 && error != EILSEQ)
@@ -467,7 +666,7 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
 
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation, const volatile std::sig_atomic_t* stopSignal,
-                     int outFd, const ProgressSettings& progress)
+                     int outFd, const ProgressSettings& progress, std::istream* in)
 {
     BatchRequest request;
     try {
@@ -505,64 +704,137 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
         request.options.Punctuation = *stored;
     }
 
-    LinuxFileSystem fileSystem;
-    UndoLogWriter log;
-    std::optional<LoggedFileSystem> loggedFileSystem;
-    OutcomePrinter printer(out, outFd, err, stopSignal, progress);
-    BatchReport report;
-    try {
-        fileSystem.ChangeFolder(request.folder);
-        FileList list(fileSystem);
-        // The mask before the first reading, which is then the only one before the walk: only the
-        // files it matches need an order.
-        list.SortOnlyMatchingFiles();
-        if (request.filterText)
-            list.SetMask(MaskForFilterText(*request.filterText));
-        list.StartReading();
-        if (list.ReadError() != 0) {
-            err << Program << PrintableName(request.folder)
-                << ": the folder cannot be read: " << std::strerror(list.ReadError()) << '\n';
+    // What the run renames: a whole folder, or the chosen files of each folder. Every path is
+    // looked at before anything moves.
+    std::vector<std::string> paths = request.paths;
+    if (request.listFrom) {
+        try {
+            std::vector<std::string> listed;
+            if (*request.listFrom == "-") {
+                std::istringstream none;
+                listed = ReadNulSeparatedNames(in ? *in : none);
+            } else {
+                std::ifstream file(*request.listFrom, std::ios::binary);
+                if (!file)
+                    throw std::runtime_error(std::strerror(errno));
+                listed = ReadNulSeparatedNames(file);
+            }
+            paths.insert(paths.end(), std::make_move_iterator(listed.begin()),
+                         std::make_move_iterator(listed.end()));
+        } catch (const std::runtime_error& error) {
+            err << Program << PrintableName(*request.listFrom == "-" ? "standard input" : *request.listFrom)
+                << ": " << error.what() << "; nothing was renamed\n";
             return ExitUsage;
         }
-        // The log is created after the list is read, so that a log in the folder is not renamed.
-        if (request.undoLog) {
-            if (const int status =
-                    StartUndoLog(log, *request.undoLog, request.options, list, fileSystem, err))
+    }
+    const bool wholeFolder =
+        request.recursive || (!request.listFrom && paths.size() == 1 && NamesWholeFolder(paths[0]));
+    LinuxFileSystem fileSystem;
+    ChosenBatches chosen;
+    try {
+        if (request.recursive)
+            chosen = FolderTree(paths[0], request.filterText, fileSystem);
+        else if (wholeFolder)
+            chosen.batches.push_back(WholeFolder(paths[0], request.filterText, fileSystem));
+        else
+            chosen = ChosenFiles(paths, request.filterText, fileSystem);
+    } catch (const FolderError& error) {
+        err << Program << error.what() << '\n';
+        return ExitUsage;
+    }
+    OutcomePrinter printer(out, outFd, err, stopSignal, progress, request.quiet, request.verbose,
+                           request.output);
+    for (const RefusedPath& refused : chosen.refused) {
+        printer.Tell() << PrintableName(refused.path) << ": " << refused.reason << '\n';
+        printer.RefusedPath(refused.path, refused.reason);
+    }
+    if (request.verbose) {
+        for (const std::string& path : chosen.leftOutByExt)
+            printer.Tell() << PrintableName(path) << ": passed over: --ext leaves it out\n";
+    }
+    err.flush();
+
+    UndoLogWriter log;
+    std::optional<LoggedFileSystem> loggedFileSystem;
+    BatchReport report;
+    std::optional<std::string> placeholdersIn; // the first folder where a move went onto a placeholder
+    std::string shownFolder;                   // the folder of the batch in hand, as a message names it
+    try {
+        // The log is created after the lists are read, so that a log in the folder is not renamed.
+        if (request.undoLog && !chosen.batches.empty()) {
+            if (const int status = StartUndoLog(log, *request.undoLog, request.options, chosen.batches[0],
+                                                chosen.batches.size() > 1, fileSystem, err))
                 return status;
             loggedFileSystem.emplace(fileSystem, log);
             printer.WatchLog(&*loggedFileSystem, *request.undoLog);
         }
         FileSystem& walked = loggedFileSystem ? static_cast<FileSystem&>(*loggedFileSystem) : fileSystem;
-        // Nothing after the walk reads the folder again: what the walk printed is the whole truth.
-        const BatchSteps steps{request.dryRun ? BatchKind::DryRun : BatchKind::Run, false, false};
         if (request.dryRun)
             printer.Foresee();
-        report = RunBatch(request.options, list, walked, printer, steps);
+        std::size_t total = 0;
+        for (const FolderBatch& batch : chosen.batches)
+            total += batch.names.size();
+        printer.StartRun(total);
+        // Nothing after the walk reads a folder again: what the walk printed is the whole truth.
+        for (const FolderBatch& batch : chosen.batches) {
+            printer.ShowNamesAfter(batch.shownAs);
+            // The folder named on the command line, or the working folder of bare file names.
+            shownFolder = !batch.shownAs.empty() ? batch.shownAs : wholeFolder ? paths[0] : ".";
+            if (!report.completed) {
+                // A stop ends the whole run: the files of the folders after it are not reached.
+                report.listed += batch.names.size();
+                if (!report.stopped)
+                    printer.NotReached(batch.names);
+                continue;
+            }
+            fileSystem.ChangeFolder(batch.folder);
+            // Each folder after the first begins its part of the log with its plan.
+            if (loggedFileSystem && &batch != &chosen.batches.front() &&
+                !log.NextFolder(batch.folder, MovesOf(PlanBatch(batch.names, request.options, fileSystem)))) {
+                printer.TellLogFailure("; the batch stops here");
+                report.completed = false;
+                report.stopped = true; // as a stop before a file: the summary says why
+                report.listed += batch.names.size();
+                continue;
+            }
+            BatchReport part = request.dryRun ? PlanBatch(batch.names, request.options, fileSystem, &printer)
+                                              : WalkBatch(batch.names, request.options, walked, &printer);
+            printer.FinishFolder(part, batch.names);
+            if (!request.dryRun && part.StoppedAtForbiddenName())
+                printer.ShowForbiddenName(part.entries.back());
+            if (fileSystem.UsedPlaceholders() && !placeholdersIn)
+                placeholdersIn = shownFolder;
+            AddReport(report, std::move(part));
+        }
         if (request.dryRun)
-            printer.FinishForeseeing(report, list);
+            printer.FinishDryRun(report);
         printer.Flush();
         printer.ClearProgress();
     } catch (const IoError& error) {
         printer.Flush();
         printer.ClearProgress();
-        err << Program << PrintableName(request.folder) << ": " << ErrorBoxText(error.what()) << '\n';
+        err << Program << PrintableName(shownFolder) << ": " << std::strerror(error.ErrorNumber()) << '\n';
         return ExitUsage;
     }
     // The lines written since the plan reach the disk too, however the walk ended.
     if (loggedFileSystem && !log.Sync())
         printer.TellLogFailure("");
 
+    const auto status = [&] {
+        const int walkStatus = ExitStatusOf(report, printer);
+        return walkStatus == 0 && !chosen.refused.empty() ? ExitNotRenamed : walkStatus;
+    };
     if (request.dryRun)
-        return ExitStatusOf(report, printer);
+        return status();
     if (report.notANumber)
         err << Program
             << ErrorBoxText("'" + PrintableName(*report.notANumber) + "' is not a valid integer value")
             << '\n';
-    PrintSummary(err, report, printer);
-    if (fileSystem.UsedPlaceholders())
-        err << Program << PrintableName(request.folder) << ": " << PlaceholderWarning << '\n';
+    PrintSummary(err, report, printer, chosen.refused);
+    if (placeholdersIn)
+        err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
     err.flush();
-    return ExitStatusOf(report, printer);
+    return status();
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,10 +46,11 @@ struct ProgressSettings
 /// each file: once it holds a signal number the walk stops there (the move in hand completes) and the status
 /// is 128 + that number. With --undo-log, the moves are recorded in the log as they happen; with --undo, the
 /// moves that a log records are taken back, with the same lines, summary and statuses as a batch.
-/// `progress`: where a real run or an undo keeps a progress line (see ProgressLine).
+/// `progress`: where a real run or an undo keeps a progress line (see ProgressLine). `in`: where
+/// "--from0 -" reads its list of files (none: an empty list).
 int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      const StoredPunctuation& storedPunctuation,
                      const volatile std::sig_atomic_t* stopSignal = nullptr, int outFd = -1,
-                     const ProgressSettings& progress = {});
+                     const ProgressSettings& progress = {}, std::istream* in = nullptr);
 
 } // namespace quillory

@@ -76,9 +76,11 @@ std::optional<std::int64_t> SignedNumber(std::string_view field)
     if (negative)
         field.remove_prefix(1);
     const std::optional<std::uint64_t> magnitude = UnsignedNumber(field);
-    if (!magnitude || *magnitude > static_cast<std::uint64_t>(INT64_MAX))
+    // The least number has no positive counterpart: its magnitude is one more than the greatest.
+    const std::uint64_t limit = static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+    if (!magnitude || *magnitude > limit)
         return std::nullopt;
-    return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+    return static_cast<std::int64_t>(negative ? 0 - *magnitude : *magnitude);
 }
 
 // "INODE BTIME SIZE MTIME": the part of an identity that a "try" and a "held" line give.
@@ -199,20 +201,36 @@ void UndoLogReader::ReadLine(std::string_view line)
     if (m_log.undone)
         Refuse("a line after \"undone\"");
     if (m_next == Next::Header) {
-        if (line != UndoLogHeader && line != UndoLogHeaderVersion1)
+        if (line != UndoLogHeader && line != UndoLogHeaderVersion1 && line != UndoLogHeaderFolders)
             Refuse("not a quillory-rename undo log");
         m_version1 = line == UndoLogHeaderVersion1;
+        m_severalFolders = line == UndoLogHeaderFolders;
         m_next = Next::Folder;
         return;
     }
     const std::vector<std::string_view> fields = SplitAtSpaces(line);
     const std::string_view kind = fields[0];
+    // The next folder's part of a log of several folders: the last one's is read into m_log.
+    if (m_severalFolders && kind == "folder" && m_next != Next::Folder) {
+        if (m_next == Next::Outcome)
+            Refuse("a \"folder\" line before the outcome of the move before it");
+        UndoLog part;
+        part.folder = std::move(m_log.folder);
+        part.plan = std::move(m_log.plan);
+        part.moves = std::move(m_log.moves);
+        m_log.folder.reset();
+        m_log.plan.clear();
+        m_log.moves.clear();
+        m_log.earlier.push_back(std::move(part));
+        m_next = Next::Folder;
+    }
     if (m_next == Next::Folder) {
         std::optional<std::string> folder;
         if (kind == "folder" && fields.size() == 2)
             folder = UnescapeLogField(fields[1]);
         if (!folder || !folder->starts_with('/') || folder->find('\0') != std::string::npos)
-            Refuse("the second line must be \"folder PATH\", with an absolute PATH");
+            Refuse(m_log.earlier.empty() ? "the second line must be \"folder PATH\", with an absolute PATH"
+                                         : "a \"folder\" line needs an absolute PATH");
         m_log.folder = std::move(folder);
         m_next = Next::PlanOrMove;
     } else if (kind == "plan") {
@@ -317,7 +335,7 @@ UndoLog UndoLogReader::Finish()
 {
     // A first line cut short is either the start of a header or no undo log at all.
     if (m_lineNumber == 0 && !UndoLogHeader.starts_with(m_partial) &&
-        !UndoLogHeaderVersion1.starts_with(m_partial))
+        !UndoLogHeaderVersion1.starts_with(m_partial) && !UndoLogHeaderFolders.starts_with(m_partial))
         throw UndoLogError("line 1: not a quillory-rename undo log");
     if (m_next == Next::Outcome && !m_log.undone)
         m_log.unfinished = m_tried;
@@ -455,12 +473,28 @@ int UndoLogWriter::Create(int baseFolder, const std::string& path)
     return 0;
 }
 
-bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecord>& plan)
+namespace {
+
+// "folder PATH" and the plan's lines.
+std::string FolderPart(const std::string& folder, const std::vector<MoveRecord>& plan)
 {
-    std::string text = std::string(UndoLogHeader) + "\nfolder " + EscapeLogField(folder) + '\n';
+    std::string text = "folder " + EscapeLogField(folder) + '\n';
     for (const MoveRecord& move : plan)
         text += "plan " + EscapeLogField(move.from) + ' ' + EscapeLogField(move.to) + '\n';
-    if (!Write(text) || !Sync())
+    return text;
+}
+
+} // namespace
+
+bool UndoLogWriter::NextFolder(const std::string& folder, const std::vector<MoveRecord>& plan)
+{
+    return Write(FolderPart(folder, plan)) && Sync();
+}
+
+bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders)
+{
+    const std::string_view header = severalFolders ? UndoLogHeaderFolders : UndoLogHeader;
+    if (!Write(std::string(header) + '\n' + FolderPart(folder, plan)) || !Sync())
         return false;
     // The log's own entry in its folder, so that it is found after a power cut too; some file
     // systems cannot flush a folder, and the log's lines do not depend on it.

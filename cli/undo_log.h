@@ -18,6 +18,9 @@ namespace quillory {
 inline constexpr std::string_view UndoLogHeader = "quillory-rename undo log 2";
 /// The first line of a log of the first version, whose "try" lines give only the inode number.
 inline constexpr std::string_view UndoLogHeaderVersion1 = "quillory-rename undo log 1";
+/// The first line of a log of batches over several folders: a "folder" line begins each folder's
+/// part, its plan and its moves; otherwise the lines of the second version.
+inline constexpr std::string_view UndoLogHeaderFolders = "quillory-rename undo log 3";
 /// The longest line a log may hold: a "try" line of two 255-byte names, every byte escaped, and
 /// the folder's line of a path of PATH_MAX bytes fit well within it.
 inline constexpr std::size_t UndoLogLineLimit = 16384;
@@ -47,7 +50,7 @@ struct LoggedMove
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
 
-/// What an undo log holds.
+/// What an undo log holds: the last folder's part, and those of the folders before it.
 struct UndoLog
 {
     std::optional<std::string> folder; ///< the batch's folder; nothing when the log ends before it
@@ -58,6 +61,9 @@ struct UndoLog
     std::optional<LoggedMove> unfinished; ///< the last move tried, when the log ends before its outcome
     /// An undo took back every move already, and said so in an "undone" line at the end.
     bool undone = false;
+    /// In a log of several folders, the parts of the folders before the last, in order (each with
+    /// its folder, plan and moves only).
+    std::vector<UndoLog> earlier = {};
 };
 
 /// A text that is not an undo log, or a whole line of one that is not well formed; the message
@@ -95,6 +101,7 @@ private:
     UndoLog m_log;
     Next m_next = Next::Header;
     bool m_version1 = false;
+    bool m_severalFolders = false;
     LoggedMove m_tried;
     std::size_t m_lineNumber = 0;
     std::string m_partial; ///< the bytes of the line not yet ended
@@ -152,7 +159,11 @@ public:
     int Create(int baseFolder, const std::string& path);
     /// The header, the folder and the plan, then flushed to the disk (the file and, where the file
     /// system allows, its folder entry). False when that failed.
-    bool Start(const std::string& folder, const std::vector<MoveRecord>& plan);
+    /// With `severalFolders`, the log takes the parts of several folders (NextFolder).
+    bool Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders = false);
+    /// The next folder of a log of several folders and its plan, flushed to the disk, before its
+    /// first move. False when that failed.
+    bool NextFolder(const std::string& folder, const std::vector<MoveRecord>& plan);
     /// "try FROM TO INODE SIZE MTIME KIND": written before the move is attempted.
     bool Try(const std::string& from, const std::string& to, const EntryIdentity& identity);
     /// "hold NAME": a placeholder about to be made for the move tried last.

@@ -1,5 +1,6 @@
 # bash completion for quillory-rename: its options, the fixed values of --mode, --case, --remove,
-# --shift and --at, files for the undo logs, and folders for the folder argument.
+# --shift and --at, files for the undo logs and the list of files, and files and folders for the
+# arguments (a folder, or the files to rename).
 
 _quillory_rename()
 {
@@ -20,7 +21,7 @@ _quillory_rename()
     --remove) values="spaces edges digits punctuation" ;;
     --shift) values="up down" ;;
     --at) values="start end" ;;
-    --undo-log | --undo)
+    --undo-log | --undo | --from0)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
@@ -34,25 +35,25 @@ _quillory_rename()
         return 0
     fi
 
-    # After "--" every word is the folder.
+    # After "--" every word is a folder or a file.
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
         if [[ ${COMP_WORDS[i]} == "--" ]]; then
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
         fi
     done
 
     if [[ $cur == -* ]]; then
         local options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at
-            --shift --from --change-extension --no-numbering --ext --dry-run --undo-log --undo --help
-            --version --"
+            --shift --from --change-extension --no-numbering --ext --recursive --from0 --dry-run --quiet --verbose
+            --null --json --undo-log --undo --help --version -- -0 -R -n -q -v -h -V"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0
     fi
     compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return 0
 }
 complete -F _quillory_rename quillory-rename

@@ -75,7 +75,9 @@ void CheckRequest(const std::vector<std::string>& arguments, const BatchRequest&
         return;
     }
     const RenameOptions& options = request.options;
-    Check(!request.folder.empty(), "a batch names its folder");
+    Check(!request.paths.empty() || request.listFrom, "a batch names its folder or files");
+    for (const std::string& path : request.paths)
+        Check(!path.empty(), "no path is empty");
     Check(options.Mode != RenameMode::None, "a batch names its mode");
     Check(!(request.undoLog && request.dryRun), "an undo log goes with a real run only");
     Check(!request.undoLog || !request.undoLog->empty(), "--undo-log names a file");

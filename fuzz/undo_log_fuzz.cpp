@@ -54,6 +54,16 @@ void CheckField(std::string_view bytes)
     Check(UnescapeLogField(field) == bytes, "a field gives back its bytes");
 }
 
+// The parts of a log in order: those of the folders before the last, then the last.
+std::vector<const UndoLog*> PartsOf(const UndoLog& log)
+{
+    std::vector<const UndoLog*> parts;
+    for (const UndoLog& part : log.earlier)
+        parts.push_back(&part);
+    parts.push_back(&log);
+    return parts;
+}
+
 void CheckAnyText(std::string_view text)
 {
     UndoLog log;
@@ -63,15 +73,19 @@ void CheckAnyText(std::string_view text)
         Check(std::string_view(error.what()).starts_with("line "), "a refusal names its line");
         return;
     }
-    Check(!log.folder || log.folder->starts_with('/'), "the folder is an absolute path");
-    Check(!log.folder || log.folder->find('\0') == std::string::npos, "the folder holds no zero byte");
-    Check(log.folder || (log.plan.empty() && log.moves.empty() && !log.unfinished),
-          "nothing comes before the folder");
-    Check(std::all_of(log.plan.begin(), log.plan.end(), IsEntryMove), "a plan names entries of the folder");
-    Check(std::all_of(log.moves.begin(), log.moves.end(),
-                      [](const LoggedMove& m) { return IsEntryMove(m.move); }),
-          "a move names entries of the folder");
-    Check(!log.unfinished || IsEntryMove(log.unfinished->move), "a move names entries of the folder");
+    for (const UndoLog* part : PartsOf(log)) {
+        Check(!part->folder || part->folder->starts_with('/'), "the folder is an absolute path");
+        Check(!part->folder || part->folder->find('\0') == std::string::npos,
+              "the folder holds no zero byte");
+        Check(part->folder || (part->plan.empty() && part->moves.empty() && !part->unfinished),
+              "nothing comes before the folder");
+        Check(std::all_of(part->plan.begin(), part->plan.end(), IsEntryMove),
+              "a plan names entries of the folder");
+        Check(std::all_of(part->moves.begin(), part->moves.end(),
+                          [](const LoggedMove& m) { return IsEntryMove(m.move); }),
+              "a move names entries of the folder");
+        Check(!part->unfinished || IsEntryMove(part->unfinished->move), "a move names entries of the folder");
+    }
 
     // Cut at the first lines' ends and in their middles: each cut reads the log from its start.
     std::vector<std::size_t> cuts = {0};
@@ -86,9 +100,18 @@ void CheckAnyText(std::string_view text)
         } catch (const UndoLogError&) {
             Check(false, "every prefix of a log is read");
         }
-        Check(!prefix.folder || prefix.folder == log.folder, "a prefix has the log's folder");
-        Check(StartsWith(log.plan, prefix.plan), "a prefix holds a prefix of the plan");
-        Check(StartsWith(log.moves, prefix.moves), "a prefix holds a prefix of the moves");
+        // Every folder's part but the last of the prefix is whole; the last is a prefix of its own.
+        const std::vector<const UndoLog*> whole = PartsOf(log);
+        const std::vector<const UndoLog*> read = PartsOf(prefix);
+        Check(read.size() <= whole.size(), "a prefix holds no folder that the log does not");
+        for (std::size_t i = 0; i < read.size() && i < whole.size(); ++i) {
+            const bool last = i + 1 == read.size();
+            Check(!read[i]->folder || read[i]->folder == whole[i]->folder, "a prefix has the log's folder");
+            Check(last ? StartsWith(whole[i]->plan, read[i]->plan) : whole[i]->plan == read[i]->plan,
+                  "a prefix holds a prefix of the plan");
+            Check(last ? StartsWith(whole[i]->moves, read[i]->moves) : whole[i]->moves == read[i]->moves,
+                  "a prefix holds a prefix of the moves");
+        }
     }
 }
 

@@ -33,3 +33,25 @@ TEST(CommandLineProcess, JoinedValuesAndAFolderAfterDoubleDash)
     EXPECT_EQ(NamesIn(folder / "-x"), (std::set<std::string>{"a=1.txt", "b.txt"}));
     EXPECT_EQ(ReadWholeFile(folder / "-x/a=1.txt"), "-x/a-1.txt");
 }
+
+// The real program reads its list of files from standard input, as find -print0 writes it, and
+// writes the --null records to its standard output unchanged.
+TEST(CommandLineProcess, ListOnStandardInputAndNullRecords)
+{
+    TempFolder folder;
+    folder.AddFiles({"a b.txt", "c\nd.txt", "e.txt"});
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0); // TempFolder puts back the current folder
+    const std::string command =
+        std::string("'") + QUILLORY_RENAME + "' -0 --mode case --case upper --null >out.bin 2>err.txt";
+    FILE* const pipe = popen(command.c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    const std::string list("c\nd.txt\0./a b.txt\0", 18);
+    ASSERT_EQ(fwrite(list.data(), 1, list.size(), pipe), list.size());
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // In the order of the folder's list; the folder's names are shown as it was first named.
+    EXPECT_EQ(ReadWholeFile(folder / "out.bin"), std::string("a b.txt\0A B.txt\0c\nd.txt\0C\nD.txt\0", 32));
+    EXPECT_EQ(ReadWholeFile(folder / "err.txt"), "");
+    EXPECT_EQ(NamesIn(folder.Path()),
+              (std::set<std::string>{"A B.txt", "C\nD.txt", "e.txt", "err.txt", "out.bin"}));
+}

@@ -14,14 +14,18 @@ std::string Describe(const BatchRequest& request)
 {
     const RenameOptions& o = request.options;
     std::ostringstream text;
-    text << "folder=[" << request.folder << "] mode=" << static_cast<int>(o.Mode) << " case=" << o.CaseStyle
-         << " remove=" << o.RemovalKind << " search=[" << o.SearchText << "] replace=[" << o.ReplacementText
-         << "] matchCase=" << o.MatchCase << " at=" << o.AddPlace << " add=[" << o.AddText << "] position=["
-         << o.AddPositionText << "] shift=" << o.ShiftDirection << " from=[" << o.ShiftFromText
+    text << "paths=";
+    for (const std::string& path : request.paths)
+        text << "[" << path << "]";
+    text << " listFrom=" << (request.listFrom ? "[" + *request.listFrom + "]" : "none")
+         << " mode=" << static_cast<int>(o.Mode) << " case=" << o.CaseStyle << " remove=" << o.RemovalKind
+         << " search=[" << o.SearchText << "] replace=[" << o.ReplacementText << "] matchCase=" << o.MatchCase
+         << " at=" << o.AddPlace << " add=[" << o.AddText << "] position=[" << o.AddPositionText
+         << "] shift=" << o.ShiftDirection << " from=[" << o.ShiftFromText
          << "] keepExtension=" << o.KeepExtension << " numbering=" << o.NumberOnCollision << " punctuation=["
          << o.Punctuation << "] punctuationGiven=" << request.punctuationGiven
          << " filter=" << (request.filterText ? "[" + *request.filterText + "]" : "none")
-         << " dryRun=" << request.dryRun
+         << " dryRun=" << request.dryRun << " quiet=" << request.quiet << " verbose=" << request.verbose
          << " undoLog=" << (request.undoLog ? "[" + *request.undoLog + "]" : "none")
          << " undoFrom=" << (request.undoFrom ? "[" + *request.undoFrom + "]" : "none")
          << " help=" << request.help << " version=" << request.version;
@@ -32,7 +36,7 @@ std::string Describe(const BatchRequest& request)
 BatchRequest CaseRequest(const std::function<void(BatchRequest&)>& change = {})
 {
     BatchRequest request;
-    request.folder = "/f";
+    request.paths = {"/f"};
     request.options.Mode = RenameMode::LetterCase;
     if (change)
         change(request);
@@ -88,6 +92,8 @@ TEST(CommandLine, OptionValueAsNextArgumentOrAfterEquals)
         {"--ext", "", [](BatchRequest& r) { r.filterText = ""; }},
         {"--ext", "mp3", [](BatchRequest& r) { r.filterText = "mp3"; }},
         {"--undo-log", "u=1.log", [](BatchRequest& r) { r.undoLog = "u=1.log"; }},
+        {"--from0", "-", [](BatchRequest& r) { r.listFrom = "-"; }},
+        {"--from0", "list=0", [](BatchRequest& r) { r.listFrom = "list=0"; }},
     };
     for (const ValueCase& c : cases) {
         const std::string expected = Describe(CaseRequest(c.effect));
@@ -108,6 +114,50 @@ TEST(CommandLine, OptionValueAsNextArgumentOrAfterEquals)
     EXPECT_EQ(Describe(ParseCommandLine({"--undo=undo=.log"})), Describe(undo));
 }
 
+// The letters stand for long options, alone or several behind one "-"; the files come as arguments
+// and from a NUL-separated list.
+TEST(CommandLine, ShortOptionsAndChosenFiles)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        BatchRequest request;
+    };
+    const auto help = [] {
+        BatchRequest r;
+        r.help = true;
+        return r;
+    };
+    const auto version = [] {
+        BatchRequest r;
+        r.version = true;
+        return r;
+    };
+    const Case cases[] = {
+        {{"/f", "--mode", "case", "-n"}, CaseRequest([](BatchRequest& r) { r.dryRun = true; })},
+        {{"/f", "--mode", "case", "-q"}, CaseRequest([](BatchRequest& r) { r.quiet = true; })},
+        {{"/f", "--mode", "case", "--verbose"}, CaseRequest([](BatchRequest& r) { r.verbose = true; })},
+        {{"-nv", "/f", "--mode", "case"}, CaseRequest([](BatchRequest& r) {
+             r.dryRun = true;
+             r.verbose = true;
+         })},
+        {{"--mode", "case", "-0n"}, CaseRequest([](BatchRequest& r) {
+             r.paths.clear();
+             r.listFrom = "-";
+             r.dryRun = true;
+         })},
+        {{"--mode", "case", "a.txt", "b/c.txt", "--", "-d.txt"}, CaseRequest([](BatchRequest& r) {
+             r.paths = {"a.txt", "b/c.txt", "-d.txt"};
+         })},
+        {{"-h"}, help()},
+        {{"-V"}, version()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        EXPECT_EQ(Describe(ParseCommandLine(c.arguments)), Describe(c.request));
+    }
+}
+
 // "--" ends the options: what follows is the folder, whatever it looks like. As the value of an
 // option, "--" is that value, and options still follow it.
 TEST(CommandLine, DoubleDashEndsTheOptions)
@@ -118,7 +168,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions)
         BatchRequest request;
     };
     const auto inFolder = [](const std::string& folder) {
-        return CaseRequest([&](BatchRequest& r) { r.folder = folder; });
+        return CaseRequest([&](BatchRequest& r) { r.paths = {folder}; });
     };
     const Case cases[] = {
         {{"--mode", "case", "--", "-x"}, inFolder("-x")},
@@ -127,7 +177,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions)
         {{"--mode", "case", "--", "--undo=a"}, inFolder("--undo=a")},
         {{"--mode", "case", "-"}, inFolder("-")}, // a lone "-" is a name, not an option
         {{"--search", "--", "--mode", "replace", "--", "-x"}, CaseRequest([](BatchRequest& r) {
-             r.folder = "-x";
+             r.paths = {"-x"};
              r.options.Mode = RenameMode::Replacement;
              r.options.SearchText = "--";
          })},
@@ -186,13 +236,20 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndSuggestTheNearestKnownWord)
         {{"--undo="}, "--undo needs a file name"},
         {{"/f", "--mode", "case", "--dry-run=yes"}, "--dry-run takes no value (not '--dry-run=yes')"},
         {{"--help=all"}, "--help takes no value (not '--help=all')"},
-        // The folder.
-        {{"", "--mode", "case"}, "the folder name is empty; give '.' for the current folder"},
-        {{"/f", "", "--mode", "case"}, "the folder name is empty; give '.' for the current folder"},
-        {{"--mode", "case", "--", ""}, "the folder name is empty; give '.' for the current folder"},
-        {{"--mode", "case", "--", "-x", "-y"}, "only one folder can be given"},
-        {{"/f", "--", "--mode", "case"}, "only one folder can be given"},
-        {{"--mode", "case"}, "no folder given"},
+        // The folder or the files.
+        {{"", "--mode", "case"},
+         "an empty argument names no folder or file; give '.' for the current folder"},
+        {{"/f", "", "--mode", "case"},
+         "an empty argument names no folder or file; give '.' for the current folder"},
+        {{"--mode", "case", "--", ""},
+         "an empty argument names no folder or file; give '.' for the current folder"},
+        {{"--mode", "case"}, "no folder or file given"},
+        {{"--mode", "case", "--from0="}, "--from0 needs a file name"},
+        // Short options: only the known letters, which take no value.
+        {{"/f", "--mode", "case", "-nx"},
+         "unknown option '-nx'; to name a folder that begins with '-', put '--' before it"},
+        {{"/f", "--mode", "case", "-qv"}, "--quiet and --verbose do not go together"},
+        {{"/f", "--mode", "case", "--json", "--null"}, "--null and --json do not go together"},
         // --undo, in either spelling, stands alone.
         {{"--undo=u.log", "--"}, "--undo takes its log alone, without a folder or other options (not '--')"},
         {{"--undo=u.log", "/f"}, "--undo takes its log alone, without a folder or other options (not '/f')"},

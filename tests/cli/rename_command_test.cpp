@@ -273,7 +273,7 @@ TEST(RenameCommand, UsageAndFolderErrors)
         std::string errStart;
     };
     const Case cases[] = {
-        {{}, 2, "quillory-rename: no folder given"},
+        {{}, 2, "quillory-rename: no folder or file given"},
         {{"/tmp"}, 2, "quillory-rename: no --mode given"},
         {{"/tmp", "--mode", "rename"},
          2,
@@ -282,8 +282,9 @@ TEST(RenameCommand, UsageAndFolderErrors)
         {{"/tmp", "--bogus"},
          2,
          "quillory-rename: unknown option '--bogus'\nTry 'quillory-rename --help'.\n"},
-        {{"/tmp", "/var", "--mode", "case"}, 2, "quillory-rename: only one folder can be given"},
-        {{"/no/such/folder", "--mode", "case"}, 2, "quillory-rename: /no/such/folder: File not found."},
+        {{"/no/such/folder", "--mode", "case"},
+         2,
+         "quillory-rename: /no/such/folder: No such file or directory\n"},
         {{"/tmp", "--mode", "add", "--add", "x", "--at", "0"},
          2,
          "quillory-rename: --at takes start, end or a whole number from 1 to 2147483647 (not '0')"},
@@ -333,7 +334,8 @@ TEST(RenameCommand, UsageAndFolderErrors)
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(RunCommand({"--help"}).status, 0);
-    EXPECT_TRUE(RunCommand({"--help"}).out.starts_with("Usage: quillory-rename FOLDER"));
+    EXPECT_TRUE(
+        RunCommand({"--help"}).out.starts_with("Usage: quillory-rename [OPTION]... --mode MODE FOLDER\n"));
     EXPECT_EQ(RunCommand({"--version"}).out, "quillory-rename " QUILLORY_VERSION "\n");
     // The window's title shows the first two of the four numbers.
     EXPECT_TRUE(std::string(QUILLORY_VERSION).starts_with(QUILLORY_VERSION_MAJOR_MINOR "."));
@@ -451,8 +453,9 @@ TEST(RenameCommand, PrintableNameEscapesOnlyWhatCouldMisleadTheReader)
 // and nothing of the progress goes to the streams.
 TEST(RenameCommand, ProgressLineOnlyOnATerminal)
 {
-    for (const bool terminal : {true, false}) {
-        SCOPED_TRACE(terminal ? "terminal" : "pipe");
+    for (const auto& [terminal, quiet] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(terminal ? (quiet ? "terminal, --quiet" : "terminal") : "pipe");
         int reader = -1, writer = -1;
         if (terminal) {
             ASSERT_EQ(openpty(&reader, &writer, nullptr, nullptr, nullptr), 0);
@@ -466,9 +469,11 @@ TEST(RenameCommand, ProgressLineOnlyOnATerminal)
         for (int i = 0; i < 30; ++i)
             folder.AddFile("f" + std::to_string(i) + ".txt");
         std::ostringstream out, err;
+        std::vector<std::string> arguments = {folder.Path(), "--mode", "add", "--add", "Z", "--at", "start"};
+        if (quiet)
+            arguments.push_back("--quiet");
         const int status = RunRenameCommand(
-            {folder.Path(), "--mode", "add", "--add", "Z", "--at", "start"}, out, err,
-            [] { return std::optional<std::string>(); }, nullptr, -1,
+            arguments, out, err, [] { return std::optional<std::string>(); }, nullptr, -1,
             ProgressSettings{writer, std::chrono::milliseconds(0)});
         close(writer);
         std::string drawn;
@@ -479,13 +484,97 @@ TEST(RenameCommand, ProgressLineOnlyOnATerminal)
 
         EXPECT_EQ(status, 0);
         const std::string lines = out.str();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 30);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), quiet ? 0 : 30);
         EXPECT_EQ(err.str(), "");
-        if (terminal) {
+        if (terminal && !quiet) {
             EXPECT_TRUE(drawn.starts_with("\rquillory-rename: 1 of 30 files, ")) << drawn;
             EXPECT_TRUE(drawn.ends_with("\r\033[K")) << drawn;
         } else {
             EXPECT_EQ(drawn, "");
         }
+    }
+}
+
+// A folder that cannot be used is told in the system's words, with the path as given, and nothing
+// moves.
+TEST(RenameCommand, FolderErrorsInTheSystemsWords)
+{
+    TempFolder folder;
+    folder.AddFiles({"file.txt"});
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder / "missing", "No such file or directory"}, {folder / "missing/", "No such file or directory"},
+        {folder / "file.txt/", "Not a directory"},         {folder / "file.txt/x", "Not a directory"},
+        {folder / "file.txt/.", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CommandResult result = RunCommand({"--mode", "case", "--case", "upper", c.path});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillory-rename: " + c.path + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"file.txt"}));
+}
+
+// The help fits a terminal of 80 columns and most of one screen; the rest is in the manual page.
+TEST(RenameCommand, HelpFitsAnEightyColumnTerminal)
+{
+    const std::string help = RunCommand({"-h"}).out;
+    std::istringstream lines(help);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_LE(count, 40u);
+    EXPECT_EQ(RunCommand({"--help"}).out, help);
+    EXPECT_EQ(RunCommand({"-V"}).out, RunCommand({"--version"}).out);
+}
+
+// --quiet tells only what went wrong; --verbose also the files whose names stay as they are.
+TEST(RenameCommand, QuietAndVerbose)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        int status;
+        std::string out, err;
+    };
+    const std::string taken = "quillory-rename: a1.txt: not renamed: the name “a2.txt” is already taken\n";
+    const Case cases[] = {
+        {"plain", {}, 3, "a2.txt -> a3.txt\n", taken + "quillory-rename: 1 renamed, 1 not renamed\n"},
+        {"quiet", {"-q"}, 3, "", taken},
+        {"verbose",
+         {"--verbose"},
+         3,
+         "a2.txt -> a3.txt\n",
+         taken + "quillory-rename: b.txt: unchanged: the rule gives the same name\n"
+                 "quillory-rename: 1 renamed, 1 not renamed\n"},
+        {"quiet dry run",
+         {"--quiet", "-n"},
+         3,
+         "a1.txt: will stay: the name “a2.txt” is already taken\n",
+         ""},
+        {"verbose dry run",
+         {"-vn"},
+         3,
+         "a1.txt: will stay: the name “a2.txt” is already taken\na2.txt -> a3.txt: will be renamed\n"
+         "b.txt: will not change\n3 files: 1 will be renamed, 1 will not change, 1 will stay (name taken).\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFiles({"a1.txt", "a2.txt", "b.txt"});
+        std::vector<std::string> arguments = {folder.Path(), "--mode", "shift", "--no-numbering"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandResult result = RunCommand(arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
     }
 }

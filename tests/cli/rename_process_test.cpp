@@ -215,6 +215,63 @@ TEST(RenameProcess, FolderThatCannotBeListedIsAnError)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"files"}));
 }
 
+// A folder that another user may not enter is told in the system's words, whether it is the folder
+// to rename or the folder of a chosen file.
+TEST(RenameProcess, FolderThatCannotBeEnteredIsPermissionDenied)
+{
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    folder.MakeFolder("shut");
+    folder.AddFiles({"shut/a.txt"});
+    ASSERT_EQ(chmod((folder / "shut").c_str(), 0700), 0);
+    struct Case
+    {
+        std::vector<std::string> paths;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{folder / "shut"}, 2, "quillory-rename: " + (folder / "shut") + ": Permission denied\n"},
+        {{folder / "shut/a.txt"}, 2, "quillory-rename: " + (folder / "shut/a.txt") + ": Permission denied\n"},
+        {{folder / "shut/a.txt", folder / "shut/b.txt"},
+         3,
+         "quillory-rename: " + (folder / "shut/a.txt") + ": Permission denied\nquillory-rename: " +
+             (folder / "shut/b.txt") + ": Permission denied\nquillory-rename: 0 renamed, 2 not renamed\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--mode", "case", "--case", "upper"};
+        arguments.insert(arguments.end(), c.paths.begin(), c.paths.end());
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const ProcessResult result = RunProcess(arguments, AsNobody());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+    chmod((folder / "shut").c_str(), 0755);
+    EXPECT_EQ(NamesIn(folder / "shut"), (std::set<std::string>{"a.txt"}));
+}
+
+// A sub-folder that a recursive run cannot enter is told, and the others are renamed.
+TEST(RenameProcess, RecursiveRunPassesOverAFolderItCannotEnter)
+{
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    folder.MakeFolder("top/open");
+    folder.MakeFolder("top/shut");
+    folder.AddFiles({"top/a.txt", "top/open/b.txt", "top/shut/c.txt"});
+    for (const char* writable : {"top", "top/open"})
+        ASSERT_EQ(chmod((folder / writable).c_str(), 0777), 0);
+    ASSERT_EQ(chmod((folder / "top/shut").c_str(), 0700), 0);
+    const ProcessResult result =
+        RunProcess({"-R", "--mode", "case", "--case", "upper", folder / "top"}, AsNobody());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "a.txt -> A.txt\nopen/b.txt -> open/B.txt\n");
+    EXPECT_EQ(result.err, "quillory-rename: shut/: Permission denied\n"
+                          "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read\n");
+    chmod((folder / "top/shut").c_str(), 0755);
+    EXPECT_EQ(NamesIn(folder / "top/shut"), (std::set<std::string>{"c.txt"}));
+}
+
 // An immutable file, or an immutable folder (where even root cannot move its entries), is told
 // with the same reason by the dry run and the run.
 TEST(RenameProcess, ImmutableFileOrFolderIsToldAndForeseen)

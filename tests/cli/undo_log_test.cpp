@@ -238,7 +238,7 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
          "\x7F"
          "ELF\x02\x01",
          1, "not a quillory-rename undo log"},
-        {"a later version", "quillory-rename undo log 3\n" + good, 1, "not a quillory-rename undo log"},
+        {"a later version", "quillory-rename undo log 4\n" + good, 1, "not a quillory-rename undo log"},
         {"no folder line", std::string(UndoLogHeader) + "\n" + good, 2,
          "the second line must be \"folder PATH\", with an absolute PATH"},
         {"relative folder", std::string(UndoLogHeader) + "\nfolder tmp\n" + good, 2,
@@ -310,7 +310,7 @@ TEST(UndoCommand, LogCutBeforeItsFirstMoveUndoesNothing)
     logs.MakeFile("undo.log", full);
     const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "quillory-rename: /no/such/folder: File not found.\n");
+    EXPECT_EQ(result.err, "quillory-rename: /no/such/folder: No such file or directory\n");
 }
 
 TEST(UndoCommand, LogThatCannotBeReadIsAnError)
@@ -637,5 +637,115 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesWhenItIsStillOurs)
         const std::vector<std::string> after =
             ours ? std::vector<std::string>{"a"} : std::vector<std::string>{"a", "b"};
         EXPECT_EQ(folder.Names(), after);
+    }
+}
+
+// A log of several folders: each "folder" line begins a folder's part, read apart from the others;
+// only such a log takes a second "folder" line, and never between a move and its outcome.
+TEST(UndoLogRead, SeveralFoldersEachWithItsOwnMoves)
+{
+    const std::string identity = " 1 0 0 0 file\n";
+    const std::string header = std::string(UndoLogHeaderFolders) + "\n";
+    const UndoLog log =
+        ReadUndoLog(header + "folder /one\nplan a A\ntry a A" + identity +
+                    "done\nfolder /two\nplan b B\ntry b B" + identity + "done\ntry c C" + identity);
+    ASSERT_EQ(log.earlier.size(), 1u);
+    EXPECT_EQ(log.earlier[0].folder, "/one");
+    ASSERT_EQ(log.earlier[0].moves.size(), 1u);
+    EXPECT_EQ(log.earlier[0].moves[0].move.from, "a");
+    EXPECT_EQ(log.folder, "/two");
+    EXPECT_EQ(log.plan, (std::vector<MoveRecord>{{"b", "B"}}));
+    ASSERT_EQ(log.moves.size(), 1u);
+    EXPECT_EQ(log.moves[0].move.from, "b");
+    ASSERT_TRUE(log.unfinished);
+    EXPECT_EQ(log.unfinished->move.from, "c");
+
+    struct Case
+    {
+        std::string text, message;
+    };
+    const Case refused[] = {
+        {std::string(UndoLogHeader) + "\nfolder /one\ntry a A" + identity + "done\nfolder /two\n",
+         "line 5: not a line of an undo log"},
+        {header + "folder /one\ntry a A" + identity + "folder /two\n",
+         "line 4: a \"folder\" line before the outcome of the move before it"},
+        {header + "folder /one\nfolder two\n", "line 3: a \"folder\" line needs an absolute PATH"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        try {
+            ReadUndoLog(c.text);
+            ADD_FAILURE() << "read as a log";
+        } catch (const UndoLogError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
+// A run over several folders, recursive or over chosen files, is undone whole, the last folder
+// first, each name shown after its folder; a second undo moves nothing.
+TEST(UndoCommand, RunOverSeveralFoldersGoesBackWhole)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"recursive", {"-R", "."}},
+        {"chosen files", {"a.txt", "sub/b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder, logs;
+        folder.MakeFolder("sub");
+        folder.AddFiles({"a.txt", "sub/b.txt"});
+        ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+        std::vector<std::string> arguments = {"--mode", "case",       "--case",
+                                              "upper",  "--undo-log", logs / "u.log"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandResult run = RunCommand(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(ReadWholeFile(logs / "u.log").starts_with(std::string(UndoLogHeaderFolders) + "\n"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "sub/B.txt"));
+
+        const CommandResult undo = RunCommand({"--undo", logs / "u.log"});
+        EXPECT_EQ(undo.status, 0) << undo.err;
+        EXPECT_EQ(undo.out, (folder / "sub/B.txt") + " -> " + (folder / "sub/b.txt") + "\n" +
+                                (folder / "A.txt") + " -> " + (folder / "a.txt") + "\n");
+        EXPECT_EQ(undo.err, "");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.txt", "sub"}));
+        EXPECT_TRUE(std::filesystem::exists(folder / "sub/b.txt"));
+        EXPECT_EQ(RunCommand({"--undo", logs / "u.log"}).out, "");
+    }
+}
+
+// Whatever times and sizes a file reports, the line written for it reads back the same, the
+// least and the greatest numbers included; one beyond them is no number of a log.
+TEST(UndoLogRead, IdentityAtTheLimitsReadsBack)
+{
+    EntryIdentity identity;
+    identity.kind = EntryKind::Link;
+    identity.inode = UINT64_MAX;
+    identity.bornNs = INT64_MIN;
+    identity.size = INT64_MAX;
+    identity.modifiedNs = INT64_MIN;
+    TempFolder logs;
+    {
+        UndoLogWriter writer;
+        ASSERT_EQ(writer.Create(AT_FDCWD, logs / "u.log"), 0);
+        ASSERT_TRUE(writer.Start("/f", {}));
+        ASSERT_TRUE(writer.Try("a", "b", identity));
+        ASSERT_TRUE(writer.Outcome(true));
+    }
+    const UndoLog log = ReadUndoLog(ReadWholeFile(logs / "u.log"));
+    ASSERT_EQ(log.moves.size(), 1u);
+    EXPECT_EQ(log.moves[0].move.identity, identity);
+
+    const std::string header = std::string(UndoLogHeader) + "\nfolder /f\n";
+    for (const char* line : {"try a b 1 -9223372036854775809 0 0 file\n",
+                             "try a b 1 0 0 9223372036854775808 file\n", "try a b 1 0 -1 0 file\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW(ReadUndoLog(header + line), UndoLogError);
     }
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# completion_test.sh SHELL COMPLETIONS_DIR QUILLORY_RENAME
-# Completes command lines of quillory-rename in SHELL (bash, zsh or fish) with the completion file
-# of COMPLETIONS_DIR, in a folder of sub-folders and files, and compares what is offered with what
-# is expected. Also checks that every option the program knows is offered after "--".
+# completion_test.sh SHELL COMPLETIONS_DIR QUILLORY_RENAME [QUILLORY]
+# Completes command lines of quillory-rename (and of quillory, when given) in SHELL (bash, zsh or
+# fish) with the completion files of COMPLETIONS_DIR, in a folder of sub-folders and files, and
+# compares what is offered with what is expected. Also checks that every option each program knows
+# is offered after "--".
 set -euo pipefail
 shell=$1
 completions=$(realpath "$2")
 program=$(realpath "$3")
+window=${4:+$(realpath "$4")}
 here=$(dirname "$(realpath "$0")")
 
 work=$(mktemp -d)
@@ -15,8 +17,10 @@ mkdir "$work/folder one" "$work/-dash" "$work/beta"
 touch "$work/notes.txt" "$work/log.txt"
 cd "$work"
 
-# Prints the matches offered for the command line $1, one a line, as the shell shows them.
+# Prints the matches offered for the command line $1, one a line, as the shell shows them; its
+# first word names the program, and so the completion file and function.
 offered() {
+    local command=${1%% *}
     case $shell in
     bash)
         # bash splits the line at spaces and at "=", as its COMP_WORDBREAKS says.
@@ -28,16 +32,16 @@ offered() {
             shift
             COMP_WORDS=("$@")
             COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-            _quillory_rename
+            "_${COMP_WORDS[0]//-/_}"
             [[ ${#COMPREPLY[@]} -eq 0 ]] || printf "%s\n" "${COMPREPLY[@]}"' \
-            _ "$completions/quillory-rename.bash" "${words[@]}"
+            _ "$completions/$command.bash" "${words[@]}"
         ;;
     zsh)
         zsh -f "$here/zsh_complete.zsh" "$completions" "$1" "$work/.zcompdump"
         ;;
     fish)
         fish --no-config -c 'source $argv[1]; complete --do-complete $argv[2]' \
-            "$completions/quillory-rename.fish" "$1" | cut -f1
+            "$completions/$command.fish" "$1" | cut -f1
         ;;
     esac
 }
@@ -59,6 +63,7 @@ check() {
 }
 
 folders="-dash beta folder one"
+entries="$folders log.txt notes.txt"
 check "quillory-rename --mode " "add case remove replace shift"
 check "quillory-rename --mode=" "add case remove replace shift"
 check "quillory-rename --mode=re" "remove replace"
@@ -69,29 +74,41 @@ check "quillory-rename --shift " "down up"
 check "quillory-rename --at " "end start"
 check "quillory-rename --no-n" "--no-numbering"
 check "quillory-rename --undo" "--undo --undo-log"
+check "quillory-rename --ver" "--verbose --version"
+check "quillory-rename --from0 " "$entries"
 check "quillory-rename --search " ""
 check "quillory-rename --undo l" "log.txt"
-check "quillory-rename " "$folders"
-check "quillory-rename --mode shift " "$folders"
-check "quillory-rename --mode case -- " "$folders"
+# The arguments are a folder or the files to rename.
+check "quillory-rename " "$entries"
+check "quillory-rename --mode shift " "$entries"
+check "quillory-rename --mode case -- " "$entries"
 check "quillory-rename --mode case -- -" "-dash"
 
-# Every option of the program's help that it accepts is offered.
-known=()
-for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-    if ! "$program" "$option" 2>&1 | grep -q "unknown option"; then
-        known+=("$option")
-    fi
-done
-offered_options=$(offered "quillory-rename --" | normalised)
-for option in "${known[@]}"; do
-    if [[ " $offered_options " != *" $option "* ]]; then
-        echo "FAIL [$shell] the option $option is not offered after '--' (offered: $offered_options)"
-        failures=$((failures + 1))
-    fi
+# The window takes one folder, or a file whose folder it opens, and nothing after it.
+if [[ -n $window ]]; then
+    check "quillory " "$entries"
+    check "quillory --" "--help --version"
+    check "quillory --h" "--help"
+    check "quillory beta " ""
+fi
+
+# Every option of each program's help that it accepts is offered.
+known=0
+for command in "$program" ${window:+"$window"}; do
+    offered_options=$(offered "$(basename "$command") --" | normalised)
+    for option in $("$command" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u); do
+        if "$command" "$option" </dev/null 2>&1 | grep -q "unknown option"; then
+            continue
+        fi
+        known=$((known + 1))
+        if [[ " $offered_options " != *" $option "* ]]; then
+            echo "FAIL [$shell] the option $option is not offered after '$(basename "$command") --' (offered: $offered_options)"
+            failures=$((failures + 1))
+        fi
+    done
 done
 
 if [[ $failures -ne 0 ]]; then
     exit 1
 fi
-echo "$shell: every completion as expected (${#known[@]} options)"
+echo "$shell: every completion as expected ($known options)"

@@ -48,6 +48,9 @@ expected=(
     /usr/share/bash-completion/completions/quillory-rename
     /usr/share/zsh/vendor-completions/_quillory-rename
     /usr/share/fish/vendor_completions.d/quillory-rename.fish
+    /usr/share/bash-completion/completions/quillory
+    /usr/share/zsh/vendor-completions/_quillory
+    /usr/share/fish/vendor_completions.d/quillory.fish
     /usr/share/applications/io.github.orrinvale.quillory.desktop
     /usr/share/metainfo/io.github.orrinvale.quillory.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/quillory.svg
