@@ -560,6 +560,7 @@ void TForm1::StartJob(std::unique_ptr<BatchJob> job, std::size_t total,
                       std::function<BatchReport(BatchEvents&)> walk, std::function<void()> finish)
 {
     m_job = std::move(job);
+    ++m_jobsStarted;
     // Queued: the job is deleted at the end of `finish`, after its signal has gone out.
     connect(
         m_job.get(), &BatchJob::Finished, this,
@@ -715,6 +716,7 @@ void TForm1::ReadFolderAway()
     }
     m_readingUnderway = true;
     m_readAgain = false;
+    m_jobsBeforeReading = m_jobsStarted;
     m_reader->Read(m_navigator->CurrentFolder());
 }
 
@@ -728,6 +730,10 @@ void TForm1::ReadingArrived(FolderReading result)
             m_files.StartReading();
         });
         ShowFirstReading(false);
+    } else if (m_jobsStarted != m_jobsBeforeReading) {
+        // A batch or an undo began after this reading: the folder it read is gone. The list was
+        // read anew after the job; another reading catches what changed since.
+        m_readAgain = true;
     } else if (!m_job) {
         // Another program changed the folder: the tree and the list show the new reading, keeping
         // the selected file and the list's scroll position.

@@ -221,7 +221,10 @@ private:
     std::unique_ptr<FolderReader> m_reader;
     bool m_readingUnderway = false;
     bool m_readAgain = false; // a change was seen while a reading was under way
-    QTimer* m_filterTimer;    // owned by the window; runs while a typed filter waits
+    // Batches and undos started, and how many had started when the reading under way began.
+    quint64 m_jobsStarted = 0;
+    quint64 m_jobsBeforeReading = 0;
+    QTimer* m_filterTimer; // owned by the window; runs while a typed filter waits
     bool m_filterPending = false;
     AutorunBox m_autorunBox{*this};
     ConfirmBoxes m_confirmBoxes{*this};

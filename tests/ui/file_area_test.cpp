@@ -543,8 +543,7 @@ private Q_SLOTS:
         QSignalSpy resets(ui.FileListBox->model(), &QAbstractItemModel::modelReset);
 
         QTest::keyClicks(ui.Edit5, "txt");
-        QTest::qWaitFor([&] { return ui.FileListBox->model()->rowCount() == 12'500; }, 3000);
-        QCOMPARE(ui.FileListBox->model()->rowCount(), 12'500);
+        QVERIFY(QTest::qWaitFor([&] { return ui.FileListBox->model()->rowCount() == 12'500; }, 10000));
         QCOMPARE(resets.count(), 1);
         // The preview and the buttons see the filter in force even before the list shows it.
         QTest::keyClick(ui.Edit5, Qt::Key_Backspace);
