@@ -1,12 +1,15 @@
 # cmake -P uninstall.cmake, in the build folder: removes every file that `cmake --install` put in
 # place, as its install_manifest.txt lists them, and nothing else; then the project's own folders
-# (those named quillory*) that this left empty.
+# (those named quillory*) that this left empty. The list leaves out DESTDIR, so an install into
+# DESTDIR is taken back with the same one. (cpack writes install_manifest_COMPONENT.txt of its own
+# staging installs, which are no installs on this machine: those are not read.)
 if(NOT EXISTS install_manifest.txt)
     message(FATAL_ERROR "install_manifest.txt is missing: nothing was installed from this build folder")
 endif()
 file(STRINGS install_manifest.txt installed)
 set(folders)
-foreach(path IN LISTS installed)
+foreach(listed_path IN LISTS installed)
+    set(path "$ENV{DESTDIR}${listed_path}")
     if(IS_SYMLINK "${path}" OR EXISTS "${path}")
         message(STATUS "Removing ${path}")
         file(REMOVE "${path}")

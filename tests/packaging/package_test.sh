@@ -100,7 +100,8 @@ for package in quillory-rename quillory; do
         symbols=$(readelf --dyn-syms --wide "$program")
         grep -q '__stack_chk_fail' <<<"$symbols" || fail "$package: /usr/bin/$package has no stack protector"
         grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || fail "$package: /usr/bin/$package calls no fortified function"
-        if command -v hardening-check >/dev/null && ! hardening-check "$program" >"$out/hardening.log"; then
+        # Control-flow protection is not among the features of Debian 12's dpkg-buildflags.
+        if command -v hardening-check >/dev/null && ! hardening-check --nocfprotection "$program" >"$out/hardening.log"; then
             cat "$out/hardening.log"
             fail "$package: hardening-check finds /usr/bin/$package lacking"
         fi
