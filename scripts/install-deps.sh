@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Quillory need.
+# Installs the Debian packages that Quillory needs.
+#   install-deps.sh --run     what building and running the two programs needs (scripts/run.sh)
+#   install-deps.sh           that and what the tests, the fuzz targets and the package need
+#   install-deps.sh --bench   that and the tools the benchmark scripts compare against
 # Idempotent: only missing packages are installed, and the package lists are refreshed only then.
-# With --bench it also brings the tools the benchmark scripts compare against.
 set -euo pipefail
 
+# The compiler, CMake, Qt with its translation tools, ICU, libjpeg, the window's font, and
+# dpkg-buildflags for Debian's hardened build flags.
 packages=(
-    g++ cmake ninja-build pkg-config git
+    g++ cmake ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    qt6-tools-dev qt6-l10n-tools
     libjpeg62-turbo-dev libicu-dev fonts-liberation2
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
-    desktop-file-utils appstream libglib2.0-bin
-    dpkg-dev file mandoc groff-base bash zsh fish
-    fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount strace
-    sshfs openssh-server python3 python3-gi
 )
+if [[ "${1:-}" != "--run" ]]; then
+    packages+=(
+        git qt6-tools-dev-tools
+        libgtest-dev libgmock-dev libbenchmark-dev
+        clang libclang-rt-14-dev clang-format
+        desktop-file-utils appstream libglib2.0-bin
+        file mandoc groff-base bash zsh fish
+        fuse3 exfat-fuse exfatprogs ntfs-3g bindfs mount strace
+        sshfs openssh-server python3 python3-gi
+    )
+fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(rename mmv hyperfine)
 fi

@@ -10,7 +10,8 @@ preset=default
 if [[ "${CI:-}" == "true" ]]; then
     preset=ci
 fi
-cmake --preset "$preset" -DQUILLORY_GUI=ON
+# The tests and benchmarks are named on: scripts/run.sh leaves them off in the same build folder.
+cmake --preset "$preset" -DQUILLORY_GUI=ON -DBUILD_TESTING=ON -DQUILLORY_BENCH=ON
 cmake --build --preset "$preset"
 
 # The fuzz targets are built with clang's libFuzzer runtime; without the runtime they are skipped.

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <optional>
 #include <poll.h>
@@ -80,12 +82,99 @@ inline void ReadBoth(int firstFd, std::string& first, int secondFd, std::string&
     }
 }
 
+// Whether the user 'nobody' can reach `path` for `access`'s `mode`, asked of a child that has
+// become that user, as the kernel answers it (every folder on the way counts).
+inline bool NobodyCanReach(const std::string& path, int mode)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(access(path.c_str(), mode) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program as the user 'nobody' starts it. The build folder may be out of that user's reach (a
+// clone under /root, or in a home folder of mode 0700): then a copy in a folder of mode 0755 in
+// the temporary folder is run, removed when the tests end. The program loads only system
+// libraries, which every user reaches.
+class NobodyProgram
+{
+public:
+    static const NobodyProgram& Get()
+    {
+        static const NobodyProgram program;
+        return program;
+    }
+    const std::string& Path() const { return m_path; }
+    /// Why 'nobody' cannot run the program, or "" when it can.
+    const std::string& WhyNot() const { return m_whyNot; }
+
+    ~NobodyProgram()
+    {
+        std::error_code ignored;
+        if (!m_copyFolder.empty())
+            std::filesystem::remove_all(m_copyFolder, ignored);
+    }
+    NobodyProgram(const NobodyProgram&) = delete;
+    NobodyProgram& operator=(const NobodyProgram&) = delete;
+
+private:
+    NobodyProgram()
+    {
+        if (geteuid() != 0) {
+            m_whyNot = "the tests do not run as root, and only root can become the user 'nobody'";
+            return;
+        }
+        if (NobodyCanReach(QUILLORY_RENAME, X_OK)) {
+            m_path = QUILLORY_RENAME;
+            return;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillory-program-XXXXXX";
+        std::error_code error;
+        if (mkdtemp(folder.data()) == nullptr) {
+            m_whyNot = "no folder for a copy of the program could be made: " + folder;
+            return;
+        }
+        m_copyFolder = folder;
+        const std::string copy = folder + "/quillory-rename";
+        std::filesystem::copy_file(QUILLORY_RENAME, copy, error);
+        if (error || chmod(folder.c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
+            m_whyNot = "the program could not be copied to " + folder;
+            return;
+        }
+        if (!NobodyCanReach(copy, X_OK)) {
+            m_whyNot = "the user 'nobody' can reach neither " + std::string(QUILLORY_RENAME) +
+                       " nor its copy " + copy + " (set TMPDIR to a folder every user can enter)";
+            return;
+        }
+        m_path = copy;
+    }
+
+    std::string m_path, m_whyNot, m_copyFolder;
+};
+
+// Why a test cannot run the program as 'nobody' on `folder`, or "" when it can.
+inline std::string WhyNobodyCannotRunOn(const std::string& folder)
+{
+    if (const std::string& why = NobodyProgram::Get().WhyNot(); !why.empty())
+        return why;
+    if (!NobodyCanReach(folder, X_OK))
+        return "the user 'nobody' cannot enter " + folder + " (set TMPDIR to a folder every user can enter)";
+    return "";
+}
+
 // Starts quillory-rename; the caller reads and waits through the returned pid and pipes.
 class CommandProcess
 {
 public:
     CommandProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {})
     {
+        const std::string program =
+            options.asNobody ? NobodyProgram::Get().Path() : std::string(QUILLORY_RENAME);
         int outPipe[2], errPipe[2];
         if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
@@ -100,11 +189,11 @@ public:
                 putenv(const_cast<char*>(entry.c_str()));
             if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(120);
-            std::vector<char*> argv{const_cast<char*>(QUILLORY_RENAME)};
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(QUILLORY_RENAME, argv.data());
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         close(outPipe[1]);

@@ -164,6 +164,8 @@ TEST_P(RefusedFolder, EveryRefusalIsToldAndTheDryRunForeseesIt)
     const PermissionCase& c = GetParam();
     TempFolder folder;
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    if (const std::string why = WhyNobodyCannotRunOn(folder.Path()); !why.empty())
+        GTEST_SKIP() << why;
     folder.MakeFolder("files");
     const std::string files = folder / "files";
     folder.AddFiles({"files/a.txt", "files/b.txt"});
@@ -203,6 +205,8 @@ TEST(RenameProcess, FolderThatCannotBeListedIsAnError)
 {
     TempFolder folder;
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    if (const std::string why = WhyNobodyCannotRunOn(folder.Path()); !why.empty())
+        GTEST_SKIP() << why;
     folder.MakeFolder("files");
     folder.AddFiles({"files/a.txt"});
     ASSERT_EQ(chmod((folder / "files").c_str(), 0311), 0);
