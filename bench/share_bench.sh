@@ -25,12 +25,17 @@
 # contender renames a folder of 200 files, and its requests are counted by kind and divided by
 # 200. EXTENDED is posix-rename@openssh.com for a rename and hardlink@openssh.com for a link.
 #
+# With --preview N, nothing of the above runs: the preview's plan (bench/share_preview_bench, the
+# planning call the window makes for every change of its controls) is timed on a folder of N files
+# at each delay, $rounds plans after one listing, and its requests per plan are counted on the
+# logging mount (a run of 3 plans less a run that only lists).
+#
 # 2,000 files at 0, 1 and 5 ms, 3 rounds, take about 20 minutes (most of it at 5 ms), 10,000
 # about 100; --without-links adds about as much again.
 # Needs root (FUSE mounts, sshd), sshfs, openssh-server, mmv and rename (scripts/install-deps.sh
 # --bench) and a build of quillory-rename.
 # Usage: sudo bash bench/share_bench.sh [--files N] [--rounds R] [--delays "0 1 5"] [--build DIR]
-#                                       [--without-links]
+#                                       [--without-links] [--preview N]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,6 +44,7 @@ rounds=3
 delays="0 1 5"
 build="$root/build"
 without_links=0
+preview_files=0
 counted_files=200
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -47,11 +53,14 @@ while [[ $# -gt 0 ]]; do
     --delays) delays=$2; shift 2 ;;
     --build) build=$(realpath "$2"); shift 2 ;;
     --without-links) without_links=1; shift ;;
+    --preview) preview_files=$2; shift 2 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
 quillory="$build/bin/quillory-rename"
+planner="$build/bin/share_preview_bench"
 [[ -x $quillory ]] || { echo "$quillory is not built" >&2; exit 2; }
+[[ $preview_files -eq 0 || -x $planner ]] || { echo "$planner is not built" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || { echo "run as root: it mounts sshfs and starts sshd" >&2; exit 2; }
 bash "$root/scripts/install-deps.sh" --bench
 
@@ -193,6 +202,38 @@ count_requests() { # contenders...
 echo "Share benchmark: $quillory ($("$quillory" --version 2>/dev/null | head -n 1)), $files files, $rounds rounds"
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), $(sshfs --version 2>&1 | grep -m 1 SSHFS)," \
     "$(ssh -V 2>&1), rename $(dpkg-query -W -f='${Version}' rename), mmv $(dpkg-query -W -f='${Version}' mmv)"
+
+# The preview's plans on a folder of $preview_files files: requests per plan, then the time at each
+# delay.
+if [[ $preview_files -gt 0 ]]; then
+    fresh_folder "$preview_files"
+    preview_folder=$folder
+    mount_logging_share
+    declare -A requests
+    for plans in 0 3; do
+        sleep 1.2 # the kernel's caches forget the folder
+        before=$(wc -l <"$work/requests.log")
+        "$planner" "$share/$preview_folder" "$plans" >/dev/null
+        sleep 0.5
+        tail -n +"$((before + 1))" "$work/requests.log" | sed -n 's/^\[[0-9]*\] \([A-Z_]*\)$/\1/p' >"$work/kinds.$plans"
+    done
+    unmount_share
+    echo
+    echo "Requests per plan of $preview_files files (no delay; 3 plans less a listing alone):"
+    for kind in "${kinds[@]}" FSTAT; do
+        printf '  %-9s %8s\n' "$kind" "$(awk -v a="$(grep -cx "$kind" "$work/kinds.3")" -v b="$(grep -cx "$kind" "$work/kinds.0")" \
+            'BEGIN {printf "%.1f", (a - b) / 3}')"
+    done
+    printf '  %-9s %8s\n' all "$(awk -v a="$(wc -l <"$work/kinds.3")" -v b="$(wc -l <"$work/kinds.0")" 'BEGIN {printf "%.1f", (a - b) / 3}')"
+    for delay in $delays; do
+        mount_share "$delay"
+        sleep 1.2
+        echo "$delay ms:"
+        "$planner" "$share/$preview_folder" "$rounds" | sed 's/^/  /'
+        unmount_share
+    done
+    exit 0
+fi
 
 echo
 echo "Requests per file ($counted_files files, no delay; EXTENDED: posix-rename or hardlink)"
