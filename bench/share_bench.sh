@@ -16,7 +16,8 @@
 #   mmv       mmv -r '*' 'x_#1' (it reads the folder itself)
 #   rename    Debian's perl rename, names fed on standard input (find | rename -0 's/^/x_/')
 #   quillory  quillory-rename FOLDER --mode add --add x_ --at start
-# Rounds run the contenders in turn (A B C ... then B C ... A); the medians are printed. With
+# Rounds run the contenders in turn (A B C ... then B C ... A); the medians are printed (--contenders
+# times only those named; a ratio to one left out is 0). With
 # --without-links, each delay is run again on a mount with -o disable_hardlink, where the link
 # contender becomes the placeholder loop (raw_rename_loop --placeholder: an empty file created
 # exclusively at the new name, then renameat onto it), which is what quillory-rename does there.
@@ -35,7 +36,7 @@
 # Needs root (FUSE mounts, sshd), sshfs, openssh-server, mmv and rename (scripts/install-deps.sh
 # --bench) and a build of quillory-rename.
 # Usage: sudo bash bench/share_bench.sh [--files N] [--rounds R] [--delays "0 1 5"] [--build DIR]
-#                                       [--without-links] [--preview N]
+#                                       [--without-links] [--preview N] [--contenders "raw link ..."]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,6 +46,7 @@ delays="0 1 5"
 build="$root/build"
 without_links=0
 preview_files=0
+contenders="raw link mmv rename quillory"
 counted_files=200
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -54,6 +56,7 @@ while [[ $# -gt 0 ]]; do
     --build) build=$(realpath "$2"); shift 2 ;;
     --without-links) without_links=1; shift ;;
     --preview) preview_files=$2; shift 2 ;;
+    --contenders) contenders=$2; shift 2 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -149,7 +152,7 @@ check_folder() { # folder files contender
 }
 
 now_ns() { date +%s%N; }
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+median() { tr ' ' '\n' | { grep -v '^$' || true; } | sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
 
 # Times the contenders on the mounted share, in turn over the rounds; sets `times`.
@@ -241,7 +244,7 @@ printf '%-12s %6s' program all
 printf ' %8s' "${kinds[@]}"
 printf '  %s\n' other
 mount_logging_share
-count_requests raw link mmv rename quillory
+count_requests $contenders
 unmount_share
 if [[ $without_links -eq 1 ]]; then
     echo "-o disable_hardlink:"
@@ -253,27 +256,27 @@ fi
 rows=()
 for delay in $delays; do
     mount_share "$delay"
-    time_contenders raw link mmv rename quillory
+    time_contenders $contenders
     unmount_share
-    raw=$(echo "${times[raw]}" | median)
-    link=$(echo "${times[link]}" | median)
-    quill=$(echo "${times[quillory]}" | median)
+    raw=$(echo "${times[raw]:-}" | median)
+    link=$(echo "${times[link]:-}" | median)
+    quill=$(echo "${times[quillory]:-}" | median)
     rows+=("$(printf '%5s ms | %6d | %9.3f | %8sx | %7sx | %7sx | %10sx | %10sx' "$delay" "$files" "$raw" \
-        "$(ratio "$link" "$raw")" "$(ratio "$(echo "${times[mmv]}" | median)" "$raw")" \
-        "$(ratio "$(echo "${times[rename]}" | median)" "$raw")" "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
+        "$(ratio "$link" "$raw")" "$(ratio "$(echo "${times[mmv]:-}" | median)" "$raw")" \
+        "$(ratio "$(echo "${times[rename]:-}" | median)" "$raw")" "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
     echo "$delay ms, seconds per round:"
-    for who in raw link mmv rename quillory; do printf '  %-9s %s\n' "$who" "${times[$who]}"; done
+    for who in $contenders; do printf '  %-9s %s\n' "$who" "${times[$who]:-}"; done
     if [[ $without_links -eq 1 ]]; then
         mount_share "$delay" -o disable_hardlink
         time_contenders raw placeholder quillory
         unmount_share
-        raw=$(echo "${times[raw]}" | median)
-        link=$(echo "${times[placeholder]}" | median)
-        quill=$(echo "${times[quillory]}" | median)
+        raw=$(echo "${times[raw]:-}" | median)
+        link=$(echo "${times[placeholder]:-}" | median)
+        quill=$(echo "${times[quillory]:-}" | median)
         rows+=("$(printf '%5s ms | %6d | %9.3f | %8sx | %7s | %7s | %10sx | %10sx   (disable_hardlink: placeholder loop)' \
             "$delay" "$files" "$raw" "$(ratio "$link" "$raw")" - - "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
         echo "$delay ms, -o disable_hardlink, seconds per round:"
-        for who in raw placeholder quillory; do printf '  %-11s %s\n' "$who" "${times[$who]}"; done
+        for who in raw placeholder quillory; do printf '  %-11s %s\n' "$who" "${times[$who]:-}"; done
     fi
 done
 
