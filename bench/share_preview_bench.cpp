@@ -45,8 +45,8 @@ int main(int argc, char** argv)
         const BatchReport report = PlanBatchInFolder(path, names, prefix);
         seconds.push_back(bench::Now() - start);
         if (report.Renamed() != names.size())
-            bench::Fail("share_preview_bench", "the plan renames " + std::to_string(report.Renamed()) + " of " +
-                                                   std::to_string(names.size()) + " files");
+            bench::Fail("share_preview_bench", "the plan renames " + std::to_string(report.Renamed()) +
+                                                   " of " + std::to_string(names.size()) + " files");
         std::printf("plan %zu: %.3f s\n", round + 1, seconds.back());
         std::fflush(stdout);
     }
