@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,59 +37,44 @@ int MoveByLink(int folder, const std::string& from, const std::string& to)
     return error;
 }
 
-// The identity of the placeholder open as `placeholder`, as a look at its name shows it.
-std::optional<struct stat> PlaceholderIdentity(int placeholder)
+// True when `path` still names the placeholder open as `placeholder`: the same file, still empty.
+bool HoldsPlaceholder(int folder, const std::string& path, int placeholder)
 {
     struct stat own
     {
     };
-    if (fstat(placeholder, &own) != 0)
-        return std::nullopt;
-    return own;
-}
-
-// True when `path` still names the placeholder whose identity is `own`: the same file, still empty.
-bool HoldsPlaceholder(int folder, const std::string& path, const std::optional<struct stat>& own)
-{
     struct stat named
     {
     };
-    return own && fstatat(folder, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) &&
-           named.st_dev == own->st_dev && named.st_ino == own->st_ino && named.st_size == 0;
+    return fstat(placeholder, &own) == 0 && fstatat(folder, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(named.st_mode) && named.st_dev == own.st_dev && named.st_ino == own.st_ino &&
+           named.st_size == 0;
 }
 
 // The last step where the file system has neither RENAME_NOREPLACE nor hard links: the new name is
 // taken by creating an empty file exclusively, and the entry is renamed onto it. The placeholder
-// stays open until a look has told that the name still holds it and not a file another program put
-// there: while it is open, no other file can bear its inode number. Only then is it closed, right
-// before the rename onto it; only the instant between that look and the rename is open to such a
-// program, which no call on these file systems closes. It is closed before the rename because a
-// FUSE daemon hides an open file that a rename replaces (sshfs: a look-up of a free hidden name,
-// a rename to it, and its removal at the close), three more round trips a file on a share.
+// stays open, so that right before the rename a look can tell that the name still holds it and not
+// a file another program put there; only the instant between that look and the rename is open to
+// such a program, which no call on these file systems closes.
 int MoveOntoPlaceholder(int folder, const std::string& from, const std::string& to, MoveWatch* watch)
 {
     if (watch && watch->making && !watch->making(to))
         return ECANCELED;
-    Descriptor placeholder(
+    const Descriptor placeholder(
         openat(folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (placeholder.Get() < 0)
         return errno;
-    const std::optional<struct stat> own = PlaceholderIdentity(placeholder.Get());
     if (watch && watch->made && !watch->made(to, placeholder.Get())) {
-        if (HoldsPlaceholder(folder, to, own))
+        if (HoldsPlaceholder(folder, to, placeholder.Get()))
             unlinkat(folder, to.c_str(), 0);
         return ECANCELED;
     }
-    if (!HoldsPlaceholder(folder, to, own))
+    if (!HoldsPlaceholder(folder, to, placeholder.Get()))
         return EEXIST; // another program's file bears the name now: ours is gone, and theirs stays
-    placeholder = Descriptor();
     if (renameat(folder, from.c_str(), folder, to.c_str()) == 0)
         return 0;
-    // The name still holding the identity looked at a moment ago is the placeholder: a file that
-    // replaced it since could only bear its inode number after it was removed and the number given
-    // again, which the file systems that take this step do not do so soon.
     const int error = errno;
-    if (HoldsPlaceholder(folder, to, own))
+    if (HoldsPlaceholder(folder, to, placeholder.Get()))
         unlinkat(folder, to.c_str(), 0);
     return error;
 }
