@@ -16,7 +16,8 @@
 #   mmv       mmv -r '*' 'x_#1' (it reads the folder itself)
 #   rename    Debian's perl rename, names fed on standard input (find | rename -0 's/^/x_/')
 #   quillory  quillory-rename FOLDER --mode add --add x_ --at start
-# Rounds run the contenders in turn (A B C ... then B C ... A); the medians are printed. With
+# Rounds run the contenders in turn (A B C ... then B C ... A); the medians are printed (--contenders
+# times only those named; a ratio to one left out is 0). With
 # --without-links, each delay is run again on a mount with -o disable_hardlink, where the link
 # contender becomes the placeholder loop (raw_rename_loop --placeholder: an empty file created
 # exclusively at the new name, then renameat onto it), which is what quillory-rename does there.
@@ -25,12 +26,17 @@
 # contender renames a folder of 200 files, and its requests are counted by kind and divided by
 # 200. EXTENDED is posix-rename@openssh.com for a rename and hardlink@openssh.com for a link.
 #
+# With --preview N, nothing of the above runs: the preview's plan (bench/share_preview_bench, the
+# planning call the window makes for every change of its controls) is timed on a folder of N files
+# at each delay, $rounds plans after one listing, and its requests per plan are counted on the
+# logging mount (a run of 3 plans less a run that only lists).
+#
 # 2,000 files at 0, 1 and 5 ms, 3 rounds, take about 20 minutes (most of it at 5 ms), 10,000
 # about 100; --without-links adds about as much again.
 # Needs root (FUSE mounts, sshd), sshfs, openssh-server, mmv and rename (scripts/install-deps.sh
 # --bench) and a build of quillory-rename.
 # Usage: sudo bash bench/share_bench.sh [--files N] [--rounds R] [--delays "0 1 5"] [--build DIR]
-#                                       [--without-links]
+#                                       [--without-links] [--preview N] [--contenders "raw link ..."]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,6 +45,8 @@ rounds=3
 delays="0 1 5"
 build="$root/build"
 without_links=0
+preview_files=0
+contenders="raw link mmv rename quillory"
 counted_files=200
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -47,11 +55,15 @@ while [[ $# -gt 0 ]]; do
     --delays) delays=$2; shift 2 ;;
     --build) build=$(realpath "$2"); shift 2 ;;
     --without-links) without_links=1; shift ;;
+    --preview) preview_files=$2; shift 2 ;;
+    --contenders) contenders=$2; shift 2 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
 quillory="$build/bin/quillory-rename"
+planner="$build/bin/share_preview_bench"
 [[ -x $quillory ]] || { echo "$quillory is not built" >&2; exit 2; }
+[[ $preview_files -eq 0 || -x $planner ]] || { echo "$planner is not built" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || { echo "run as root: it mounts sshfs and starts sshd" >&2; exit 2; }
 bash "$root/scripts/install-deps.sh" --bench
 
@@ -140,7 +152,7 @@ check_folder() { # folder files contender
 }
 
 now_ns() { date +%s%N; }
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+median() { tr ' ' '\n' | { grep -v '^$' || true; } | sort -g | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0) ? a / b : 0}'; }
 
 # Times the contenders on the mounted share, in turn over the rounds; sets `times`.
@@ -194,13 +206,45 @@ echo "Share benchmark: $quillory ($("$quillory" --version 2>/dev/null | head -n 
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r), $(sshfs --version 2>&1 | grep -m 1 SSHFS)," \
     "$(ssh -V 2>&1), rename $(dpkg-query -W -f='${Version}' rename), mmv $(dpkg-query -W -f='${Version}' mmv)"
 
+# The preview's plans on a folder of $preview_files files: requests per plan, then the time at each
+# delay.
+if [[ $preview_files -gt 0 ]]; then
+    fresh_folder "$preview_files"
+    preview_folder=$folder
+    mount_logging_share
+    declare -A requests
+    for plans in 0 3; do
+        sleep 1.2 # the kernel's caches forget the folder
+        before=$(wc -l <"$work/requests.log")
+        "$planner" "$share/$preview_folder" "$plans" >/dev/null
+        sleep 0.5
+        tail -n +"$((before + 1))" "$work/requests.log" | sed -n 's/^\[[0-9]*\] \([A-Z_]*\)$/\1/p' >"$work/kinds.$plans"
+    done
+    unmount_share
+    echo
+    echo "Requests per plan of $preview_files files (no delay; 3 plans less a listing alone):"
+    for kind in "${kinds[@]}" FSTAT; do
+        printf '  %-9s %8s\n' "$kind" "$(awk -v a="$(grep -cx "$kind" "$work/kinds.3")" -v b="$(grep -cx "$kind" "$work/kinds.0")" \
+            'BEGIN {printf "%.1f", (a - b) / 3}')"
+    done
+    printf '  %-9s %8s\n' all "$(awk -v a="$(wc -l <"$work/kinds.3")" -v b="$(wc -l <"$work/kinds.0")" 'BEGIN {printf "%.1f", (a - b) / 3}')"
+    for delay in $delays; do
+        mount_share "$delay"
+        sleep 1.2
+        echo "$delay ms:"
+        "$planner" "$share/$preview_folder" "$rounds" | sed 's/^/  /'
+        unmount_share
+    done
+    exit 0
+fi
+
 echo
 echo "Requests per file ($counted_files files, no delay; EXTENDED: posix-rename or hardlink)"
 printf '%-12s %6s' program all
 printf ' %8s' "${kinds[@]}"
 printf '  %s\n' other
 mount_logging_share
-count_requests raw link mmv rename quillory
+count_requests $contenders
 unmount_share
 if [[ $without_links -eq 1 ]]; then
     echo "-o disable_hardlink:"
@@ -212,27 +256,27 @@ fi
 rows=()
 for delay in $delays; do
     mount_share "$delay"
-    time_contenders raw link mmv rename quillory
+    time_contenders $contenders
     unmount_share
-    raw=$(echo "${times[raw]}" | median)
-    link=$(echo "${times[link]}" | median)
-    quill=$(echo "${times[quillory]}" | median)
+    raw=$(echo "${times[raw]:-}" | median)
+    link=$(echo "${times[link]:-}" | median)
+    quill=$(echo "${times[quillory]:-}" | median)
     rows+=("$(printf '%5s ms | %6d | %9.3f | %8sx | %7sx | %7sx | %10sx | %10sx' "$delay" "$files" "$raw" \
-        "$(ratio "$link" "$raw")" "$(ratio "$(echo "${times[mmv]}" | median)" "$raw")" \
-        "$(ratio "$(echo "${times[rename]}" | median)" "$raw")" "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
+        "$(ratio "$link" "$raw")" "$(ratio "$(echo "${times[mmv]:-}" | median)" "$raw")" \
+        "$(ratio "$(echo "${times[rename]:-}" | median)" "$raw")" "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
     echo "$delay ms, seconds per round:"
-    for who in raw link mmv rename quillory; do printf '  %-9s %s\n' "$who" "${times[$who]}"; done
+    for who in $contenders; do printf '  %-9s %s\n' "$who" "${times[$who]:-}"; done
     if [[ $without_links -eq 1 ]]; then
         mount_share "$delay" -o disable_hardlink
         time_contenders raw placeholder quillory
         unmount_share
-        raw=$(echo "${times[raw]}" | median)
-        link=$(echo "${times[placeholder]}" | median)
-        quill=$(echo "${times[quillory]}" | median)
+        raw=$(echo "${times[raw]:-}" | median)
+        link=$(echo "${times[placeholder]:-}" | median)
+        quill=$(echo "${times[quillory]:-}" | median)
         rows+=("$(printf '%5s ms | %6d | %9.3f | %8sx | %7s | %7s | %10sx | %10sx   (disable_hardlink: placeholder loop)' \
             "$delay" "$files" "$raw" "$(ratio "$link" "$raw")" - - "$(ratio "$quill" "$raw")" "$(ratio "$quill" "$link")")")
         echo "$delay ms, -o disable_hardlink, seconds per round:"
-        for who in raw placeholder quillory; do printf '  %-11s %s\n' "$who" "${times[$who]}"; done
+        for who in raw placeholder quillory; do printf '  %-11s %s\n' "$who" "${times[$who]:-}"; done
     fi
 done
 

@@ -376,9 +376,11 @@ BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptio
     const int readError = fileSystem.ReadError();
     if (!refusal)
         refusal = [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); };
-    FolderPicture picture(items, fileSystem.CurrentFolderFacts(items), std::move(refusal));
+    const FolderFacts facts = fileSystem.CurrentFolderFacts(items);
+    FolderPicture picture(items, facts, std::move(refusal));
     BatchReport report = WalkBatch(names, options, picture, events);
     report.readError = readError;
+    report.entriesForeseen = facts.entriesForeseen;
     return report;
 }
 

@@ -102,6 +102,10 @@ struct BatchReport
     std::optional<std::string> notANumber;
     /// The errno of a failed reading of the folder before the walk (0 when it was read whole).
     int readError = 0;
+    /// A plan (PlanBatch) that foresaw every move from the folder's listing and facts alone, the
+    /// file system showing nothing of an entry that could refuse its move (FolderFacts::
+    /// entriesForeseen): what the server of a share would say of each file was not asked.
+    bool entriesForeseen = false;
 
     /// The walk stopped at a file of the list: one whose new name holds a forbidden character, or
     /// one whose text is not a number. That file is neither renamed nor left unreached.

@@ -155,6 +155,10 @@ struct FolderFacts
     bool caseInsensitive = false;
     /// Which spellings name one entry where case is ignored.
     CaseFolding folding = CaseFolding::Lower;
+    /// True where no look at an entry can tell that its move would be refused (MoveRights::
+    /// entriesTell is false, as on FUSE and network file systems): a plan then foresees every move
+    /// from the listing and these facts alone, and asks nothing of each entry.
+    bool entriesForeseen = false;
 };
 
 /// Who may move a folder's entries beyond its write permission, asked once for many entries: the
@@ -165,6 +169,10 @@ struct MoveRights
     unsigned user = 0;
     bool sticky = false;
     unsigned owner = 0;
+    /// Whether a look at an entry can tell a refusal of its own: the file system shows the
+    /// immutable and append-only flags, or the sticky folder's rule binds the user. Where neither
+    /// holds, no entry is looked at, which spares a network share a round trip per file.
+    bool entriesTell = true;
 };
 
 /// The file system as the program uses it: the folder it holds (its "current folder", which is

@@ -271,11 +271,28 @@ NameLimit NameLimitOf(int folder, const Naming& naming)
         if (fstatat(folder, probe.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENAMETOOLONG)
             return {255, true};
     }
-    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const long limit = own >= 0 ? fpathconf(own, _PC_NAME_MAX) : -1;
-    if (own >= 0)
-        close(own);
+    // The folder's own descriptor, though opened for a path only, is asked: an opening for reading
+    // would cost a FUSE file system a request to open and one to close.
+    const long limit = fpathconf(folder, _PC_NAME_MAX);
     return {limit > 0 ? static_cast<std::size_t>(limit) : 255, false};
+}
+
+MoveRights MoveRightsOf(int folder)
+{
+    MoveRights rights;
+    rights.user = geteuid();
+    struct statx info
+    {
+    };
+    if (statx(folder, ".", 0, STATX_MODE | STATX_UID, &info) == 0) {
+        rights.sticky = (info.stx_mode & S_ISVTX) != 0;
+        rights.owner = info.stx_uid;
+        // A file system that shows the flags on the folder shows them on its entries; one that
+        // does not (FUSE, network file systems) shows them on none.
+        const bool flagsShown = (info.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+        rights.entriesTell = flagsShown || (rights.user != 0 && rights.sticky && rights.owner != rights.user);
+    }
+    return rights;
 }
 
 FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
@@ -284,20 +301,18 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     const Naming naming = NamingOf(folder);
     facts.nameLimit = NameLimitOf(folder, naming);
     facts.folding = naming.folding;
-    const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct statvfs volume
     {
     };
     // An immutable folder refuses every move with EPERM before any permission is weighed, root's
     // too, so the flag is asked first.
-    if (own >= 0 && fstatvfs(own, &volume) == 0 && (volume.f_flag & ST_RDONLY))
+    if (fstatvfs(folder, &volume) == 0 && (volume.f_flag & ST_RDONLY))
         facts.writeError = EROFS;
     else if (IsProtected(folder, "."))
         facts.writeError = EPERM;
     else if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         facts.writeError = errno == EROFS ? EROFS : EACCES;
-    if (own >= 0)
-        close(own);
+    facts.entriesForeseen = !MoveRightsOf(folder).entriesTell;
 
     // A few listed names are looked up in their other spelling: found, and not in the folder under
     // that spelling, means the file system ignores letter case.
@@ -317,23 +332,11 @@ FolderFacts FactsOf(int folder, const std::vector<FolderItem>& items)
     return facts;
 }
 
-MoveRights MoveRightsOf(int folder)
-{
-    MoveRights rights;
-    rights.user = geteuid();
-    struct stat info
-    {
-    };
-    if (fstatat(folder, ".", &info, 0) == 0) {
-        rights.sticky = (info.st_mode & S_ISVTX) != 0;
-        rights.owner = info.st_uid;
-    }
-    return rights;
-}
-
 // One look at the entry: its protection flags and its owner.
 int RefusalOf(int folder, const std::string& name, const MoveRights& rights)
 {
+    if (!rights.entriesTell)
+        return 0;
     struct statx entry
     {
     };

@@ -91,6 +91,10 @@ QString PreviewCountsText(const PreviewPlan& plan)
     if (!counts.isEmpty())
         line += PreviewWords::tr(" — ") + counts.join(PreviewWords::tr(", "));
     line += u'.';
+    if (plan.entriesForeseen)
+        line +=
+            u'\n' + PreviewWords::tr("Эта файловая система не сообщает запретов для отдельных файлов: исходы "
+                                     "предсказаны по списку папки, её правам и пределу длины имён.");
     const QString stop = StopText(plan);
     return stop.isEmpty() ? line : line + u'\n' + stop;
 }

@@ -32,6 +32,7 @@ std::optional<PreviewPlan> MakePreviewPlan(const std::string& folder, const std:
     PreviewPlan plan;
     plan.readError = report.readError;
     plan.notANumber = report.notANumber;
+    plan.entriesForeseen = report.entriesForeseen;
     plan.rows.reserve(names.size());
     for (EntryResult& entry : report.entries)
         plan.rows.push_back(PreviewRowOf(std::move(entry)));

@@ -22,6 +22,9 @@ struct PreviewPlan
     int readError = 0;
     /// The text that is not a number, when one stops the batch.
     std::optional<std::string> notANumber;
+    /// Every outcome was foreseen from the folder's listing, the file system showing nothing of an
+    /// entry that could refuse its move (a network share): nothing was asked of each file.
+    bool entriesForeseen = false;
 
     std::size_t Count(PreviewOutcome outcome) const { return counts[static_cast<std::size_t>(outcome)]; }
 };

@@ -196,6 +196,10 @@
         <source>Что будет</source>
         <translation>Outcome</translation>
     </message>
+    <message>
+        <source>Эта файловая система не сообщает запретов для отдельных файлов: исходы предсказаны по списку папки, её правам и пределу длины имён.</source>
+        <translation>This file system does not tell what forbids moving a single file: the outcomes are foreseen from the folder&apos;s listing, its permissions and its name limit.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressWords</name>

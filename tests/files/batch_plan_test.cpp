@@ -178,6 +178,7 @@ TEST(BatchPlan, ForeseesEachProtectedFileOfABigFolder)
     for (const std::string& name : protectedNames)
         SetImmutable(folder / name, false);
     ASSERT_EQ(plan.entries.size(), names.size());
+    EXPECT_FALSE(plan.entriesForeseen); // each entry was asked
     for (size_t i = 0; i < names.size(); ++i) {
         const EntryResult& entry = plan.entries[i];
         SCOPED_TRACE(entry.oldName);

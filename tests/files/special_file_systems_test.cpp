@@ -1,4 +1,5 @@
 #include "../support/fuse_mount.h"
+#include "files/batch_rename.h"
 #include "files/file_system.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST_P(SpecialFileSystemTest, AnswersTheMoveCallsAsTheTableSays)
 }
 
 // The daemons of exFAT and NTFS name no subtype in the mount table: the program tells them by
-// their volumes.
+// their volumes. What could refuse the move of one entry is not shown on any of these.
 TEST_P(SpecialFileSystemTest, ProgramLearnsHowNamesAreComparedAndMeasured)
 {
     const FileSystemCase& expected = GetParam();
@@ -200,6 +201,16 @@ TEST_P(SpecialFileSystemTest, ProgramLearnsHowNamesAreComparedAndMeasured)
     EXPECT_EQ(facts.nameLimit.utf16, expected.utf16Names);
     EXPECT_EQ(facts.nameLimit.max, 255U);
     EXPECT_EQ(fileSystem.NameMax().utf16, expected.utf16Names);
+    // None of them shows the immutable and append-only flags: a plan asks nothing of each entry,
+    // which on a share would cost a round trip per file and key typed, and says so.
+    EXPECT_TRUE(facts.entriesForeseen);
+    EXPECT_EQ(fileSystem.MoveRefusalOf("a.txt"), 0);
+    quillory::RenameOptions prefix;
+    prefix.Mode = quillory::RenameMode::Addition;
+    prefix.AddText = "x_";
+    const quillory::BatchReport plan = quillory::PlanBatchInFolder(mount.Path(), {"a.txt"}, prefix);
+    EXPECT_TRUE(plan.entriesForeseen);
+    EXPECT_EQ(plan.Renamed(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileSystemTest, testing::ValuesIn(FileSystemCases), KindName);
