@@ -188,7 +188,7 @@ void FileList::SetMask(const std::string& mask)
         CursorGuard cursor(m_observer);
         m_entries.clear();
         m_entriesMask = m_mask;
-        ListMatchedFiles(*m_listing, MatchMask(*m_listing));
+        ListMatchedFiles(*m_listing, MatchMask(*m_listing, false));
         if (m_observer)
             m_observer->EntriesChanged();
         return;
@@ -255,7 +255,7 @@ void FileList::RescanFiles()
     }
     m_entries.clear();
     m_entriesMask = m_mask;
-    const size_t entries = MatchMask(*listing);
+    const size_t entries = MatchMask(*listing, true);
 
     // The files in order: those of an unchanged reading keep theirs (unless only the files of
     // another mask were sorted), a reading handed over in order keeps its own; otherwise the names
@@ -297,7 +297,7 @@ void FileList::RescanFiles()
         m_observer->EntriesChanged();
 }
 
-size_t FileList::MatchMask(const FolderListing& listing)
+size_t FileList::MatchMask(const FolderListing& listing, bool findGlyphs)
 {
     // "*.*" and "*" match every name; the other patterns look at each name decoded and lowered.
     std::vector<Text> patterns = SplitMask(m_mask);
@@ -307,7 +307,8 @@ size_t FileList::MatchMask(const FolderListing& listing)
     std::vector<uint32_t>& matchesOf = m_matchesOf;
     matchesOf.reserve(listing.Count());
     matchesOf.assign(listing.Count(), NotListed);
-    m_glyphOf.resize(listing.Count());
+    if (findGlyphs)
+        m_glyphOf.resize(listing.Count());
     size_t entries = 0;
     Text lowered; // each name as the patterns see it, in one buffer kept from name to name
     for (size_t i = 0; i < listing.Count(); ++i) {
@@ -319,22 +320,27 @@ size_t FileList::MatchMask(const FolderListing& listing)
             for (const Text& pattern : patterns)
                 matched += MatchesWildcardAscii(name, pattern) ? 1 : 0;
         } else if (!patterns.empty()) {
-            lowered.clear();
+            // A name decodes to at most as many characters as it has bytes.
+            if (lowered.size() < name.size())
+                lowered.resize(name.size());
+            size_t length = 0;
             for (size_t at = 0; at < name.size();) {
                 char32_t c = static_cast<unsigned char>(name[at]);
                 if (c < 0x80) {
-                    lowered.push_back(c >= U'A' && c <= U'Z' ? c + 32 : c);
+                    lowered[length++] = c >= U'A' && c <= U'Z' ? c + 32 : c;
                     ++at;
                     continue;
                 }
                 at += DecodeOne(name, at, c);
-                lowered.push_back(LowerChar(c));
+                lowered[length++] = LowerChar(c);
             }
+            const std::u32string_view decoded(lowered.data(), length);
             for (const Text& pattern : patterns)
-                matched += MatchesWildcard(lowered, pattern) ? 1 : 0;
+                matched += MatchesWildcard(decoded, pattern) ? 1 : 0;
         }
         matchesOf[i] = matched;
-        m_glyphOf[i] = GlyphFor(name);
+        if (findGlyphs)
+            m_glyphOf[i] = GlyphFor(name);
         // The hourglass comes with the 101st entry, as the entries are counted.
         if (entries <= 100 && entries + matched > 100 && m_observer)
             m_observer->SetWaitCursor();

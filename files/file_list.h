@@ -126,8 +126,8 @@ private:
     /// Hands a reading (and its files' order, when known) to the next reading.
     void Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order);
     /// Counts in m_matchesOf how many patterns of the mask each item of `listing` matches; returns
-    /// the number of entries they make.
-    size_t MatchMask(const FolderListing& listing);
+    /// the number of entries they make. With `findGlyphs` (a new reading), also each file's glyph.
+    size_t MatchMask(const FolderListing& listing, bool findGlyphs);
     /// The entries: the files of m_sorted in order, each as often as the mask matched it.
     void ListMatchedFiles(const FolderListing& listing, size_t entries);
 
