@@ -7,6 +7,7 @@
 #include "rules/file_extension.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillory {
 
@@ -47,6 +48,29 @@ private:
     FileListObserver* m_observer;
 };
 
+// The items of `listing` that `chosen` picks, in the user's order; the names of `sortedBefore`, an
+// earlier reading's in that order, keep theirs.
+template <class Chosen>
+std::vector<uint32_t> SortedItems(const FolderListing& listing, Chosen chosen, const NameOrder& order,
+                                  const std::vector<std::string_view>& sortedBefore = {})
+{
+    std::vector<uint32_t> files;
+    std::vector<std::string_view> names;
+    files.reserve(listing.Count());
+    names.reserve(listing.Count());
+    for (size_t i = 0; i < listing.Count(); ++i) {
+        if (chosen(i)) {
+            files.push_back(static_cast<uint32_t>(i));
+            names.push_back(listing.Name(i));
+        }
+    }
+    std::vector<uint32_t> sorted;
+    sorted.reserve(files.size());
+    for (const size_t k : order.SortedIndexes(names, sortedBefore))
+        sorted.push_back(files[k]);
+    return sorted;
+}
+
 } // namespace
 
 OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order)
@@ -54,18 +78,9 @@ OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order)
     OrderedReading reading;
     fileSystem.ReadCurrentListing(reading.listing);
     reading.readError = fileSystem.ReadError();
-    std::vector<uint32_t> files;
-    std::vector<std::string_view> names;
-    for (size_t i = 0; i < reading.listing.Count(); ++i) {
-        if (IsListed(reading.listing.Name(i), reading.listing.Kind(i))) {
-            files.push_back(static_cast<uint32_t>(i));
-            names.push_back(reading.listing.Name(i));
-        }
-    }
-    const std::vector<size_t> sorted = order.SortedIndexes(names);
-    reading.order.reserve(sorted.size());
-    for (const size_t k : sorted)
-        reading.order.push_back(files[k]);
+    const FolderListing& listing = reading.listing;
+    reading.order = SortedItems(
+        listing, [&](size_t i) { return IsListed(listing.Name(i), listing.Kind(i)); }, order);
     return reading;
 }
 
@@ -147,8 +162,8 @@ void FileList::Give(std::unique_ptr<FolderListing> reading, int readError, std::
 {
     m_given = std::move(reading);
     m_givenError = readError;
-    m_givenOrdered = m_given && order != nullptr;
-    if (m_givenOrdered)
+    m_givenOrder.reset();
+    if (m_given && order != nullptr)
         m_givenOrder = std::move(*order);
 }
 
@@ -203,10 +218,9 @@ void FileList::RescanFiles()
     // A reading handed over with the folder serves this reading only.
     std::unique_ptr<FolderListing> listing = std::move(m_given);
     const bool given = listing != nullptr;
-    std::vector<uint32_t> givenOrder = std::move(m_givenOrder);
-    const bool ordered = given && m_givenOrdered && !m_sortsMatchingOnly;
-    m_givenOrder.clear();
-    m_givenOrdered = false;
+    std::optional<std::vector<uint32_t>> givenOrder = std::move(m_givenOrder);
+    m_givenOrder.reset();
+    const bool ordered = given && givenOrder && !m_sortsMatchingOnly;
     m_fileSystem.ChangeFolder(m_listedFolder);
 
     // The last reading of this folder, with its files in order, spares this one most of the sort.
@@ -267,27 +281,14 @@ void FileList::RescanFiles()
         std::swap(listing, previous);
         m_sorted = std::move(previousSorted);
     } else if (ordered) {
-        m_sorted = std::move(givenOrder);
+        m_sorted = std::move(*givenOrder);
     } else {
-        std::vector<uint32_t> files;
-        std::vector<std::string_view> names;
-        files.reserve(listing->Count());
-        names.reserve(listing->Count());
-        for (size_t i = 0; i < listing->Count(); ++i) {
-            if (sorted(i)) {
-                files.push_back(static_cast<uint32_t>(i));
-                names.push_back(listing->Name(i));
-            }
-        }
         std::vector<std::string_view> sortedBefore;
         sortedBefore.reserve(previousSorted.size());
         for (const uint32_t file : previousSorted)
             sortedBefore.push_back(previous->Name(file));
-        const std::vector<size_t> order = m_order.SortedIndexes(names, sortedBefore);
         previousSorted = {};
-        m_sorted.reserve(order.size());
-        for (const size_t k : order)
-            m_sorted.push_back(files[k]);
+        m_sorted = SortedItems(*listing, sorted, m_order, sortedBefore);
     }
 
     ListMatchedFiles(*listing, entries);
@@ -326,12 +327,7 @@ size_t FileList::MatchMask(const FolderListing& listing, bool findGlyphs)
             size_t length = 0;
             for (size_t at = 0; at < name.size();) {
                 char32_t c = static_cast<unsigned char>(name[at]);
-                if (c < 0x80) {
-                    lowered[length++] = c >= U'A' && c <= U'Z' ? c + 32 : c;
-                    ++at;
-                    continue;
-                }
-                at += DecodeOne(name, at, c);
+                at += c < 0x80 ? 1 : DecodeOne(name, at, c);
                 lowered[length++] = LowerChar(c);
             }
             const std::u32string_view decoded(lowered.data(), length);

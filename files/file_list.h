@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,9 +144,8 @@ private:
     /// A reading of the listed folder handed over with it, for the next reading to take.
     std::unique_ptr<FolderListing> m_given;
     int m_givenError = 0;
-    /// The given reading's listed files in order, when it came with them (m_givenOrdered).
-    std::vector<uint32_t> m_givenOrder;
-    bool m_givenOrdered = false;
+    /// The given reading's listed files in order, when it came with them.
+    std::optional<std::vector<uint32_t>> m_givenOrder;
     /// The files of that reading in order: whatever the mask, or those it matched with
     /// m_sortsMatchingOnly.
     std::vector<uint32_t> m_sorted;

@@ -112,7 +112,7 @@ void FolderNavigator::RescanTree(bool listAnew)
             // A folder that was deleted or closed to us shows the path down to it without sub-folders.
         }
     }
-    BuildTree(items, read);
+    BuildTree(items);
     // The file list lists the same folder: it takes this reading rather than make its own.
     if (read && listAnew) {
         m_fileList.ListAnew(m_currentFolder, std::move(items), readError);
@@ -134,14 +134,14 @@ void FolderNavigator::TakeReading(const std::string& folder, OrderedReading* rea
             RescanTree(!awaited);
         return;
     }
-    BuildTree(reading->listing, true);
+    BuildTree(reading->listing);
     if (awaited)
         m_fileList.SetListedFolder(m_currentFolder, std::move(*reading));
     else
         m_fileList.ListAnew(m_currentFolder, std::move(*reading));
 }
 
-void FolderNavigator::BuildTree(const FolderListing& items, bool read)
+void FolderNavigator::BuildTree(const FolderListing& items)
 {
     std::vector<TreeEntry> tree;
     tree.push_back({"/", "/", 0, TreeGlyph::OpenFolder});
@@ -161,7 +161,7 @@ void FolderNavigator::BuildTree(const FolderListing& items, bool read)
     const size_t currentEntry = tree.size() - 1;
 
     std::vector<std::string_view> names;
-    for (size_t i = 0; read && i < items.Count(); ++i) {
+    for (size_t i = 0; i < items.Count(); ++i) {
         if (IsShownSubFolder(items.Name(i), items.Kind(i)))
             names.push_back(items.Name(i));
     }

@@ -115,8 +115,9 @@ private:
     std::string ResolveFolder(const std::string& absolutePath);
     void EnterCurrentFolderAgain();
     void TakeSystemFolder();
-    /// Rebuilds m_tree for CurrentFolder with the sub-folders of `items` (none when not `read`).
-    void BuildTree(const FolderListing& items, bool read);
+    /// Rebuilds m_tree for CurrentFolder with the sub-folders of `items`, a reading of it (empty
+    /// when it could not be read).
+    void BuildTree(const FolderListing& items);
 
     FileSystem& m_fileSystem;
     FileList& m_fileList;

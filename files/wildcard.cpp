@@ -42,12 +42,7 @@ bool MatchesWildcard(std::u32string_view name, std::u32string_view pattern)
 bool MatchesWildcardAscii(std::string_view name, std::u32string_view pattern)
 {
     return Matches(
-        name.size(),
-        [name](size_t n) {
-            const auto c = static_cast<char32_t>(name[n]);
-            return c >= U'A' && c <= U'Z' ? c + 32 : c;
-        },
-        pattern);
+        name.size(), [name](size_t n) { return static_cast<char32_t>(AsciiLower(name[n])); }, pattern);
 }
 
 } // namespace quillory
