@@ -26,6 +26,14 @@ void PrintTo(const OutputCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// The records of a shift of a1.txt, a2.txt, b.txt and c\xFF1.txt without numbering, run or dry run.
+const std::string kShiftRecords =
+    "{\"old\":\"a1.txt\",\"new\":\"a2.txt\",\"outcome\":\"taken\","
+    "\"reason\":\"the name “a2.txt” is already taken\"}\n"
+    "{\"old\":\"a2.txt\",\"new\":\"a3.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
+    "{\"old\":\"b.txt\",\"new\":\"b.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
+    "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":null}\n";
+
 } // namespace
 
 TEST(MachineOutput, JsonStringKeepsEveryByte)
@@ -87,12 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.txt"},
                    {"--mode", "shift", "--no-numbering", "--json"},
                    3,
-                   "{\"old\":\"a1.txt\",\"new\":\"a2.txt\",\"outcome\":\"taken\","
-                   "\"reason\":\"the name “a2.txt” is already taken\"}\n"
-                   "{\"old\":\"a2.txt\",\"new\":\"a3.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
-                   "{\"old\":\"b.txt\",\"new\":\"b.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
-                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":"
-                   "null}\n"},
+                   kShiftRecords},
         // The dry run's records are those of the run.
         OutputCase{"JsonDryRunAsTheRun",
                    {"a1.txt", "a2.txt", "b.txt",
@@ -100,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.txt"},
                    {"--mode", "shift", "--no-numbering", "--json", "--dry-run"},
                    3,
-                   "{\"old\":\"a1.txt\",\"new\":\"a2.txt\",\"outcome\":\"taken\","
-                   "\"reason\":\"the name “a2.txt” is already taken\"}\n"
-                   "{\"old\":\"a2.txt\",\"new\":\"a3.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
-                   "{\"old\":\"b.txt\",\"new\":\"b.txt\",\"outcome\":\"unchanged\",\"reason\":null}\n"
-                   "{\"old\":\"c\\udcff1.txt\",\"new\":\"c\\udcff2.txt\",\"outcome\":\"renamed\",\"reason\":"
-                   "null}\n"},
+                   kShiftRecords},
         // A stop tells the file it stopped at and every file after it.
         OutputCase{"JsonTellsTheStopAndTheFilesNotReached",
                    {"a1", "b99999999999", "c1"},
