@@ -300,40 +300,28 @@ void FileList::RescanFiles()
 
 size_t FileList::MatchMask(const FolderListing& listing, bool findGlyphs)
 {
-    // "*.*" and "*" match every name; the other patterns look at each name decoded and lowered.
-    std::vector<Text> patterns = SplitMask(m_mask);
-    const auto matchesAll = [](const Text& pattern) { return pattern == U"*.*" || pattern == U"*"; };
-    const auto everyName = static_cast<uint32_t>(std::ranges::count_if(patterns, matchesAll));
-    std::erase_if(patterns, matchesAll);
+    // "*.*" and "*" match every name; the other patterns look at each name.
+    std::vector<NamePattern> patterns;
+    uint32_t everyName = 0;
+    for (Text& pattern : SplitMask(m_mask)) {
+        if (pattern == U"*.*" || pattern == U"*")
+            ++everyName;
+        else
+            patterns.emplace_back(std::move(pattern));
+    }
     std::vector<uint32_t>& matchesOf = m_matchesOf;
     matchesOf.reserve(listing.Count());
     matchesOf.assign(listing.Count(), NotListed);
     if (findGlyphs)
         m_glyphOf.resize(listing.Count());
     size_t entries = 0;
-    Text lowered; // each name as the patterns see it, in one buffer kept from name to name
     for (size_t i = 0; i < listing.Count(); ++i) {
         const std::string_view name = listing.Name(i);
         if (!IsListed(name, listing.Kind(i)))
             continue;
         uint32_t matched = everyName;
-        if (!patterns.empty() && IsAsciiName(name)) {
-            for (const Text& pattern : patterns)
-                matched += MatchesWildcardAscii(name, pattern) ? 1 : 0;
-        } else if (!patterns.empty()) {
-            // A name decodes to at most as many characters as it has bytes.
-            if (lowered.size() < name.size())
-                lowered.resize(name.size());
-            size_t length = 0;
-            for (size_t at = 0; at < name.size();) {
-                char32_t c = static_cast<unsigned char>(name[at]);
-                at += c < 0x80 ? 1 : DecodeOne(name, at, c);
-                lowered[length++] = LowerChar(c);
-            }
-            const std::u32string_view decoded(lowered.data(), length);
-            for (const Text& pattern : patterns)
-                matched += MatchesWildcard(decoded, pattern) ? 1 : 0;
-        }
+        for (NamePattern& pattern : patterns)
+            matched += pattern.Matches(name) ? 1 : 0;
         matchesOf[i] = matched;
         if (findGlyphs)
             m_glyphOf[i] = GlyphFor(name);

@@ -323,6 +323,67 @@ TEST(Wildcard, CallerFoldsCaseWithLowerAnsi)
     EXPECT_TRUE(MatchesWildcard(LowerAnsi(T("Report.TXT")), LowerAnsi(T("*.txt*"))));
 }
 
+// A pattern made ready for many names answers, for a name as stored, what the name decoded and
+// lowered answers: through the byte search of "*TEXT*" too, where lowering makes ASCII letters of
+// İ and of the Kelvin sign, and for bytes that are not UTF-8.
+TEST(NamePattern, AnswersAsTheNameDecodedAndLowered)
+{
+    struct Case
+    {
+        std::string name;
+        std::string pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Report.TXT", "*.txt*", true},
+        {"c.txt.bak", "*.txt*", true},
+        {"txt.doc", "*.txt*", false},
+        {"a.tx", "*.txt*", false},
+        {".txt", "*.txt*", true},
+        {"a..txt", "*.txt*", true},
+        {"файл.TxT", "*.txt*", true},
+        {"файл.тхт", "*.txt*", false},
+        {"x.\xC4\xB0", "*.i*", true},        // İ lowers to i
+        {"x.\xC4\xB0", "*.\xC4\xB0*", true}, // and matches itself, lowered alike
+        {"a.\xE2\x84\xAA"
+         "b",
+         "*.kb*", true}, // the Kelvin sign lowers to k
+        {"a.\xE2\x84\xAA", "*.kb*", false},
+        {"a.\xC4\x84", "*.\xC4\x85*", true}, // Ą lowers to ą
+        {"bad\xFF.TXT", "*.txt*", true},
+        {"bad\xC4.txt", "*.txt*", true}, // a lone lead byte stands on its own
+        {"bad.\xC4", "*.i*", false},
+        {"ОТЧЁТ.ДОК", "*.док*", true},
+        {"ATXT", "*txt*", true},
+        {"AT.XT", "*txt*", false},
+        {"noext", "*.*", true},
+        {"noext", "*", true},
+        {"a.txt", "*.t?t*", true},
+        {"a.txt.bak", "*.txt", false},
+        {"a.txt", "*.txt", true},
+        {"a.txt", "a*", true},
+        {"b.txt", "a*", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.pattern);
+        const Text pattern = LowerAnsi(DecodeName(c.pattern));
+        NamePattern ready(pattern);
+        EXPECT_EQ(ready.Matches(c.name), c.matches);
+        EXPECT_EQ(MatchesWildcard(LowerAnsi(DecodeName(c.name)), pattern), c.matches);
+    }
+}
+
+// The byte search counts on these two being the only characters that lower into ASCII.
+TEST(NamePattern, OnlyIDotAndKelvinSignLowerIntoAscii)
+{
+    std::vector<char32_t> intoAscii;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if ((c < 0xD800 || c > 0xDFFF) && LowerChar(c) < 0x80)
+            intoAscii.push_back(c);
+    }
+    EXPECT_EQ(intoAscii, (std::vector<char32_t>{0x130, 0x212A}));
+}
+
 // The detour of a case-only change on a folder that ignores case, tried where the second step
 // meets a taken name: the file goes back to its own name and no temporary name stays.
 TEST_F(LinuxFileSystemTest, MoveThroughTemporaryNameGoesBackWhenTheSecondStepFails)
