@@ -300,14 +300,15 @@ void FileList::RescanFiles()
 
 size_t FileList::MatchMask(const FolderListing& listing, bool findGlyphs)
 {
-    // "*.*" and "*" match every name; the other patterns look at each name.
+    // The patterns that match every name are counted once; the others look at each name.
     std::vector<NamePattern> patterns;
     uint32_t everyName = 0;
-    for (Text& pattern : SplitMask(m_mask)) {
-        if (pattern == U"*.*" || pattern == U"*")
+    for (Text& text : SplitMask(m_mask)) {
+        NamePattern pattern(std::move(text));
+        if (pattern.MatchesEveryName())
             ++everyName;
         else
-            patterns.emplace_back(std::move(pattern));
+            patterns.push_back(std::move(pattern));
     }
     std::vector<uint32_t>& matchesOf = m_matchesOf;
     matchesOf.reserve(listing.Count());

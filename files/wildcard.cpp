@@ -8,11 +8,16 @@ namespace quillory {
 
 namespace {
 
+bool IsEveryName(std::u32string_view pattern)
+{
+    return pattern == U"*.*" || pattern == U"*";
+}
+
 // Greedy matching with one back-tracking point: the last "*" seen. `at(n)` is the name's n-th
 // character as the pattern sees it.
 template <class At> bool Matches(size_t size, At at, std::u32string_view pattern)
 {
-    if (pattern == U"*.*" || pattern == U"*")
+    if (IsEveryName(pattern))
         return true;
     size_t n = 0, p = 0;
     size_t starPattern = std::u32string_view::npos, starName = 0;
@@ -84,7 +89,7 @@ bool MatchesWildcard(std::u32string_view name, std::u32string_view pattern)
 }
 
 NamePattern::NamePattern(Text lowerPattern)
-    : m_pattern(std::move(lowerPattern)), m_matchesAll(m_pattern == U"*.*" || m_pattern == U"*")
+    : m_pattern(std::move(lowerPattern)), m_matchesAll(IsEveryName(m_pattern))
 {
     if (m_matchesAll || m_pattern.size() < 3 || m_pattern.front() != U'*' || m_pattern.back() != U'*')
         return;

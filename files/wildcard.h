@@ -23,6 +23,8 @@ public:
     explicit NamePattern(Text lowerPattern);
 
     bool Matches(std::string_view name);
+    /// Whether it is "*.*" or "*", which match every name.
+    bool MatchesEveryName() const { return m_matchesAll; }
 
 private:
     Text m_pattern;
