@@ -148,6 +148,39 @@ inline std::optional<std::string> RunInChild(const std::function<std::string()>&
     return output;
 }
 
+// A real folder in /run, which belongs to root as every folder above it does, made by root with
+// mode 0755 and removed at the end: a place that the machine-wide menu files may name. Only root
+// can make it; for anyone else Path() is empty.
+class TrustedFolder
+{
+public:
+    TrustedFolder()
+    {
+        std::string pattern = "/run/quillory-test-XXXXXX";
+        if (::geteuid() == 0 && ::mkdtemp(pattern.data()) != nullptr) {
+            m_path = std::filesystem::canonical(pattern);
+            std::filesystem::permissions(m_path, std::filesystem::perms(0755));
+        }
+    }
+    ~TrustedFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    TrustedFolder(const TrustedFolder&) = delete;
+    TrustedFolder& operator=(const TrustedFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& relative) const { return m_path / relative; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The user id of 'nobody', who owns the files of other users in the tests.
+constexpr uid_t kNobody = 65534;
+
 struct FakeAdminCheck : quillory::AdminCheck
 {
     bool admin = false;
