@@ -184,7 +184,12 @@ constexpr uid_t kNobody = 65534;
 struct FakeAdminCheck : quillory::AdminCheck
 {
     bool admin = false;
+    std::optional<quillory::UntrustedProgram> untrusted; // every program is trusted unless set
     bool IsUserAdmin() const override { return admin; }
+    std::optional<quillory::UntrustedProgram> WhyProgramIsUntrusted(const std::string&) const override
+    {
+        return untrusted;
+    }
 };
 
 struct FakeProgramLocation : quillory::ProgramLocation
@@ -220,6 +225,12 @@ public:
         m_checked = checked;
         m_log.push_back(checked ? "shown:checked" : "shown:unchecked");
     }
+    void ShowUntrustedProgram(const std::optional<quillory::UntrustedProgram>& untrusted) override
+    {
+        note = untrusted;
+    }
+    /// What the box shows beside it.
+    std::optional<quillory::UntrustedProgram> note;
 
 private:
     EventLog& m_log;
@@ -232,6 +243,10 @@ class RecordingMessageBoxes : public quillory::MessageBoxes
 public:
     explicit RecordingMessageBoxes(EventLog& log) : m_log(log) {}
     void ShowConfirmation(const std::string& message) override { m_log.push_back("confirm:" + message); }
+    void ShowUntrustedProgram(const quillory::UntrustedProgram& untrusted) override
+    {
+        m_log.push_back("untrusted:" + untrusted.path);
+    }
 
 private:
     EventLog& m_log;
