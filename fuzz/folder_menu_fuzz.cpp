@@ -374,6 +374,10 @@ struct Window
     {
         bool admin = false;
         bool IsUserAdmin() const override { return admin; }
+        std::optional<UntrustedProgram> WhyProgramIsUntrusted(const std::string&) const override
+        {
+            return std::nullopt;
+        }
     } admin;
     struct Program : ProgramLocation
     {
@@ -393,11 +397,16 @@ struct Window
             onClick();
         }
         void ShowChecked(bool state) override { checked = state; }
+        void ShowUntrustedProgram(const std::optional<UntrustedProgram>&) override {}
     } box;
     struct Messages : MessageBoxes
     {
         std::vector<std::string> shown;
         void ShowConfirmation(const std::string& message) override { shown.push_back(message); }
+        void ShowUntrustedProgram(const UntrustedProgram& untrusted) override
+        {
+            shown.push_back(untrusted.path);
+        }
     } messages;
 };
 

@@ -9,4 +9,9 @@ bool SystemAdminCheck::IsUserAdmin() const
     return ::geteuid() == 0;
 }
 
+std::optional<UntrustedProgram> SystemAdminCheck::WhyProgramIsUntrusted(const std::string& programPath) const
+{
+    return quillory::WhyProgramIsUntrusted(programPath);
+}
+
 } // namespace quillory

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "settings/program_trust.h"
+
+#include <optional>
+
 namespace quillory {
 
 /// A check box as the handlers see it. Setting a state different from the current one runs the
@@ -13,6 +17,9 @@ public:
     virtual void SetChecked(bool checked) = 0;
     /// Shows a state without running the click handler: what the box reports, not a change.
     virtual void ShowChecked(bool checked) = 0;
+    /// Shows beside the box why the running program leaves the entry as it is; nothing takes the
+    /// note away.
+    virtual void ShowUntrustedProgram(const std::optional<UntrustedProgram>& untrusted) = 0;
 };
 
 } // namespace quillory

@@ -20,6 +20,10 @@ ContextMenuEntry::ContextMenuEntry(KeyStores& stores, const AdminCheck& admin, c
 
 void ContextMenuEntry::AutorunCheckBoxClick()
 {
+    if (const std::optional<UntrustedProgram> untrusted = ProgramLeavesTheEntry()) {
+        m_messages.ShowUntrustedProgram(*untrusted);
+        return;
+    }
     Registry registry(m_stores, RootKey::ClassesRoot);
     if (!m_box.Checked()) {
         if (registry.DeleteKey(kMenuEntryKey) || m_refusing || m_admin.IsUserAdmin() || !CommandIsStored())
@@ -56,6 +60,8 @@ void ContextMenuEntry::AutorunCheckBoxClick()
 void ContextMenuEntry::CheckAndRepair(Registry& registry)
 {
     registry.SetRootKey(RootKey::ClassesRoot);
+    if (ProgramLeavesTheEntry())
+        return;
     if (m_admin.IsUserAdmin())
         m_stores.RemoveRetiredEntries();
     if (!registry.OpenKey(kMenuCommandKey, false)) {
@@ -71,6 +77,17 @@ void ContextMenuEntry::CheckAndRepair(Registry& registry)
     if (registry.ReadString("") != expected)
         registry.WriteString("", expected);
     registry.CloseKey();
+}
+
+std::optional<UntrustedProgram> ContextMenuEntry::ProgramLeavesTheEntry()
+{
+    if (!m_admin.IsUserAdmin())
+        return std::nullopt;
+    std::optional<UntrustedProgram> untrusted = m_admin.WhyProgramIsUntrusted(m_program.ProgramFilePath());
+    m_box.ShowUntrustedProgram(untrusted);
+    if (untrusted)
+        m_box.ShowChecked(CommandIsStored());
+    return untrusted;
 }
 
 bool ContextMenuEntry::CommandIsStored()

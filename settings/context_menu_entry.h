@@ -7,6 +7,7 @@
 #include "settings/program_location.h"
 #include "settings/registry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,10 @@ public:
     ContextMenuEntry(KeyStores& stores, const AdminCheck& admin, const ProgramLocation& program,
                      CheckBox& autorunBox, MessageBoxes& messages);
 
-    /// The box's click handler, run on every change of its state. Unchecked: deletes the entry; when
+    /// The box's click handler, run on every change of its state. With administrator rights and a
+    /// program that someone other than root could replace (AdminCheck::WhyProgramIsUntrusted), it
+    /// writes and deletes nothing: the box shows whether the entry is there, beside it why it is
+    /// left, and the reason is shown in a message box. Otherwise, unchecked: deletes the entry; when
     /// that fails without administrator rights and the entry is still there, the box shows it
     /// checked again and the confirmation box shows kAdminRequiredMessage (an administrator's
     /// failure is silent). Checked with administrator rights: writes the menu text and the
@@ -47,15 +51,21 @@ public:
     void AutorunCheckBoxClick();
 
     /// The start-up check and repair, on the shared registry object (its root becomes
-    /// HKEY_CLASSES_ROOT): with administrator rights, first removes what earlier versions left
-    /// there (KeyStores::RemoveRetiredEntries); then, when the command key opens with full access,
-    /// the box is checked (running the click handler) and a stored command other than the expected
-    /// one is rewritten. Otherwise the box only shows whether the command is there, read without
-    /// the right to change it (a present entry shows checked without running the handler; an
-    /// absent one unchecks the box). Raises KeyStoreError as the registry object does.
+    /// HKEY_CLASSES_ROOT). With administrator rights and a program that someone other than root
+    /// could replace, it changes nothing: the box shows whether the command is there, and beside it
+    /// why nothing is repaired. Otherwise, with administrator rights, it first removes what earlier
+    /// versions left there (KeyStores::RemoveRetiredEntries); then, when the command key opens with
+    /// full access, the box is checked (running the click handler) and a stored command other than
+    /// the expected one is rewritten. Otherwise the box only shows whether the command is there,
+    /// read without the right to change it (a present entry shows checked without running the
+    /// handler; an absent one unchecks the box). Raises KeyStoreError as the registry object does.
     void CheckAndRepair(Registry& registry);
 
 private:
+    // With administrator rights, a program that someone else could replace changes nothing of the
+    // entry, which every user's file manager runs: the box shows the entry as it is and why, and
+    // the reason is returned. Nothing for a program that may change it, and without those rights.
+    std::optional<UntrustedProgram> ProgramLeavesTheEntry();
     // Whether the command is stored, looked at without asking for the right to change it.
     bool CommandIsStored();
 

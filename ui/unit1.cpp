@@ -82,6 +82,30 @@ constexpr const char* AdminRequiredText =
     QT_TRANSLATE_NOOP("quillory::TForm1", "Необходимо запустить Quillory от имени администратора.");
 static_assert(kAdminRequiredMessage == AdminRequiredText);
 
+// Why a program run as root leaves the folder menu entry as it is: what is at fault, then what to do.
+constexpr const char* UntrustedProgramLead = QT_TRANSLATE_NOOP(
+    "quillory::TForm1", "Quillory не меняет пункт контекстного меню для всех пользователей: "
+                        "эту копию программы может подменить не только root.");
+constexpr const char* NotOwnedByRootText = QT_TRANSLATE_NOOP("quillory::TForm1", "«%1» принадлежит не root.");
+constexpr const char* WritableByOthersText =
+    QT_TRANSLATE_NOOP("quillory::TForm1", "В «%1» может писать не только root.");
+constexpr const char* CannotBeExaminedText =
+    QT_TRANSLATE_NOOP("quillory::TForm1", "Не удалось проверить «%1».");
+constexpr const char* TrustedPlaceAdvice =
+    QT_TRANSLATE_NOOP("quillory::TForm1", "Установите программу в папку, которая принадлежит root и закрыта "
+                                          "для записи остальным, например /usr/local/bin.");
+
+QString UntrustedProgramText(const UntrustedProgram& untrusted)
+{
+    const char* fault = CannotBeExaminedText;
+    if (untrusted.reason == UntrustedProgram::Reason::NotOwnedByRoot)
+        fault = NotOwnedByRootText;
+    else if (untrusted.reason == UntrustedProgram::Reason::WritableByOthers)
+        fault = WritableByOthersText;
+    return TForm1::tr(UntrustedProgramLead) + u'\n' + TForm1::tr(fault).arg(ToQString(untrusted.path)) +
+           u'\n' + TForm1::tr(TrustedPlaceAdvice);
+}
+
 } // namespace
 
 bool DigitFieldTakesKey(int key, const QString& text)
@@ -302,6 +326,24 @@ void TForm1::AutorunBox::ShowChecked(bool checked)
 {
     const QSignalBlocker blocker(m_form.m_ui->AutorunCheckBox);
     m_form.m_ui->AutorunCheckBox->setChecked(checked);
+}
+
+void TForm1::AutorunBox::ShowUntrustedProgram(const std::optional<UntrustedProgram>& untrusted)
+{
+    // Rich text, so that the note wraps; the path in it is escaped, never read as markup.
+    QString note;
+    if (untrusted)
+        note = QStringLiteral("<p>%1</p>")
+                   .arg(UntrustedProgramText(*untrusted)
+                            .toHtmlEscaped()
+                            .replace(u'\n', QStringLiteral("</p><p>")));
+    m_form.m_ui->AutorunCheckBox->setToolTip(note);
+    m_form.m_ui->Label5->setToolTip(note);
+}
+
+void TForm1::ConfirmBoxes::ShowUntrustedProgram(const UntrustedProgram& untrusted)
+{
+    m_form.m_services.boxes.ShowInformation(&m_form, UntrustedProgramText(untrusted));
 }
 
 void TForm1::ConfirmBoxes::ShowConfirmation(const std::string& message)

@@ -18,6 +18,7 @@ class QTimer;
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,7 @@ private:
         bool Checked() const override;
         void SetChecked(bool checked) override;
         void ShowChecked(bool checked) override;
+        void ShowUntrustedProgram(const std::optional<UntrustedProgram>& untrusted) override;
 
     private:
         TForm1& m_form;
@@ -193,6 +195,7 @@ private:
     public:
         explicit ConfirmBoxes(TForm1& form) : m_form(form) {}
         void ShowConfirmation(const std::string& message) override;
+        void ShowUntrustedProgram(const UntrustedProgram& untrusted) override;
 
     private:
         TForm1& m_form;

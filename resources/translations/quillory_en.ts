@@ -625,5 +625,25 @@
         <source>Чтение папки…</source>
         <translation>Reading the folder…</translation>
     </message>
+    <message>
+        <source>Quillory не меняет пункт контекстного меню для всех пользователей: эту копию программы может подменить не только root.</source>
+        <translation>Quillory leaves the context menu entry of all users as it is: someone other than root could replace this copy of the program.</translation>
+    </message>
+    <message>
+        <source>«%1» принадлежит не root.</source>
+        <translation>“%1” does not belong to root.</translation>
+    </message>
+    <message>
+        <source>В «%1» может писать не только root.</source>
+        <translation>Users other than root can write to “%1”.</translation>
+    </message>
+    <message>
+        <source>Не удалось проверить «%1».</source>
+        <translation>“%1” could not be checked.</translation>
+    </message>
+    <message>
+        <source>Установите программу в папку, которая принадлежит root и закрыта для записи остальным, например /usr/local/bin.</source>
+        <translation>Install the program in a folder that belongs to root and that no one else can write to, such as /usr/local/bin.</translation>
+    </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "menu_file_reader.h"
+#include "settings/admin_check.h"
 #include "settings/context_menu_entry.h"
 #include "settings/key_store_error.h"
 #include "settings/startup_settings.h"
@@ -30,7 +31,11 @@ const std::string kConfirm = "confirm:" + std::string(kAdminRequiredMessage);
 // click, handler end and message recorded in order.
 struct Window
 {
-    explicit Window(KeyStores& stores) : entry(stores, admin, program, box, messages)
+    explicit Window(KeyStores& stores) : Window(stores, nullptr) {}
+    // With `machine`, the machine's own answers (root's rights, the trust of the program's place)
+    // stand in for the fake's.
+    Window(KeyStores& stores, const AdminCheck* machine)
+        : entry(stores, machine ? *machine : admin, program, box, messages)
     {
         box.BindClick([this] {
             entry.AutorunCheckBoxClick();
@@ -326,6 +331,139 @@ TEST_F(ContextMenuTest, StartupReportsAnUnreadableEntry)
     EXPECT_TRUE(m_window.log.empty());
     EXPECT_EQ(ReadBytes(m_entryFile), "not a desktop entry\n");
 }
+
+// Root running a copy of the program that someone else could replace: the machine's own check
+// of rights and of the program's place, a real program file, the entry's files on disk.
+struct ProgramPlace
+{
+    std::string name;
+    std::string folder; // the program's folder, in a folder of root's that no one else may write
+    mode_t mode;
+    uid_t owner;
+    bool trusted;
+};
+
+class ProgramPlaceTest : public testing::TestWithParam<ProgramPlace>
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root writes the machine-wide files";
+        ASSERT_FALSE(m_trusted.Path().empty()) << "cannot make a folder in /run";
+        const fs::path folder = m_trusted / GetParam().folder;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), GetParam().owner, GetParam().owner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), GetParam().mode), 0);
+        WriteBytes(m_program, "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(m_program.c_str(), 0755), 0);
+        m_window.program.path = m_program;
+    }
+    // Every file under the data folder with its bytes.
+    std::map<std::string, std::string> Files()
+    {
+        std::map<std::string, std::string> files;
+        if (fs::exists(m_share)) {
+            for (const auto& entry : fs::recursive_directory_iterator(m_share)) {
+                if (entry.is_regular_file())
+                    files[fs::relative(entry.path(), m_share).string()] = ReadBytes(entry.path());
+            }
+        }
+        return files;
+    }
+    // The whole entry for another program and the old folder handler, as earlier runs left them.
+    void StoreEntryOfAnotherProgram()
+    {
+        Window writer(m_stores);
+        writer.admin.admin = true;
+        writer.program.path = "/opt/other/quillory";
+        writer.box.SetChecked(true);
+        WriteBytes(m_share / "applications/quillory-folder.desktop",
+                   OldFolderHandler(ExpectedCommand("/opt/other/quillory")));
+    }
+    std::optional<UntrustedProgram> Fault() const
+    {
+        if (GetParam().trusted)
+            return std::nullopt;
+        return UntrustedProgram{GetParam().owner == 0 ? UntrustedProgram::Reason::WritableByOthers
+                                                      : UntrustedProgram::Reason::NotOwnedByRoot,
+                                (m_trusted / GetParam().folder).string()};
+    }
+
+    TempFolder m_temp;
+    TrustedFolder m_trusted;
+    fs::path m_program = m_trusted / (GetParam().folder + "/quillory");
+    fs::path m_share = m_temp / "share";
+    SystemKeyStores m_stores{m_temp / "config/quillory/user.reg", m_share};
+    SystemAdminCheck m_machine;
+    Window m_window{m_stores, &m_machine};
+};
+
+const ProgramPlace kProgramPlaces[] = {
+    {"RootsFolder", "bin", 0755, 0, true},
+    {"FolderOfAnotherUser", "build", 0755, kNobody, false},
+    {"FolderWritableByGroup", "bin", 0775, 0, false},
+};
+
+TEST_P(ProgramPlaceTest, StartupRepairsOnlyForATrustedProgram)
+{
+    StoreEntryOfAnotherProgram();
+    const std::map<std::string, std::string> before = Files();
+
+    RunStartupRegistrySteps(m_stores, m_window.entry);
+
+    EXPECT_TRUE(m_window.box.Checked());
+    EXPECT_EQ(m_window.box.note, Fault());
+    if (GetParam().trusted) {
+        Registry registry(m_stores, RootKey::ClassesRoot);
+        ASSERT_TRUE(registry.OpenKey(kMenuCommandKey, false));
+        EXPECT_EQ(registry.ReadString(""), ExpectedCommand(m_program.string()));
+        EXPECT_FALSE(fs::exists(m_share / "applications/quillory-folder.desktop"));
+    } else {
+        EXPECT_EQ(Files(), before) << "nothing written, nothing removed";
+        EXPECT_EQ(m_window.log, (EventLog{"shown:checked"})) << "no handler runs and no box is shown";
+    }
+}
+
+TEST_P(ProgramPlaceTest, TheBoxChangesTheEntryOnlyForATrustedProgram)
+{
+    // Unticking an entry of another program.
+    StoreEntryOfAnotherProgram();
+    RunStartupRegistrySteps(m_stores, m_window.entry);
+    std::map<std::string, std::string> before = Files();
+    m_window.log.clear();
+    m_window.box.SetChecked(false);
+    if (GetParam().trusted) {
+        EXPECT_FALSE(m_window.box.Checked());
+        EXPECT_EQ(Files(), (std::map<std::string, std::string>{})) << "the entry is removed";
+    } else {
+        EXPECT_TRUE(m_window.box.Checked()) << "the entry is still there";
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(m_window.log,
+                  (EventLog{"click:unchecked", "shown:checked", "untrusted:" + Fault()->path, "done"}));
+    }
+
+    // Ticking the box where there is no entry.
+    fs::remove_all(m_share);
+    m_window.box.ShowChecked(false);
+    m_window.log.clear();
+    m_window.box.SetChecked(true);
+    EXPECT_EQ(m_window.box.note, Fault());
+    if (GetParam().trusted) {
+        EXPECT_TRUE(m_window.box.Checked());
+        Registry registry(m_stores, RootKey::ClassesRoot);
+        ASSERT_TRUE(registry.OpenKey(kMenuCommandKey, false));
+        EXPECT_EQ(registry.ReadString(""), ExpectedCommand(m_program.string()));
+        EXPECT_EQ(Files().size(), menu_reader::MenuFiles().size());
+    } else {
+        EXPECT_FALSE(m_window.box.Checked());
+        EXPECT_EQ(Files(), (std::map<std::string, std::string>{})) << "nothing may be written";
+        EXPECT_EQ(m_window.log,
+                  (EventLog{"click:checked", "shown:unchecked", "untrusted:" + Fault()->path, "done"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ProgramPlaceTest, testing::ValuesIn(kProgramPlaces), CaseName());
 
 // Refusals that a real store shows only to a user without root rights, on keys in memory.
 class RefusedContextMenuTest : public testing::Test

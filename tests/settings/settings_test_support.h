@@ -148,10 +148,48 @@ inline std::optional<std::string> RunInChild(const std::function<std::string()>&
     return output;
 }
 
+// A real folder in /run, which belongs to root as every folder above it does, made by root with
+// mode 0755 and removed at the end: a place that the machine-wide menu files may name. Only root
+// can make it; for anyone else Path() is empty.
+class TrustedFolder
+{
+public:
+    TrustedFolder()
+    {
+        std::string pattern = "/run/quillory-test-XXXXXX";
+        if (::geteuid() == 0 && ::mkdtemp(pattern.data()) != nullptr) {
+            m_path = std::filesystem::canonical(pattern);
+            std::filesystem::permissions(m_path, std::filesystem::perms(0755));
+        }
+    }
+    ~TrustedFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    TrustedFolder(const TrustedFolder&) = delete;
+    TrustedFolder& operator=(const TrustedFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& relative) const { return m_path / relative; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The user id of 'nobody', who owns the files of other users in the tests.
+constexpr uid_t kNobody = 65534;
+
 struct FakeAdminCheck : quillory::AdminCheck
 {
     bool admin = false;
+    std::optional<quillory::UntrustedProgram> untrusted; // every program is trusted unless set
     bool IsUserAdmin() const override { return admin; }
+    std::optional<quillory::UntrustedProgram> WhyProgramIsUntrusted(const std::string&) const override
+    {
+        return untrusted;
+    }
 };
 
 struct FakeProgramLocation : quillory::ProgramLocation
@@ -187,6 +225,12 @@ public:
         m_checked = checked;
         m_log.push_back(checked ? "shown:checked" : "shown:unchecked");
     }
+    void ShowUntrustedProgram(const std::optional<quillory::UntrustedProgram>& untrusted) override
+    {
+        note = untrusted;
+    }
+    /// What the box shows beside it.
+    std::optional<quillory::UntrustedProgram> note;
 
 private:
     EventLog& m_log;
@@ -199,6 +243,10 @@ class RecordingMessageBoxes : public quillory::MessageBoxes
 public:
     explicit RecordingMessageBoxes(EventLog& log) : m_log(log) {}
     void ShowConfirmation(const std::string& message) override { m_log.push_back("confirm:" + message); }
+    void ShowUntrustedProgram(const quillory::UntrustedProgram& untrusted) override
+    {
+        m_log.push_back("untrusted:" + untrusted.path);
+    }
 
 private:
     EventLog& m_log;

@@ -9,6 +9,7 @@
 
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 
 #include <filesystem>
 
@@ -334,6 +335,48 @@ private Q_SLOTS:
         QCOMPARE(StoredMenuCommand(sandbox), std::string("\"/opt/Quillory Test/quillory\" %f"));
         QCOMPARE(window->PunctuationSet(), std::string(";"));
         QCOMPARE(window->Navigator().CurrentFolder(), sandbox.Work());
+    }
+
+    // As root, a copy of the program that others could replace leaves the entry as it is: the box
+    // shows the entry, the note beside it says why, and a click says it again and changes nothing.
+    void untrustedProgramLeavesTheEntry()
+    {
+        Sandbox sandbox;
+        sandbox.admin.admin = true;
+        // A path that could be read as markup is shown as it is.
+        sandbox.admin.untrusted = UntrustedProgram{UntrustedProgram::Reason::NotOwnedByRoot, "/home/a<b>c"};
+        StoreMenuEntry(sandbox, "\"/old/place/quillory\" %f");
+        const std::string before = Sandbox::ReadText(sandbox.DesktopEntryFile());
+
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+
+        QVERIFY(ui.AutorunCheckBox->isChecked());
+        QVERIFY(sandbox.boxes.records.empty());
+        const QString reason = QStringLiteral("«/home/a<b>c» принадлежит не root.");
+        for (const QWidget* control :
+             {static_cast<QWidget*>(ui.AutorunCheckBox), static_cast<QWidget*>(ui.Label5)}) {
+            QTextDocument note;
+            note.setHtml(control->toolTip());
+            QVERIFY2(note.toPlainText().contains(reason), qPrintable(control->toolTip()));
+        }
+        QCOMPARE(ui.Label5->text(), QStringLiteral("   Добавить Quillory в контекстное меню Проводника"));
+
+        Click(ui.AutorunCheckBox);
+
+        QVERIFY(ui.AutorunCheckBox->isChecked());
+        const QStringList told = sandbox.boxes.Texts(BoxRecord::Information);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.front().contains(reason), qPrintable(told.front()));
+        QCOMPARE(Sandbox::ReadText(sandbox.DesktopEntryFile()), before);
+
+        // Once the program is where only root may change it, the note goes and the box works.
+        sandbox.admin.untrusted.reset();
+        Click(ui.AutorunCheckBox);
+        QVERIFY(!ui.AutorunCheckBox->isChecked());
+        QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
+        QCOMPARE(ui.AutorunCheckBox->toolTip(), QString());
+        QCOMPARE(ui.Label5->toolTip(), QString());
     }
 
     // An error in a start-up step is shown before the window, and the later steps are skipped:

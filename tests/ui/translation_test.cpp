@@ -218,6 +218,13 @@ Scene PlayScene()
         return {};
     Collect(*preview, scene.texts);
 
+    // As root, a copy of the program that others could replace: the note beside the folder menu
+    // box, and the box that tells why a click changes nothing.
+    sandbox.admin.admin = true;
+    sandbox.admin.untrusted = UntrustedProgram{UntrustedProgram::Reason::WritableByOthers, "/srv/shared"};
+    Click(ui.AutorunCheckBox);
+    scene.texts.append("AutorunCheckBox.toolTip=" + ui.AutorunCheckBox->toolTip());
+
     for (const BoxRecord& record : sandbox.boxes.records)
         scene.boxes.append(QString::number(record.kind) + ": " + record.text);
     // The sandbox lies elsewhere each time.
@@ -323,6 +330,10 @@ private Q_SLOTS:
             "3: Переименовано файлов: 1. Не переименовано: 1.\n\n«1a.txt» — имя «a.txt» уже занято",
             "3: Файл «c.txt» не переименован в «a.txt»: имя «a.txt» уже занято.",
             "0: File not found.",
+            "3: Quillory не меняет пункт контекстного меню для всех пользователей: эту копию программы "
+            "может подменить не только root.\nВ «/srv/shared» может писать не только root.\nУстановите "
+            "программу в папку, которая принадлежит root и закрыта для записи остальным, например "
+            "/usr/local/bin.",
         };
         QCOMPARE(m_source.boxes, expectedBoxes);
     }

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,7 +94,13 @@ class FakeAdminCheck : public AdminCheck
 {
 public:
     bool IsUserAdmin() const override { return admin; }
+    std::optional<UntrustedProgram> WhyProgramIsUntrusted(const std::string&) const override
+    {
+        return untrusted;
+    }
     bool admin = false;
+    /// Every program is trusted unless this is set.
+    std::optional<UntrustedProgram> untrusted;
 };
 
 class FakeProgramLocation : public ProgramLocation
