@@ -129,7 +129,9 @@ bool IsOldFolderHandler(const std::string& bytes)
 }
 
 // File managers that read a folder's MIME cache would go on offering a removed handler until the
-// cache is rebuilt; a missing tool or a failed run is not looked at.
+// cache is rebuilt; a missing tool or a failed run is not looked at. The tool is taken from the
+// system's own folder, never found through PATH: as root, a folder of PATH that a user can write
+// would make root run that user's program.
 void RefreshMimeCache(const fs::path& folder)
 {
     std::error_code error;
@@ -140,11 +142,11 @@ void RefreshMimeCache(const fs::path& folder)
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = "update-desktop-database";
+    std::string program = "/usr/bin/update-desktop-database";
     std::string folderText = folder.string();
     char* argv[] = {program.data(), folderText.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -264,7 +264,7 @@ TEST_F(ContextMenuTest, AdministratorsStartupRemovesTheOldFolderHandler)
 // Where the folder's MIME cache lists the old handler, the cache is rebuilt without it.
 TEST_F(ContextMenuTest, RemovedOldHandlerLeavesTheMimeCache)
 {
-    if (!FindProgram("update-desktop-database"))
+    if (::access("/usr/bin/update-desktop-database", X_OK) != 0)
         GTEST_SKIP() << "update-desktop-database is not installed (desktop-file-utils)";
     const fs::path cache = m_oldHandler.parent_path() / "mimeinfo.cache";
     WriteBytes(m_oldHandler, OldFolderHandler("\"/opt/quillory/bin/quillory\" %f"));
@@ -273,6 +273,28 @@ TEST_F(ContextMenuTest, RemovedOldHandlerLeavesTheMimeCache)
     RunStartupRegistrySteps(m_stores, m_window.entry);
     EXPECT_FALSE(fs::exists(m_oldHandler));
     EXPECT_EQ(ReadBytes(cache).find("quillory-folder"), std::string::npos) << ReadBytes(cache);
+}
+
+// Root rebuilds the cache with the system's own tool: a program of that name in a folder that comes
+// first in PATH, which its owner may have put there, is never run.
+TEST_F(ContextMenuTest, MimeCacheToolIsNeverFoundThroughPath)
+{
+    const fs::path decoy = fs::path(m_temp.Path()) / "bin";
+    const fs::path ran = fs::path(m_temp.Path()) / "decoy-ran";
+    fs::create_directories(decoy);
+    WriteBytes(decoy / "update-desktop-database", "#!/bin/sh\n: > '" + ran.string() + "'\n");
+    fs::permissions(decoy / "update-desktop-database", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    ::setenv("PATH", (decoy.string() + ":" + oldPath).c_str(), 1);
+    WriteBytes(m_oldHandler, OldFolderHandler("\"/opt/quillory/bin/quillory\" %f"));
+    WriteBytes(m_oldHandler.parent_path() / "mimeinfo.cache",
+               "[MIME Cache]\ninode/directory=quillory-folder.desktop;\n");
+    m_window.admin.admin = true;
+    RunStartupRegistrySteps(m_stores, m_window.entry);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_FALSE(fs::exists(m_oldHandler));
+    EXPECT_FALSE(fs::exists(ran)) << "the program found through PATH ran";
 }
 
 TEST_F(ContextMenuTest, StartupWithoutRightsOnAWritableEntryDeletesItAndFailsTheRepair)
