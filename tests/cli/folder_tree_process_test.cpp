@@ -1,0 +1,234 @@
+// Runs over several folders as a real process: a folder that changes between the reading and the
+// walk, trees deeper than any path the system takes, mounts inside a tree, and memory running out.
+#include "../files/temp_folder.h"
+#include "../support/sanitizers.h"
+#include "command_process.h"
+
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+// What happens to the sub-folder b while the run renames the first folder's file.
+enum class Change { LinkToOutside, OtherFolder, Deleted };
+
+struct ChangedFolderCase
+{
+    const char* name;
+    Change change;
+    bool fromList; // the files named in a --from0 list rather than a recursive run
+    std::string err;
+};
+
+void PrintTo(const ChangedFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void ChangeFolder(const TempFolder& folder, Change change)
+{
+    const std::string b = folder / "top/b";
+    switch (change) {
+    case Change::LinkToOutside:
+        ASSERT_EQ(rename(b.c_str(), (folder / "b-old").c_str()), 0);
+        ASSERT_EQ(symlink((folder / "victim").c_str(), b.c_str()), 0);
+        break;
+    case Change::OtherFolder:
+        ASSERT_EQ(rename(b.c_str(), (folder / "b-old").c_str()), 0);
+        ASSERT_EQ(rename((folder / "victim").c_str(), b.c_str()), 0);
+        break;
+    case Change::Deleted:
+        ASSERT_EQ(unlink((b + "/secret.txt").c_str()), 0);
+        ASSERT_EQ(rmdir(b.c_str()), 0);
+        break;
+    }
+}
+
+} // namespace
+
+class ChangedFolder : public testing::TestWithParam<ChangedFolderCase>
+{
+};
+
+// The run is held in its first write, after every folder was read, while the sub-folder b changes:
+// the walk renames nothing outside the tree, tells the folder it passes over, and does the rest.
+TEST_P(ChangedFolder, IsPassedOverAndTold)
+{
+    const ChangedFolderCase& c = GetParam();
+    TempFolder folder;
+    for (const char* sub : {"top/b", "top/c", "victim"})
+        folder.MakeFolder(sub);
+    folder.AddFiles({"top/a.txt", "top/b/secret.txt", "top/c/c.txt", "victim/secret.txt"});
+    std::vector<std::string> arguments = {"--mode", "case", "--case", "upper"};
+    std::string prefix;
+    if (c.fromList) {
+        const std::string list = folder / "list";
+        prefix = folder / "top/";
+        std::ofstream(list) << prefix << "a.txt" << '\0' << prefix << "b/secret.txt" << '\0' << prefix
+                            << "c/c.txt" << '\0';
+        arguments.insert(arguments.end(), {"--from0", list});
+    } else {
+        arguments.insert(arguments.end(), {"-R", folder / "top"});
+    }
+    ProcessOptions options;
+    options.stdoutFull = true;
+    CommandProcess process(arguments, options);
+    process.WaitUntilBlockedOnOutput();
+    ChangeFolder(folder, c.change);
+    const ProcessResult result = process.Wait();
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, prefix + "a.txt -> " + prefix + "A.txt\n" + prefix + "c/c.txt -> " + prefix + "c/C.txt\n");
+    EXPECT_EQ(result.err, "quillory-rename: " + prefix + c.err +
+                              "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read, 1 not reached\n");
+    const std::string outside = c.change == Change::OtherFolder ? "top/b" : "victim";
+    if (c.change != Change::Deleted) {
+        EXPECT_EQ(NamesIn(folder / outside), (std::set<std::string>{"secret.txt"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedFolder,
+    testing::Values(
+        ChangedFolderCase{"RecursiveLinkToOutside", Change::LinkToOutside, false,
+                          "b/: no longer a folder: a link or a file took its place; 1 file not reached\n"},
+        ChangedFolderCase{"RecursiveOtherFolder", Change::OtherFolder, false,
+                          "b/: no longer the folder that was read: another folder took its place; 1 file "
+                          "not reached\n"},
+        ChangedFolderCase{"RecursiveDeleted", Change::Deleted, false,
+                          "b/: No such file or directory; 1 file not reached\n"},
+        ChangedFolderCase{"ListLinkToOutside", Change::LinkToOutside, true,
+                          "b/: no longer the folder that was read: another folder took its place; 1 file "
+                          "not reached\n"},
+        ChangedFolderCase{"ListDeleted", Change::Deleted, true,
+                          "b/: No such file or directory; 1 file not reached\n"}),
+    [](const testing::TestParamInfo<ChangedFolderCase>& param) { return std::string(param.param.name); });
+
+namespace {
+
+constexpr int Depth = 20;
+const std::string LongName(250, 'd');
+
+// Folders of 250-byte names, Depth deep, each with the file x.txt: the deepest path is longer than
+// PATH_MAX, so each folder is made from its parent.
+void MakeDeepTree(const std::string& root)
+{
+    int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < Depth; ++level) {
+        ASSERT_EQ(mkdirat(folder, LongName.c_str(), 0755), 0);
+        const int next = openat(folder, LongName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = next;
+        const int file = openat(folder, "x.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0);
+        close(file);
+    }
+    close(folder);
+}
+
+// The names of the files below `root`, level by level, with their folders left out.
+std::vector<std::set<std::string>> FilesByLevel(const std::string& root)
+{
+    std::vector<std::set<std::string>> levels;
+    int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (folder >= 0) {
+        DIR* listing = fdopendir(dup(folder));
+        std::set<std::string> files;
+        while (const dirent* entry = listing ? readdir(listing) : nullptr) {
+            if (entry->d_type == DT_REG)
+                files.insert(entry->d_name);
+        }
+        if (listing)
+            closedir(listing);
+        levels.push_back(files);
+        const int next = openat(folder, LongName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = next;
+    }
+    return levels;
+}
+
+} // namespace
+
+// Every folder of a tree deeper than PATH_MAX is reached: by the dry run, by the run with its undo
+// log, and by the undo.
+TEST(FolderTree, DeeperThanAnyPathIsRenamedWhole)
+{
+    TempFolder folder;
+    folder.MakeFolder("top");
+    folder.AddFile("top/x.txt");
+    MakeDeepTree(folder / "top");
+    ASSERT_GT((Depth * (LongName.size() + 1)), static_cast<std::size_t>(PATH_MAX));
+    const std::vector<std::string> upper = {"--mode", "case", "--case", "upper", "-R", folder / "top"};
+    std::vector<std::string> arguments = upper;
+    arguments.push_back("-n");
+    const ProcessResult dry = RunProcess(arguments);
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(dry.err, "");
+    EXPECT_EQ(Lines(dry.out).size(), Depth + 2u);
+    EXPECT_EQ(Lines(dry.out).back(), "21 files: 21 will be renamed.");
+
+    arguments = upper;
+    arguments.insert(arguments.end(), {"--undo-log", folder / "undo.log"});
+    const ProcessResult run = RunProcess(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out).size(), Depth + 1u);
+    const std::vector<std::set<std::string>> renamed(Depth + 1, std::set<std::string>{"X.txt"});
+    EXPECT_EQ(FilesByLevel(folder / "top"), renamed);
+
+    const ProcessResult undo = RunProcess({"--undo", folder / "undo.log"});
+    EXPECT_EQ(undo.status, 0);
+    EXPECT_EQ(undo.err, "");
+    const std::vector<std::set<std::string>> back(Depth + 1, std::set<std::string>{"x.txt"});
+    EXPECT_EQ(FilesByLevel(folder / "top"), back);
+}
+
+// A file system mounted inside the tree is not entered, and is told.
+TEST(FolderTree, MountInsideTheTreeIsNotEntered)
+{
+    TempFolder folder;
+    folder.MakeFolder("top/mnt");
+    folder.MakeFolder("top/z");
+    folder.AddFiles({"top/a.txt", "top/z/z.txt"});
+    if (mount("tmpfs", (folder / "top/mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(errno);
+    std::ofstream(folder / "top/mnt/m.txt") << "";
+    const ProcessResult result = RunProcess({"--mode", "case", "--case", "upper", "-R", folder / "top"});
+    umount((folder / "top/mnt").c_str());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "a.txt -> A.txt\nz/z.txt -> z/Z.txt\n");
+    EXPECT_EQ(result.err, "quillory-rename: mnt/: another file system: not entered\n"
+                          "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read\n");
+}
+
+// A list too long for the memory the program may have ends with a message of its own, and nothing
+// is renamed.
+TEST(FolderTree, ListBeyondTheMemoryEndsInWords)
+{
+#ifdef QUILLORY_TEST_SANITIZED
+    GTEST_SKIP() << "a sanitizer reserves more address space than the cap leaves";
+#else
+    TempFolder folder;
+    folder.AddFile("a.txt");
+    const std::string list = folder / "list";
+    {
+        std::ofstream file(list, std::ios::binary);
+        const std::string name = std::string(63, 'n') + '\0';
+        for (int i = 0; i < 1 << 20; ++i)
+            file << name; // 64 MiB of names
+        file << folder / "a.txt" << '\0';
+    }
+    ProcessOptions options;
+    options.addressSpace = std::size_t{100} << 20;
+    const ProcessResult result =
+        RunProcess({"--mode", "case", "--case", "upper", "--from0", list}, options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillory-rename: out of memory; nothing was renamed\n");
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a.txt", "list"}));
+#endif
+}
