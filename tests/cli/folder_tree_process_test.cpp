@@ -81,9 +81,11 @@ TEST_P(ChangedFolder, IsPassedOverAndTold)
     ChangeFolder(folder, c.change);
     const ProcessResult result = process.Wait();
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.out, prefix + "a.txt -> " + prefix + "A.txt\n" + prefix + "c/c.txt -> " + prefix + "c/C.txt\n");
-    EXPECT_EQ(result.err, "quillory-rename: " + prefix + c.err +
-                              "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read, 1 not reached\n");
+    EXPECT_EQ(result.out,
+              prefix + "a.txt -> " + prefix + "A.txt\n" + prefix + "c/c.txt -> " + prefix + "c/C.txt\n");
+    EXPECT_EQ(result.err,
+              "quillory-rename: " + prefix + c.err +
+                  "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read, 1 not reached\n");
     const std::string outside = c.change == Change::OtherFolder ? "top/b" : "victim";
     if (c.change != Change::Deleted) {
         EXPECT_EQ(NamesIn(folder / outside), (std::set<std::string>{"secret.txt"}));
@@ -112,12 +114,12 @@ namespace {
 constexpr int Depth = 20;
 const std::string LongName(250, 'd');
 
-// Folders of 250-byte names, Depth deep, each with the file x.txt: the deepest path is longer than
-// PATH_MAX, so each folder is made from its parent.
-void MakeDeepTree(const std::string& root)
+// Folders of 250-byte names, `depth` deep, each with the file x.txt: the deepest path is longer
+// than PATH_MAX, so each folder is made from its parent.
+void MakeDeepTree(const std::string& root, int depth = Depth)
 {
     int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; level < Depth; ++level) {
+    for (int level = 0; level < depth; ++level) {
         ASSERT_EQ(mkdirat(folder, LongName.c_str(), 0755), 0);
         const int next = openat(folder, LongName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         close(folder);
@@ -187,6 +189,43 @@ TEST(FolderTree, DeeperThanAnyPathIsRenamedWhole)
     EXPECT_EQ(FilesByLevel(folder / "top"), back);
 }
 
+// A folder whose path no line of the undo log can hold is told and passed over; the folders
+// above it are renamed and logged.
+TEST(FolderTree, FolderTooDeepForTheUndoLogIsTold)
+{
+    TempFolder folder;
+    folder.MakeFolder("top");
+    folder.AddFile("top/x.txt");
+    const int depth = 70;
+    MakeDeepTree(folder / "top", depth);
+    const std::vector<std::string> arguments = {"--mode", "case",         "--case",     "upper",
+                                                "-R",     folder / "top", "--undo-log", folder / "undo.log"};
+    const ProcessResult result = RunProcess(arguments);
+    // The log's line is "folder PATH", and these names need no escape.
+    const std::size_t limit = 16384 - std::string("folder ").size();
+    std::string expectedErr;
+    std::vector<std::set<std::string>> expected = {{"X.txt"}};
+    std::size_t passedOver = 0;
+    std::string shown;
+    for (int level = 1; level <= depth; ++level) {
+        shown += LongName + "/";
+        const bool tooLong = (folder / "top").size() + level * (LongName.size() + 1) > limit;
+        expected.push_back({tooLong ? "x.txt" : "X.txt"});
+        if (tooLong) {
+            ++passedOver;
+            expectedErr +=
+                "quillory-rename: " + shown + ": its path is too long for the undo log; 1 file not reached\n";
+        }
+    }
+    ASSERT_GT(passedOver, 0u);
+    expectedErr += "quillory-rename: " + std::to_string(depth + 1 - passedOver) +
+                   " renamed, 0 not renamed, " + std::to_string(passedOver) + " folders not read, " +
+                   std::to_string(passedOver) + " not reached\n";
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, expectedErr);
+    EXPECT_EQ(FilesByLevel(folder / "top"), expected);
+}
+
 // A file system mounted inside the tree is not entered, and is told.
 TEST(FolderTree, MountInsideTheTreeIsNotEntered)
 {
@@ -224,8 +263,7 @@ TEST(FolderTree, ListBeyondTheMemoryEndsInWords)
     }
     ProcessOptions options;
     options.addressSpace = std::size_t{100} << 20;
-    const ProcessResult result =
-        RunProcess({"--mode", "case", "--case", "upper", "--from0", list}, options);
+    const ProcessResult result = RunProcess({"--mode", "case", "--case", "upper", "--from0", list}, options);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quillory-rename: out of memory; nothing was renamed\n");
