@@ -42,6 +42,7 @@ struct ProcessOptions
     /// the test reads the pipe (Wait does, and leaves the filling out of the output).
     bool stdoutFull = false;
     std::size_t addressSpace = 0; ///< the program's cap on address space (RLIMIT_AS) in bytes; 0: none
+    rlim_t openFiles = 0;         ///< the program's hard and soft cap on open files (RLIMIT_NOFILE); 0: none
 };
 
 inline ProcessOptions StdoutTo(const std::string& path)
@@ -201,6 +202,9 @@ public:
             const rlimit cap{options.addressSpace, options.addressSpace};
             if (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &cap) != 0)
                 _exit(121);
+            const rlimit files{options.openFiles, options.openFiles};
+            if (options.openFiles != 0 && setrlimit(RLIMIT_NOFILE, &files) != 0)
+                _exit(122);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));

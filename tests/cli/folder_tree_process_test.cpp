@@ -114,11 +114,13 @@ namespace {
 constexpr int Depth = 20;
 const std::string LongName(250, 'd');
 
-// Folders of 250-byte names, `depth` deep, each with the file x.txt: the deepest path is longer
-// than PATH_MAX, so each folder is made from its parent.
-void MakeDeepTree(const std::string& root, int depth = Depth)
+// The folder "top" and below it folders of 250-byte names, `depth` deep, each of them with the file
+// x.txt: the deepest path is longer than PATH_MAX, so each folder is made from its parent.
+void MakeDeepTree(const TempFolder& temp, int depth = Depth)
 {
-    int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    temp.MakeFolder("top");
+    temp.AddFile("top/x.txt");
+    int folder = open((temp / "top").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (int level = 0; level < depth; ++level) {
         ASSERT_EQ(mkdirat(folder, LongName.c_str(), 0755), 0);
         const int next = openat(folder, LongName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -160,9 +162,7 @@ std::vector<std::set<std::string>> FilesByLevel(const std::string& root)
 TEST(FolderTree, DeeperThanAnyPathIsRenamedWhole)
 {
     TempFolder folder;
-    folder.MakeFolder("top");
-    folder.AddFile("top/x.txt");
-    MakeDeepTree(folder / "top");
+    MakeDeepTree(folder);
     ASSERT_GT((Depth * (LongName.size() + 1)), static_cast<std::size_t>(PATH_MAX));
     const std::vector<std::string> upper = {"--mode", "case", "--case", "upper", "-R", folder / "top"};
     std::vector<std::string> arguments = upper;
@@ -194,10 +194,8 @@ TEST(FolderTree, DeeperThanAnyPathIsRenamedWhole)
 TEST(FolderTree, FolderTooDeepForTheUndoLogIsTold)
 {
     TempFolder folder;
-    folder.MakeFolder("top");
-    folder.AddFile("top/x.txt");
     const int depth = 70;
-    MakeDeepTree(folder / "top", depth);
+    MakeDeepTree(folder, depth);
     const std::vector<std::string> arguments = {"--mode", "case",         "--case",     "upper",
                                                 "-R",     folder / "top", "--undo-log", folder / "undo.log"};
     const ProcessResult result = RunProcess(arguments);
@@ -224,6 +222,36 @@ TEST(FolderTree, FolderTooDeepForTheUndoLogIsTold)
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.err, expectedErr);
     EXPECT_EQ(FilesByLevel(folder / "top"), expected);
+}
+
+// A tree deeper than the folders the program may hold open at once is renamed down to the level
+// where the open files run out, and that folder is told.
+TEST(FolderTree, DeeperThanTheOpenFilesIsToldWhereItStops)
+{
+    TempFolder folder;
+    const int depth = 40;
+    MakeDeepTree(folder, depth);
+    ProcessOptions options;
+    options.openFiles = 24;
+    const ProcessResult result =
+        RunProcess({"--mode", "case", "--case", "upper", "-R", folder / "top"}, options);
+    EXPECT_EQ(result.status, 3);
+    const std::vector<std::string> err = Lines(result.err);
+    ASSERT_EQ(err.size(), 2u) << result.err;
+    EXPECT_TRUE(err[0].ends_with("(Too many open files)")) << err[0].substr(err[0].rfind('/'));
+    EXPECT_EQ(err[1], "quillory-rename: " + std::to_string(Lines(result.out).size()) +
+                          " renamed, 0 not renamed, 1 folder not read");
+    // Every level above the one told is renamed; none below it is entered.
+    const std::vector<std::set<std::string>> levels = FilesByLevel(folder / "top");
+    const std::size_t renamed = Lines(result.out).size();
+    ASSERT_GT(renamed, 5u);
+    ASSERT_LT(renamed, depth + 1u);
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        EXPECT_EQ(levels[level], (std::set<std::string>{level < renamed ? "X.txt" : "x.txt"})) << level;
+    std::string shown = "quillory-rename: ";
+    for (std::size_t level = 0; level < renamed; ++level)
+        shown += LongName + "/";
+    EXPECT_TRUE(err[0].starts_with(shown + ": ")) << "the folder told is not the first one not renamed";
 }
 
 // A file system mounted inside the tree is not entered, and is told.
