@@ -802,6 +802,7 @@ int RunRenameCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 printer.Tell() << PrintableName(shownFolder) << ": " << *refusal << "; " << files
                                << (files == 1 ? " file" : " files") << " not reached\n"
                                << std::flush;
+                printer.RefusedPath(shownFolder, *refusal);
                 report.listed += files;
                 printer.NotReached(batch.names);
                 notEntered.push_back({shownFolder, std::move(*refusal), true});

@@ -54,15 +54,31 @@ class ChangedFolder : public testing::TestWithParam<ChangedFolderCase>
 {
 };
 
-// The run is held in its first write, after every folder was read, while the sub-folder b changes:
-// the walk renames nothing outside the tree, tells the folder it passes over, and does the rest.
+namespace {
+
+// Makes top/a.txt, top/b/secret.txt, top/c/c.txt and victim/secret.txt, and runs the program held
+// in its first write, after every folder was read, while the sub-folder b changes.
+ProcessResult RunWhileFolderChanges(const TempFolder& folder, const std::vector<std::string>& arguments,
+                                    Change change)
+{
+    for (const char* sub : {"top/b", "top/c", "victim"})
+        folder.MakeFolder(sub);
+    folder.AddFiles({"top/a.txt", "top/b/secret.txt", "top/c/c.txt", "victim/secret.txt"});
+    ProcessOptions options;
+    options.stdoutFull = true;
+    CommandProcess process(arguments, options);
+    process.WaitUntilBlockedOnOutput();
+    ChangeFolder(folder, change);
+    return process.Wait();
+}
+
+} // namespace
+
+// The walk renames nothing outside the tree, tells the folder it passes over, and does the rest.
 TEST_P(ChangedFolder, IsPassedOverAndTold)
 {
     const ChangedFolderCase& c = GetParam();
     TempFolder folder;
-    for (const char* sub : {"top/b", "top/c", "victim"})
-        folder.MakeFolder(sub);
-    folder.AddFiles({"top/a.txt", "top/b/secret.txt", "top/c/c.txt", "victim/secret.txt"});
     std::vector<std::string> arguments = {"--mode", "case", "--case", "upper"};
     std::string prefix;
     if (c.fromList) {
@@ -74,12 +90,7 @@ TEST_P(ChangedFolder, IsPassedOverAndTold)
     } else {
         arguments.insert(arguments.end(), {"-R", folder / "top"});
     }
-    ProcessOptions options;
-    options.stdoutFull = true;
-    CommandProcess process(arguments, options);
-    process.WaitUntilBlockedOnOutput();
-    ChangeFolder(folder, c.change);
-    const ProcessResult result = process.Wait();
+    const ProcessResult result = RunWhileFolderChanges(folder, arguments, c.change);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out,
               prefix + "a.txt -> " + prefix + "A.txt\n" + prefix + "c/c.txt -> " + prefix + "c/C.txt\n");
@@ -90,6 +101,23 @@ TEST_P(ChangedFolder, IsPassedOverAndTold)
     if (c.change != Change::Deleted) {
         EXPECT_EQ(NamesIn(folder / outside), (std::set<std::string>{"secret.txt"}));
     }
+}
+
+// With --json, the folder passed over is a refused path, and each of its files is not reached.
+TEST(ChangedFolderInJson, IsRefusedAndItsFilesNotReached)
+{
+    TempFolder folder;
+    const ProcessResult result = RunWhileFolderChanges(
+        folder, {"--mode", "case", "--case", "upper", "--json", "-R", folder / "top"}, Change::Deleted);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(
+        result.out,
+        "{\"old\":\"a.txt\",\"new\":\"A.txt\",\"outcome\":\"renamed\",\"reason\":null}\n"
+        "{\"old\":\"b/\",\"new\":null,\"outcome\":\"refused\",\"reason\":\"No such file or directory\"}\n"
+        "{\"old\":\"b/secret.txt\",\"new\":null,\"outcome\":\"not-reached\",\"reason\":null}\n"
+        "{\"old\":\"c/c.txt\",\"new\":\"c/C.txt\",\"outcome\":\"renamed\",\"reason\":null}\n");
+    EXPECT_EQ(result.err, "quillory-rename: b/: No such file or directory; 1 file not reached\n"
+                          "quillory-rename: 2 renamed, 0 not renamed, 1 folder not read, 1 not reached\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
