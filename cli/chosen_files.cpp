@@ -2,32 +2,35 @@
 
 #include "cli/printable_name.h"
 #include "files/file_list.h"
+#include "files/folder_path.h"
 #include "files/io_error.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <iterator>
 #include <map>
 #include <sys/stat.h>
-#include <unordered_set>
 
 namespace quillory {
 
 namespace {
 
+constexpr std::uint32_t NoBatch = UINT32_MAX;
+
 // A path as its folder, what is printed before the name, and the name: "a/b.txt" is "a", "a/",
-// "b.txt"; "b.txt" is ".", "", "b.txt".
+// "b.txt"; "b.txt" is ".", "", "b.txt". Views into the path.
 struct SplitPath
 {
-    std::string folder, shownAs, name;
+    std::string_view folder, shownAs, name;
 };
 
-SplitPath Split(const std::string& path)
+SplitPath Split(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string_view::npos)
         return {".", "", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(0, slash + 1), path.substr(slash + 1)};
 }
@@ -43,10 +46,29 @@ std::string FromWorkingFolder(const std::string& folder)
     return error ? folder : (working / folder).string();
 }
 
+// Why a folder could not be opened, from the errno of its opening.
+std::string WhyNotOpened(int error, bool asSubFolder)
+{
+    if (error == EMFILE || error == ENFILE)
+        return std::string("too deep: no more folders can be held open at once (") + std::strerror(error) +
+               ")";
+    if (asSubFolder && (error == ENOTDIR || error == ELOOP))
+        return "no longer a folder: a link or a file took its place";
+    return std::strerror(error);
+}
+
+// A copy of a descriptor for the file system to hold, the original staying with its owner.
+Descriptor Copy(const Descriptor& folder)
+{
+    return Descriptor(fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
+}
+
 // Reads the list of the folder the file system holds, narrowed by the extension filter. Returns
 // why it cannot be read, or nothing.
 std::optional<std::string> ReadList(FileList& list, const std::optional<std::string>& filterText)
 {
+    // The list reads the folder held, which its caller opened and checked, never its path again.
+    list.ReadFolderHeld();
     // The mask before the first reading, which is then the only one: only the files it matches
     // need an order.
     list.SortOnlyMatchingFiles();
@@ -58,29 +80,43 @@ std::optional<std::string> ReadList(FileList& list, const std::optional<std::str
     return std::nullopt;
 }
 
-// The files of the folder `path` into `batch`; returns why it cannot be entered or read, or nothing.
-std::optional<std::string> ReadWholeFolder(const std::string& path,
-                                           const std::optional<std::string>& filterText,
-                                           FileSystem& fileSystem, FolderBatch& batch)
+// The list of the folder the file system holds into `batch`, with every file of it among the
+// names when `allNames`; returns why it cannot be read, or nothing.
+std::optional<std::string> ReadHeldFolder(const std::optional<std::string>& filterText,
+                                          LinuxFileSystem& fileSystem, FolderBatch& batch,
+                                          bool allNames = true)
 {
-    try {
-        fileSystem.ChangeFolder(FromWorkingFolder(path));
-    } catch (const IoError& error) {
-        return std::strerror(error.ErrorNumber());
-    }
     batch.list = std::make_unique<FileList>(fileSystem);
     if (std::optional<std::string> problem = ReadList(*batch.list, filterText))
         return problem;
     batch.folder = batch.list->ListedFolder();
+    if (!allNames)
+        return std::nullopt;
     batch.names.reserve(batch.list->Count());
     for (const FileEntry& entry : batch.list->Entries())
         batch.names.push_back(entry.name);
     return std::nullopt;
 }
 
+// Enters the folder `path`, as its user spelt it (links followed), and learns its identity;
+// returns the errno that kept it shut, or 0.
+int EnterNamedFolder(const std::string& path, LinuxFileSystem& fileSystem, FolderIdentity& identity)
+{
+    try {
+        fileSystem.ChangeFolder(FromWorkingFolder(path));
+    } catch (const IoError& error) {
+        return error.ErrorNumber();
+    }
+    const std::optional<FolderIdentity> found = IdentityOfFolder(fileSystem.HeldFolder());
+    if (!found)
+        return errno;
+    identity = *found;
+    return 0;
+}
+
 // Why the path names no file of its folder's list, in the system's words where it has them; nothing
 // for a file that only the extension filter leaves out.
-std::optional<std::string> WhyNotListed(const std::string& path, const std::string& name)
+std::optional<std::string> WhyNotListed(const std::string& path, std::string_view name)
 {
     struct stat info
     {
@@ -98,11 +134,62 @@ std::optional<std::string> WhyNotListed(const std::string& path, const std::stri
     return std::nullopt;
 }
 
+// The sub-folders of the folder the file system holds (`folder`, its descriptor) that a recursive
+// run enters, in byte order: no hidden folders, no links. A reading cut short is refused as
+// `shown`.
+std::vector<std::string> SubFoldersOf(LinuxFileSystem& fileSystem, int folder, const std::string& shown,
+                                      std::vector<RefusedPath>& refused)
+{
+    std::vector<std::string> subFolders;
+    for (FolderItem& item : fileSystem.ReadCurrentFolder()) {
+        struct stat info
+        {
+        };
+        if (item.kind == EntryKind::Folder && !item.name.starts_with('.') &&
+            fstatat(folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
+            subFolders.push_back(std::move(item.name));
+    }
+    if (fileSystem.ReadError() != 0) {
+        refused.push_back(
+            {shown, std::string("the folder cannot be read whole: ") + std::strerror(fileSystem.ReadError()),
+             true});
+    }
+    std::sort(subFolders.begin(), subFolders.end());
+    return subFolders;
+}
+
 } // namespace
+
+std::optional<std::string> BatchFolders::Enter(std::size_t index, LinuxFileSystem& fileSystem)
+{
+    const FolderBatch& batch = m_batches[index];
+    while (!m_open.empty() && m_open.back().first != batch.parent)
+        m_open.pop_back();
+    Descriptor folder;
+    if (batch.parent == FolderBatch::NoParent)
+        folder = Descriptor(OpenFolder(AT_FDCWD, batch.folder));
+    else if (m_open.empty())
+        return "the folder that holds it was not entered";
+    else
+        folder = Descriptor(OpenSubFolder(m_open.back().second.Get(), batch.name));
+    if (folder.Get() < 0)
+        return WhyNotOpened(errno, batch.parent != FolderBatch::NoParent);
+    const std::optional<FolderIdentity> identity = IdentityOfFolder(folder.Get());
+    if (!identity)
+        return std::strerror(errno);
+    if (!identity->SameFolderAs(batch.identity))
+        return "no longer the folder that was read: another folder took its place";
+    Descriptor held = Copy(folder);
+    if (held.Get() < 0)
+        return WhyNotOpened(errno, false);
+    fileSystem.HoldFolder(std::move(held), batch.folder);
+    m_open.emplace_back(index, std::move(folder));
+    return std::nullopt;
+}
 
 bool NamesWholeFolder(const std::string& path)
 {
-    const std::string name = Split(path).name;
+    const std::string_view name = Split(path).name;
     if (name.empty() || name == "." || name == "..")
         return true;
     struct stat info
@@ -112,129 +199,183 @@ bool NamesWholeFolder(const std::string& path)
 }
 
 FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
-                        FileSystem& fileSystem)
+                        LinuxFileSystem& fileSystem)
 {
     FolderBatch batch;
-    if (const std::optional<std::string> problem = ReadWholeFolder(path, filterText, fileSystem, batch))
+    if (const int error = EnterNamedFolder(path, fileSystem, batch.identity); error != 0)
+        throw FolderError(PrintableName(path) + ": " + std::strerror(error));
+    if (const std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch))
         throw FolderError(PrintableName(path) + ": " + *problem);
     return batch;
 }
 
 ChosenBatches FolderTree(const std::string& path, const std::optional<std::string>& filterText,
-                         FileSystem& fileSystem)
+                         LinuxFileSystem& fileSystem)
 {
     ChosenBatches tree;
     tree.batches.push_back(WholeFolder(path, filterText, fileSystem));
-    // The sub-folders of the batch at `index`, each listed after its parent, depth first.
-    const auto visit = [&](auto& self, std::size_t index) -> void {
-        const std::string folder = tree.batches[index].folder;
-        const std::string shownAs = tree.batches[index].shownAs;
-        fileSystem.ChangeFolder(folder);
+    // The folders on the way to the one in hand, each with its sub-folders and the next to visit:
+    // each sub-folder is opened from its parent's descriptor, depth first, without recursion, so
+    // that no depth is too deep for the stack.
+    struct Level
+    {
+        std::size_t batch;
+        Descriptor folder;
         std::vector<std::string> subFolders;
-        for (const FolderItem& item : fileSystem.ReadCurrentFolder()) {
-            struct stat info
-            {
-            };
-            const std::string sub = (folder == "/" ? "" : folder) + "/" + item.name;
-            if (item.kind == EntryKind::Folder && !item.name.starts_with('.') &&
-                lstat(sub.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                subFolders.push_back(item.name);
-        }
-        if (fileSystem.ReadError() != 0) {
-            tree.refused.push_back(
-                {shownAs.empty() ? path : shownAs,
-                 std::string("the folder cannot be read whole: ") + std::strerror(fileSystem.ReadError()),
-                 true});
-        }
-        std::sort(subFolders.begin(), subFolders.end());
-        for (const std::string& name : subFolders) {
-            const std::string shown = shownAs + name + "/";
-            FolderBatch batch{{}, shown, {}, {}};
-            if (std::optional<std::string> problem = ReadWholeFolder(
-                    (folder == "/" ? "" : folder) + "/" + name, filterText, fileSystem, batch)) {
-                tree.refused.push_back({shown, std::move(*problem), true});
-                continue;
-            }
-            tree.batches.push_back(std::move(batch));
-            self(self, tree.batches.size() - 1);
-        }
+        std::size_t next = 0;
     };
-    visit(visit, 0);
+    std::vector<Level> levels;
+    {
+        Descriptor root(fcntl(fileSystem.HeldFolder(), F_DUPFD_CLOEXEC, 0));
+        std::vector<std::string> subFolders =
+            SubFoldersOf(fileSystem, fileSystem.HeldFolder(), path, tree.refused);
+        levels.push_back({0, std::move(root), std::move(subFolders)});
+    }
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.subFolders.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::string& name = level.subFolders[level.next++];
+        const std::size_t parent = level.batch;
+        FolderBatch batch;
+        batch.shownAs = tree.batches[parent].shownAs + name + "/";
+        batch.parent = parent;
+        batch.name = name;
+        Descriptor sub(OpenSubFolder(level.folder.Get(), name));
+        const std::optional<FolderIdentity> identity =
+            sub.Get() >= 0 ? IdentityOfFolder(sub.Get()) : std::nullopt;
+        if (!identity) {
+            tree.refused.push_back({batch.shownAs, WhyNotOpened(errno, true), true});
+            continue;
+        }
+        // Like find -xdev: a file system mounted inside the tree is not part of it.
+        if (identity->mount != tree.batches[parent].identity.mount) {
+            tree.refused.push_back({batch.shownAs, "another file system: not entered", true});
+            continue;
+        }
+        batch.identity = *identity;
+        Descriptor held = Copy(sub);
+        if (held.Get() < 0) {
+            tree.refused.push_back({batch.shownAs, WhyNotOpened(errno, false), true});
+            continue;
+        }
+        fileSystem.HoldFolder(std::move(held), JoinPath(tree.batches[parent].folder, name));
+        if (std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch)) {
+            tree.refused.push_back({batch.shownAs, std::move(*problem), true});
+            continue;
+        }
+        std::vector<std::string> subFolders =
+            SubFoldersOf(fileSystem, sub.Get(), batch.shownAs, tree.refused);
+        tree.batches.push_back(std::move(batch));
+        levels.push_back({tree.batches.size() - 1, std::move(sub), std::move(subFolders)});
+    }
     return tree;
 }
 
-ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::optional<std::string>& filterText,
-                          FileSystem& fileSystem)
+ChosenBatches ChosenFiles(const PathList& paths, const std::optional<std::string>& filterText,
+                          LinuxFileSystem& fileSystem)
 {
     ChosenBatches chosen;
     // Each folder as the paths spell it: its batch, or the errno that kept it shut.
-    std::map<std::string, std::pair<std::size_t, int>> folders;
-    std::map<std::string, std::size_t> batchOf; // by absolute path: two spellings are one folder
-    std::vector<std::unordered_set<std::string>> namesOf;
-    struct Wanted
-    {
-        std::size_t batch;
-        std::size_t path; // its place among the paths, which the refusals keep
-        std::string name;
-    };
-    std::vector<Wanted> wanted;
+    std::map<std::string, std::pair<std::uint32_t, int>, std::less<>> folders;
+    std::map<std::string, std::uint32_t> batchOf; // by absolute path: two spellings are one folder
+    // Per path, its folder's batch; NoBatch for a path refused already. A long list costs a few
+    // bytes a path beyond the path itself.
+    std::vector<std::uint32_t> batchOfPath(paths.Count(), NoBatch);
     std::vector<std::pair<std::size_t, RefusedPath>> refused;
 
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
-        SplitPath split = Split(path);
+    for (std::size_t i = 0; i < paths.Count(); ++i) {
+        const std::string_view path = paths[i];
+        const SplitPath split = Split(path);
         if (split.name.empty() || split.name == "." || split.name == "..") {
-            refused.push_back({i, {path, WhyNotListed(path, split.name).value_or("")}});
+            refused.push_back(
+                {i, {std::string(path), WhyNotListed(std::string(path), split.name).value_or("")}});
             continue;
         }
-        auto [folder, isNew] = folders.try_emplace(split.folder, 0, 0);
-        if (isNew) {
-            try {
-                fileSystem.ChangeFolder(FromWorkingFolder(split.folder));
-                const auto [batch, newBatch] =
-                    batchOf.try_emplace(fileSystem.CurrentFolder(), chosen.batches.size());
+        auto folder = folders.find(split.folder);
+        if (folder == folders.end()) {
+            folder = folders.emplace(std::string(split.folder), std::pair<std::uint32_t, int>(0, 0)).first;
+            FolderIdentity identity;
+            if (const int error = EnterNamedFolder(folder->first, fileSystem, identity); error != 0) {
+                folder->second.second = error;
+            } else {
+                const auto [batch, newBatch] = batchOf.try_emplace(
+                    fileSystem.CurrentFolder(), static_cast<std::uint32_t>(chosen.batches.size()));
                 if (newBatch) {
-                    chosen.batches.push_back({batch->first, split.shownAs, {}, {}});
-                    namesOf.emplace_back();
+                    FolderBatch added;
+                    added.folder = batch->first;
+                    added.shownAs = split.shownAs;
+                    added.identity = identity;
+                    chosen.batches.push_back(std::move(added));
                 }
                 folder->second.first = batch->second;
-            } catch (const IoError& error) {
-                folder->second.second = error.ErrorNumber();
             }
         }
         if (const int error = folder->second.second; error != 0) {
-            refused.push_back({i, {path, std::strerror(error)}});
+            refused.push_back({i, {std::string(path), std::strerror(error)}});
             continue;
         }
-        const std::size_t batch = folder->second.first;
-        if (namesOf[batch].insert(split.name).second)
-            wanted.push_back({batch, i, std::move(split.name)});
+        batchOfPath[i] = folder->second.first;
     }
 
-    std::vector<std::unordered_set<std::string>> listedOf(chosen.batches.size());
+    // The paths of each batch, by name: a name of the list is found by a binary search, and a
+    // name given twice is one file.
+    std::vector<std::uint32_t> byName;
+    for (std::size_t i = 0; i < paths.Count(); ++i) {
+        if (batchOfPath[i] != NoBatch)
+            byName.push_back(static_cast<std::uint32_t>(i));
+    }
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        if (batchOfPath[a] != batchOfPath[b])
+            return batchOfPath[a] < batchOfPath[b];
+        return Split(paths[a]).name < Split(paths[b]).name;
+    };
+    std::stable_sort(byName.begin(), byName.end(), before);
+    std::vector<bool> listed(byName.size()); // per place in byName: its name was found in the list
+
+    BatchFolders entering(chosen.batches);
+    auto first = byName.begin();
     for (std::size_t i = 0; i < chosen.batches.size(); ++i) {
         FolderBatch& batch = chosen.batches[i];
-        try {
-            fileSystem.ChangeFolder(batch.folder);
-        } catch (const IoError& error) {
-            throw FolderError(PrintableName(batch.folder) + ": " + std::strerror(error.ErrorNumber()));
-        }
-        batch.list = std::make_unique<FileList>(fileSystem);
-        if (const std::optional<std::string> problem = ReadList(*batch.list, filterText))
+        // The folder the walk will enter, as it will: the one that was looked at.
+        if (const std::optional<std::string> problem = entering.Enter(i, fileSystem))
             throw FolderError(PrintableName(batch.folder) + ": " + *problem);
+        if (const std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch, false))
+            throw FolderError(PrintableName(batch.folder) + ": " + *problem);
+        const auto last =
+            std::find_if(first, byName.end(), [&](std::uint32_t path) { return batchOfPath[path] != i; });
         for (const FileEntry& entry : batch.list->Entries()) {
-            const std::string name(entry.name);
-            if (namesOf[i].contains(name) && listedOf[i].insert(name).second)
+            const auto found =
+                std::lower_bound(first, last, entry.name, [&](std::uint32_t path, std::string_view name) {
+                    return Split(paths[path]).name < name;
+                });
+            if (found == last || Split(paths[*found]).name != entry.name)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(found - byName.begin());
+            if (!listed[at]) {
+                listed[at] = true;
                 batch.names.push_back(entry.name);
+            }
         }
+        first = last;
     }
-    for (const Wanted& file : wanted) {
-        if (listedOf[file.batch].contains(file.name))
-            continue;
-        if (std::optional<std::string> reason = WhyNotListed(paths[file.path], file.name))
-            refused.push_back({file.path, {paths[file.path], std::move(*reason)}});
+    // The paths whose names no list holds, each name once, in the order the paths came.
+    std::vector<std::uint32_t> missing;
+    for (std::size_t at = 0; at < byName.size(); ++at) {
+        const bool again = at > 0 && batchOfPath[byName[at - 1]] == batchOfPath[byName[at]] &&
+                           Split(paths[byName[at - 1]]).name == Split(paths[byName[at]]).name;
+        if (!listed[at] && !again)
+            missing.push_back(byName[at]);
+    }
+    std::sort(missing.begin(), missing.end());
+    for (const std::uint32_t path : missing) {
+        std::string spelt(paths[path]);
+        if (std::optional<std::string> reason = WhyNotListed(spelt, Split(paths[path]).name))
+            refused.push_back({path, {std::move(spelt), std::move(*reason)}});
         else
-            chosen.leftOutByExt.push_back(paths[file.path]);
+            chosen.leftOutByExt.push_back(std::move(spelt));
     }
     std::stable_sort(refused.begin(), refused.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -243,20 +384,19 @@ ChosenBatches ChosenFiles(const std::vector<std::string>& paths, const std::opti
     return chosen;
 }
 
-std::vector<std::string> ReadNulSeparatedNames(std::istream& in)
+void ReadNulSeparatedNames(std::istream& in, PathList& names)
 {
-    std::vector<std::string> names;
     std::string name;
     while (std::getline(in, name, '\0')) {
         if (name.empty())
             throw std::runtime_error(
                 "the list holds an empty name (two NUL bytes in a row, or one at its start)");
-        names.push_back(std::move(name));
-        name.clear();
+        if (names.Count() >= NoBatch)
+            throw std::runtime_error("the list holds more names than a run takes (4294967295)");
+        names.Add(name);
     }
     if (in.bad())
         throw std::runtime_error(std::strerror(errno != 0 ? errno : EIO));
-    return names;
 }
 
 } // namespace quillory

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -33,18 +35,37 @@ void InstallSignalHandlers()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A recursive run holds one descriptor for each folder on the way down its tree: the soft limit
+// on open files goes up to the hard one, so that the depth the system allows is reached.
+void RaiseOpenFileLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
     InstallSignalHandlers();
+    RaiseOpenFileLimit();
     // The set chosen in the window applies when --punctuation is not given.
     const auto storedPunctuation = [] {
         quillory::SystemKeyStores stores;
         return quillory::StoredPunctuationChoice(stores);
     };
-    return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                      storedPunctuation, &stopSignal, STDOUT_FILENO,
-                                      quillory::ProgressSettings{STDERR_FILENO}, &std::cin);
+    try {
+        return quillory::RunRenameCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                          std::cerr, storedPunctuation, &stopSignal, STDOUT_FILENO,
+                                          quillory::ProgressSettings{STDERR_FILENO}, &std::cin);
+    } catch (const std::bad_alloc&) {
+        // The run tells what it had done when memory ran out; anything else ends here, in words.
+        std::cout.flush();
+        std::cerr << "quillory-rename: out of memory; stopped\n" << std::flush;
+        return 1;
+    }
 }

@@ -221,7 +221,8 @@ void FileList::RescanFiles()
     std::optional<std::vector<uint32_t>> givenOrder = std::move(m_givenOrder);
     m_givenOrder.reset();
     const bool ordered = given && givenOrder && !m_sortsMatchingOnly;
-    m_fileSystem.ChangeFolder(m_listedFolder);
+    if (!m_readsFolderHeld)
+        m_fileSystem.ChangeFolder(m_listedFolder);
 
     // The last reading of this folder, with its files in order, spares this one most of the sort.
     std::unique_ptr<FolderListing> previous;

@@ -92,6 +92,10 @@ public:
     /// set once (the command line's): the window sorts every file, so that a new mask typed in the
     /// filter needs no sort. The entries are the same either way.
     void SortOnlyMatchingFiles() { m_sortsMatchingOnly = true; }
+    /// From now on, a reading reads the folder that the file system holds, as the listed folder,
+    /// without entering it again by its path: for the list of a folder that its caller opened and
+    /// checked, and holds while the list is read (the command line's).
+    void ReadFolderHeld() { m_readsFolderHeld = true; }
     /// Whether a new mask lists the files of the last reading (true) or reads the folder again:
     /// for a window that reads the folder again whenever it sees it change.
     void MaskUsesLastReading(bool yes) { m_maskUsesLastReading = yes; }
@@ -162,6 +166,7 @@ private:
     int m_readError = 0;
     bool m_readingStarted = false;
     bool m_sortsMatchingOnly = false;
+    bool m_readsFolderHeld = false;
     bool m_maskUsesLastReading = false;
 };
 

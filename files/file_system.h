@@ -247,6 +247,12 @@ public:
 
     std::string CurrentFolder() override;
     void ChangeFolder(const std::string& path) override;
+    /// Holds `folder`, a descriptor of a folder that its caller opened and checked (O_PATH will
+    /// do), and calls it `path` from now on: nothing is opened by path.
+    void HoldFolder(Descriptor folder, std::string path);
+    /// The descriptor of the folder held, or -1: for opening what lies inside it. The file system
+    /// keeps it.
+    int HeldFolder() const { return m_folder.Get(); }
     std::vector<FolderItem> ReadCurrentFolder() override;
     void ReadCurrentListing(FolderListing& listing) override;
     int ReadError() const override { return m_readError; }

@@ -1,5 +1,6 @@
 #include "files/descriptor.h"
 #include "files/file_system.h"
+#include "files/folder_opening.h"
 #include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -350,38 +350,28 @@ int RefusalOf(int folder, const std::string& name, const MoveRights& rights)
 }
 
 // The path of an open folder in the system's own spelling, symbolic links resolved: the kernel's
-// record of the open, or, without /proc, `given` made absolute against `base`.
+// record of the open, or, where /proc gives none (no /proc, or a path longer than it tells),
+// `given` made absolute against `base`, resolved where the system can.
 std::string PathOfFolder(int folder, const std::string& given, const std::string& base)
 {
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = readlink(link, path.data(), path.size());
-    if (length > 0 && path[0] == '/') {
-        path.resize(static_cast<std::size_t>(length));
-        return path;
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink(link, path.data(), path.size());
+        if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            if (path[0] == '/')
+                return path;
+            break;
+        }
+        if (length <= 0)
+            break;
+        path.resize(path.size() * 2);
     }
-    std::unique_ptr<char, decltype(&free)> resolved(
-        realpath((given.starts_with('/') || base.empty() ? given : base + '/' + given).c_str(), nullptr),
-        &free);
-    return resolved ? resolved.get() : given;
-}
-
-// Opens a folder as a change of working folder would enter it: the folder needs search permission
-// only, not read permission, and a relative path is taken from `base`. Returns the descriptor, or
-// -1 with errno set.
-int OpenFolder(int base, const std::string& path)
-{
-    const int folder = openat(base, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return -1;
-    if (faccessat(folder, ".", X_OK, AT_EACCESS) != 0) {
-        const int error = errno;
-        close(folder);
-        errno = error;
-        return -1;
-    }
-    return folder;
+    const std::string absolute = given.starts_with('/') || base.empty() ? given : JoinPath(base, given);
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(absolute.c_str(), nullptr), &free);
+    return resolved ? resolved.get() : absolute;
 }
 
 } // namespace
@@ -412,7 +402,13 @@ void LinuxFileSystem::ChangeFolder(const std::string& path)
     Descriptor folder(OpenFolder(PathBase(), path));
     if (folder.Get() < 0)
         throw IoError(errno);
-    m_path = PathOfFolder(folder.Get(), path, m_path);
+    std::string spelt = PathOfFolder(folder.Get(), path, m_path);
+    HoldFolder(std::move(folder), std::move(spelt));
+}
+
+void LinuxFileSystem::HoldFolder(Descriptor folder, std::string path)
+{
+    m_path = std::move(path);
     m_folder = std::move(folder);
     m_openError = 0;
     m_rights.reset();

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <optional>
 #include <poll.h>
@@ -17,7 +18,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +38,11 @@ struct ProcessOptions
     std::string stdoutPath;               ///< where standard output goes ("" for a pipe)
     std::vector<std::string> environment; ///< "NAME=value" entries set on top of the test's own
     bool asNobody = false;                ///< drop to the user and group 65534 before the start
+    /// Standard output is a pipe already full when the program starts: its first write waits until
+    /// the test reads the pipe (Wait does, and leaves the filling out of the output).
+    bool stdoutFull = false;
+    std::size_t addressSpace = 0; ///< the program's cap on address space (RLIMIT_AS) in bytes; 0: none
+    rlim_t openFiles = 0;         ///< the program's hard and soft cap on open files (RLIMIT_NOFILE); 0: none
 };
 
 inline ProcessOptions StdoutTo(const std::string& path)
@@ -178,6 +186,8 @@ public:
         int outPipe[2], errPipe[2];
         if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
+        if (options.stdoutFull)
+            m_filled = Fill(outPipe[1]);
         m_pid = fork();
         if (m_pid == 0) {
             const int out = options.stdoutPath.empty()
@@ -189,6 +199,12 @@ public:
                 putenv(const_cast<char*>(entry.c_str()));
             if (options.asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(120);
+            const rlimit cap{options.addressSpace, options.addressSpace};
+            if (options.addressSpace != 0 && setrlimit(RLIMIT_AS, &cap) != 0)
+                _exit(121);
+            const rlimit files{options.openFiles, options.openFiles};
+            if (options.openFiles != 0 && setrlimit(RLIMIT_NOFILE, &files) != 0)
+                _exit(122);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -219,6 +235,7 @@ public:
     {
         ProcessResult result;
         ReadBoth(m_out, result.out, m_err, result.err);
+        result.out.erase(0, m_filled);
         int status = 0;
         waitpid(m_pid, &status, 0);
         m_waited = true;
@@ -226,10 +243,44 @@ public:
         return result;
     }
 
+    /// Waits (at most a minute) until the program is in its first write to a full standard output.
+    void WaitUntilBlockedOnOutput() const
+    {
+        const std::string writing = std::to_string(SYS_write) + " 0x1 ";
+        for (int waited = 0; waited < 60000; ++waited) {
+            std::ifstream file("/proc/" + std::to_string(m_pid) + "/syscall");
+            std::string call;
+            std::getline(file, call);
+            if (call.starts_with(writing))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the program never wrote to its standard output";
+    }
+
 private:
+    // Writes into the pipe until it takes no more byte; returns how many it took.
+    static std::size_t Fill(int fd)
+    {
+        const int flags = fcntl(fd, F_GETFL);
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, '#');
+        std::size_t filled = 0;
+        for (std::size_t size = block.size(); size != 0;) {
+            const ssize_t n = write(fd, block.data(), size);
+            if (n > 0)
+                filled += static_cast<std::size_t>(n);
+            else
+                size = size == 1 ? 0 : 1;
+        }
+        fcntl(fd, F_SETFL, flags);
+        return filled;
+    }
+
     pid_t m_pid = -1;
     int m_out = -1, m_err = -1;
     bool m_waited = false;
+    std::size_t m_filled = 0;
 };
 
 inline ProcessResult RunProcess(const std::vector<std::string>& arguments, const ProcessOptions& options = {})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../files/temp_folder.h"
+#include "../support/sanitizers.h"
 #include "settings/admin_check.h"
 #include "settings/check_box.h"
 #include "settings/key_store.h"
@@ -66,15 +67,6 @@ inline std::optional<std::filesystem::path> FindProgram(const std::string& name)
     }
     return std::nullopt;
 }
-
-// AddressSanitizer and ThreadSanitizer reserve far more address space than a capped child has.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUILLORY_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUILLORY_TEST_SANITIZED 1
-#endif
-#endif
 
 // Runs `body` in a child process and returns the text it returned, so that code which blocks or
 // reads without end cannot take the test run down with it: a child still running after 30 seconds
