@@ -33,7 +33,8 @@
 #                                          [--kind prefix|upper|replace|shift]
 #                                          [--intruder project|racer]
 #                                          [--places "disk exfat ntfs ntfs-ignore-case bindfs sshfs"]
-set -euo pipefail
+set -Eeuo pipefail
+trap 'echo "intruder_bench.sh: line $LINENO: status $?: $BASH_COMMAND" >&2' ERR
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 moves=1500
@@ -226,9 +227,9 @@ for place in $places; do
         # Where a file is moved twice, what is left cannot tell whose rename replaced it: the ledger
         # can.
         printf '  whose rename replaced whose file:'
-        for kind in batch-replaced-intruder batch-replaced-batch racer-replaced-batch racer-replaced-racer \
+        for entry in batch-replaced-intruder batch-replaced-batch racer-replaced-batch racer-replaced-racer \
             racer-replaced-placeholder; do
-            printf ' %s %d' "$kind" "${ledger[$kind]:-0}"
+            printf ' %s %d' "$entry" "${ledger[$entry]:-0}"
         done
         printf '; the batch broke its promise %.1f times per 100k moves\n' \
             "$(awk -v l="${ledger[batch-replaced-intruder]:-0}" -v m="$total_moves" 'BEGIN {print m ? l * 100000 / m : 0}')"
