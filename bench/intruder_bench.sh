@@ -22,9 +22,11 @@
 # content is read, and a placed file whose content is nowhere in the folder was lost: a move
 # replaced it. Every "batch I" must be there too.
 #
-# Printed per file system: moves (renamed files the batch reported), files the intruder placed,
-# those lost (and how many of them were placed by replacing a placeholder), lost per 100,000
-# moves, and batch files lost. A batch file can be lost only to the intruder's own rename: it
+# Printed per file system: moves (renamed files the batch reported), placeholders (the racer's
+# count of empty files created), files the intruder placed, those lost (and how many of them were
+# placed by replacing a placeholder), lost per 100,000 moves, batch files lost, the seconds taken
+# and the load average; for the racer also its ledger (bench/intruder_ledger.awk), which tells
+# whose rename replaced whose file. A batch file can be lost only to the intruder's own rename: it
 # looked at an empty placeholder, and the batch's file arrived under that name before its rename
 # replaced it; no program can keep another from renaming over its file.
 #
