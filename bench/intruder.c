@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "intruder_stock.h"
+
 // How many names ahead of the batch's last move the creating side takes its names.
 enum { Ahead = 16 };
 
@@ -100,18 +102,11 @@ static void ReadTargets(const char* path)
     qsort(sortedTargets, targetCount, sizeof *sortedTargets, ByName);
 }
 
-// The prepared files of the replacing side: ".intruder-N" holds "intruder N\n", N = 0, 1, ...
+// The prepared files of the replacing side.
 static int MakeStock(void)
 {
     int count = (targetCount + 1) / 2;
-    char name[64], content[64];
-    for (int i = 0; i < count; ++i) {
-        snprintf(name, sizeof name, ".intruder-%d", i);
-        int length = snprintf(content, sizeof content, "intruder %d\n", i);
-        int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 || write(fd, content, length) != length || close(fd) != 0)
-            Fail(name);
-    }
+    MakeIntruderStock(folder, count);
     return count;
 }
 
