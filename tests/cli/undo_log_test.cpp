@@ -493,23 +493,31 @@ TEST(UndoCommand, LogFromElsewhereMovesNothingItDoesNotMatch)
          },
          3,
          "secret.conf: not renamed: another file is in its place",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
         {"a folder with its own inode",
          [&](const TempFolder& f) { return line("moved", "folder", std::to_string(InodeOf(f / "folder"))); },
          3,
          "folder: not renamed: a folder bears the name",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
         {"a hidden name",
          [&](const TempFolder& f) { return line(".ssh", "a", std::to_string(InodeOf(f / "a"))); },
          2,
          "line 3: a hidden name, which no batch renames or gives; nothing was moved",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
+        {"a link that leads to a folder, with its own inode",
+         [&](const TempFolder& f) {
+             return line("moved", "to-folder", std::to_string(InodeOf(f / "to-folder")));
+         },
+         3,
+         "to-folder: not renamed: it is a link to a folder, which no batch renames",
+         {"a", "folder", "secret.conf", "to-folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.AddFiles({"a", "secret.conf"});
         folder.MakeFolder("folder");
+        folder.MakeLink("folder", "to-folder");
         TempFolder logs;
         logs.MakeFile("undo.log", LogStart(folder.Path()) + c.tries(folder));
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
