@@ -550,12 +550,9 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
 
 // Reads the log into `reader` piece by piece, or tells why it cannot be read. A FIFO or a device is
 // refused before it is read, so that nothing waits on it. Throws UndoLogError.
-std::optional<std::string> ReadLogFile(const std::string& path, UndoLogReader& reader)
+std::optional<std::string> ReadLogFile(const std::string& path, UndoLogReader& reader, struct stat& info)
 {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info
-    {
-    };
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
         return std::strerror(errno);
     if (!S_ISREG(info.st_mode))
@@ -591,15 +588,20 @@ constexpr const char* PlaceholderWarning =
     "was first taken by an empty placeholder; a program that replaced that placeholder at the same "
     "instant would have lost its file (see the man page)";
 
-// Takes back the moves that the log records, with the lines, summary and statuses of a batch.
+// Takes back the moves that the log records, with the lines, summary and statuses of a batch. The
+// undo writes its own steps into the log before it takes them, so that an undo cut short anywhere
+// is finished by the next.
 int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const ProgressSettings& progress,
             std::ostream& err, const volatile std::sig_atomic_t* stopSignal)
 {
     // The plan is not needed to take moves back: only the moves are kept.
     UndoLogReader reader(false);
     UndoLog log;
+    struct stat logInfo
+    {
+    };
     try {
-        if (const std::optional<std::string> problem = ReadLogFile(logPath, reader)) {
+        if (const std::optional<std::string> problem = ReadLogFile(logPath, reader, logInfo)) {
             err << Program << PrintableName(logPath) << ": the undo log cannot be read: " << *problem << '\n';
             return ExitUsage;
         }
@@ -619,14 +621,22 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
         parts.push_back(&*part);
     // A log cut short before its first move asks for nothing, not even its folder.
     const auto asksForMoves = [](const UndoLog* part) {
-        return part->folder && (!part->moves.empty() || part->unfinished);
+        return part->folder && (!part->moves.empty() || part->unfinished || !part->undoUnfinished.empty());
     };
     if (std::none_of(parts.begin(), parts.end(), asksForMoves))
         return 0;
+    // The undo's own steps go into the log too. A log that cannot take them (a full device, a
+    // read-only medium) does not keep the files where they are: the undo goes on, and says so.
+    UndoLogWriter writer;
+    writer.Append(logPath, logInfo.st_dev, logInfo.st_ino);
+    // What a log that another user wrote says of a file proves nothing: the undo removes none then.
+    const bool logIsOwn = logInfo.st_uid == geteuid();
     LinuxFileSystem fileSystem;
+    LoggedFileSystem loggedFileSystem(fileSystem, writer, WhenLogFails::MoveUnrecorded);
     OutcomePrinter printer(out, outFd, err, stopSignal, progress);
     BatchReport report;
     bool folderRefused = false;
+    std::size_t placeholdersLeft = 0;
     std::optional<std::string> placeholdersIn;
     for (const UndoLog* part : parts) {
         if (!asksForMoves(part))
@@ -639,32 +649,53 @@ int RunUndo(const std::string& logPath, std::ostream& out, int outFd, const Prog
             folderRefused = true;
             continue;
         }
-        printer.ShowNamesAfter(log.earlier.empty() ? "" : (*part->folder == "/" ? "" : *part->folder) + "/");
+        const std::string prefix =
+            log.earlier.empty() ? "" : (*part->folder == "/" ? "" : *part->folder) + "/";
+        printer.ShowNamesAfter(prefix);
+        writer.Undo(*part->folder);
         // A placeholder that a kill left at a new name goes first: on a folder that ignores letter
         // case it would take the old name's other spelling.
-        RemoveLeftPlaceholders(*part, fileSystem);
+        for (const LeftPlaceholder& left : RemoveLeftPlaceholders(*part, fileSystem, logIsOwn)) {
+            printer.Tell() << PrintableName(prefix + left.name)
+                           << ": left in place: an empty file that a move cut short may have made as its "
+                              "placeholder; "
+                           << left.why << '\n';
+            ++placeholdersLeft;
+        }
+        RemoveSecondNamesOfCutUndoSteps(*part, fileSystem);
         AddReport(
             report,
             UndoMoves(MovesToUndo(
                           *part, [&](const std::string& name) { return fileSystem.IdentityOf(name); },
                           [&](const LoggedMove& logged) { return TemporaryNameIn(fileSystem, logged); }),
-                      fileSystem, &printer));
+                      loggedFileSystem, &printer));
         if (fileSystem.UsedPlaceholders() && !placeholdersIn)
             placeholdersIn = *part->folder;
+        if (report.stopped)
+            break;
     }
     printer.Flush();
     printer.ClearProgress();
     PrintSummary(err, report, printer);
+    if (writer.Error() != 0)
+        err << Program << PrintableName(logPath) << ": the undo log cannot be written: "
+            << (writer.Error() == ESTALE ? std::string("it was replaced while it was read")
+                                         : std::strerror(writer.Error()))
+            << "; the undo went on without recording its own steps, so one stopped in the middle of a "
+               "move may leave a file under a temporary name or an empty placeholder that a later undo "
+               "cannot tell\n";
     if (placeholdersIn)
         err << Program << PrintableName(*placeholdersIn) << ": " << PlaceholderWarning << '\n';
     const int walkStatus = ExitStatusOf(report, printer);
-    const int status = walkStatus == 0 && folderRefused ? ExitUsage : walkStatus;
+    int status = walkStatus;
+    if (status == 0 && folderRefused)
+        status = ExitUsage;
+    else if (status == 0 && placeholdersLeft != 0)
+        status = ExitNotRenamed;
     // Every move taken back: the log says so, and a second undo moves nothing.
-    if (status == 0) {
-        if (const int error = MarkUndone(logPath); error != 0 && error != EILSEQ)
-            err << Program << PrintableName(logPath)
-                << ": the undo log cannot be marked as undone: " << std::strerror(error) << '\n';
-    }
+    if (status == 0 && writer.Error() == 0 && !writer.Undone())
+        err << Program << PrintableName(logPath)
+            << ": the undo log cannot be marked as undone: " << std::strerror(writer.Error()) << '\n';
     err.flush();
     return status;
 }

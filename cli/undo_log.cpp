@@ -7,6 +7,7 @@
 #include "rules/text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -117,6 +118,21 @@ std::optional<EntryKind> KindNamed(std::string_view field)
     return std::nullopt;
 }
 
+// Adds a move that happened to `moves`. The two moves of a change of letter case through a
+// temporary name are one move from the first name to the last, and none where the file went back to
+// its old name.
+void AddMove(std::vector<LoggedMove>& moves, LoggedMove logged)
+{
+    if (!IsTemporaryName(logged.move.from) || moves.empty() || moves.back().move.to != logged.move.from) {
+        moves.push_back(std::move(logged));
+        return;
+    }
+    MoveRecord& first = moves.back().move;
+    first.to = logged.move.to;
+    if (first.to == first.from)
+        moves.pop_back();
+}
+
 } // namespace
 
 std::string EscapeLogField(std::string_view bytes)
@@ -210,6 +226,8 @@ void UndoLogReader::ReadLine(std::string_view line)
     }
     const std::vector<std::string_view> fields = SplitAtSpaces(line);
     const std::string_view kind = fields[0];
+    if (m_undoPart && (kind == "folder" || kind == "plan"))
+        Refuse("a \"" + std::string(kind) + "\" line after an \"undo\" line");
     // The next folder's part of a log of several folders: the last one's is read into m_log.
     if (m_severalFolders && kind == "folder" && m_next != Next::Folder) {
         if (m_next == Next::Outcome)
@@ -233,6 +251,24 @@ void UndoLogReader::ReadLine(std::string_view line)
                                          : "a \"folder\" line needs an absolute PATH");
         m_log.folder = std::move(folder);
         m_next = Next::PlanOrMove;
+    } else if (kind == "undo") {
+        const std::optional<std::string> folder =
+            fields.size() == 2 ? UnescapeLogField(fields[1]) : std::nullopt;
+        UndoLog* part = nullptr;
+        if (folder && m_log.folder == *folder)
+            part = &m_log;
+        for (auto earlier = m_log.earlier.rbegin(); !part && folder && earlier != m_log.earlier.rend();
+             ++earlier) {
+            if (earlier->folder == *folder)
+                part = &*earlier;
+        }
+        if (!part)
+            Refuse("an \"undo\" line needs the path of a folder that the log names");
+        // A move whose outcome an undo (or the batch) did not write stays the move it cut short.
+        if (m_next == Next::Outcome)
+            LeaveTried();
+        m_undoPart = part;
+        m_next = Next::Move;
     } else if (kind == "plan") {
         if (m_next != Next::PlanOrMove)
             Refuse("a \"plan\" line after the first move");
@@ -247,14 +283,16 @@ void UndoLogReader::ReadLine(std::string_view line)
     } else if (kind == "try") {
         if (m_next == Next::Outcome)
             Refuse("a \"try\" line before the outcome of the move before it");
-        // "try FROM TO INODE", and in the second version "BTIME SIZE MTIME KIND" after it.
-        const size_t count = m_version1 ? 4 : 8;
+        // "try FROM TO INODE", and in the second version "BTIME SIZE MTIME KIND" after it; an undo
+        // writes its own steps in the second version's form in any log.
+        const bool inodeOnly = m_version1 && !m_undoPart;
+        const size_t count = inodeOnly ? 4 : 8;
         const bool whole = fields.size() == count;
         const auto from = whole ? EntryName(fields[1]) : std::nullopt;
         const auto to = whole ? EntryName(fields[2]) : std::nullopt;
         // A first-version line gives the inode alone.
         std::optional<EntryIdentity> identity;
-        if (whole && m_version1) {
+        if (whole && inodeOnly) {
             if (const auto inode = UnsignedNumber(fields[3])) {
                 identity.emplace();
                 identity->inode = *inode;
@@ -268,18 +306,19 @@ void UndoLogReader::ReadLine(std::string_view line)
                 identity.reset();
         }
         if (!from || !to || !identity)
-            Refuse(m_version1 ? "a \"try\" line needs two names and an inode number"
-                              : "a \"try\" line needs two names, an inode number, a birth time, a size, a "
-                                "modification time and \"file\" or \"link\"");
+            Refuse(inodeOnly ? "a \"try\" line needs two names and an inode number"
+                             : "a \"try\" line needs two names, an inode number, a birth time, a size, a "
+                               "modification time and \"file\" or \"link\"");
         // A change of letter case goes through a temporary name in two moves (and back where the
-        // second fails); the moves from that name follow the move to it.
+        // second fails); the batch's moves from that name follow the move to it. An undo also takes
+        // back a file that a batch cut short left under such a name.
         const bool toTemporary = IsTemporaryName(*to) && !IsTemporaryName(*from);
         const bool fromTemporary = IsTemporaryName(*from) && !IsTemporaryName(*to);
         if ((from->starts_with('.') && !fromTemporary) || (to->starts_with('.') && !toTemporary))
             Refuse(HiddenNameRefusal);
-        if (fromTemporary && (m_log.moves.empty() || m_log.moves.back().move.to != *from))
+        if (fromTemporary && !m_undoPart && (m_log.moves.empty() || m_log.moves.back().move.to != *from))
             Refuse("a move from a temporary name that no move before it gave");
-        m_tried = {{*from, *to, *identity}, m_version1};
+        m_tried = {{*from, *to, *identity}, inodeOnly};
         m_next = Next::Outcome;
     } else if (kind == "hold") {
         if (m_next != Next::Outcome)
@@ -287,8 +326,9 @@ void UndoLogReader::ReadLine(std::string_view line)
         const auto name = fields.size() == 2 ? EntryName(fields[1]) : std::nullopt;
         if (!name)
             Refuse("a \"hold\" line needs a name");
-        if (name->starts_with('.') && !IsTemporaryName(*name))
-            Refuse(HiddenNameRefusal);
+        // A placeholder takes the name that the move tried is to give, and no other.
+        if (*name != m_tried.move.to)
+            Refuse("a \"hold\" line must name the new name of the move tried");
         m_tried.placeholders.emplace_back(*name, std::nullopt);
     } else if (kind == "held") {
         if (m_next != Next::Outcome || m_tried.placeholders.empty() || m_tried.placeholders.back().second)
@@ -310,25 +350,19 @@ void UndoLogReader::ReadLine(std::string_view line)
         if (fields.size() != 1)
             Refuse("\"" + std::string(kind) + "\" stands alone on its line");
         if (kind == "done")
-            AddMove(std::move(m_tried));
+            AddMove(m_undoPart ? m_undoPart->undoMoves : m_log.moves, std::move(m_tried));
         m_next = Next::Move;
     } else {
         Refuse("not a line of an undo log");
     }
 }
 
-void UndoLogReader::AddMove(LoggedMove logged)
+void UndoLogReader::LeaveTried()
 {
-    // The two moves of a change of letter case through a temporary name are one move from the
-    // first name to the last, and none where the file went back to its old name.
-    if (!IsTemporaryName(logged.move.from)) {
-        m_log.moves.push_back(std::move(logged));
-        return;
-    }
-    MoveRecord& first = m_log.moves.back().move;
-    first.to = logged.move.to;
-    if (first.to == first.from)
-        m_log.moves.pop_back();
+    if (m_undoPart)
+        m_undoPart->undoUnfinished.push_back(std::move(m_tried));
+    else
+        m_log.unfinished = std::move(m_tried);
 }
 
 UndoLog UndoLogReader::Finish()
@@ -338,7 +372,7 @@ UndoLog UndoLogReader::Finish()
         !UndoLogHeaderVersion1.starts_with(m_partial) && !UndoLogHeaderFolders.starts_with(m_partial))
         throw UndoLogError("line 1: not a quillory-rename undo log");
     if (m_next == Next::Outcome && !m_log.undone)
-        m_log.unfinished = m_tried;
+        LeaveTried();
     return std::move(m_log);
 }
 
@@ -387,6 +421,36 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
         }
         return MoveRecord{logged.move.from, given, expected};
     };
+    // Where an undo's case change was cut short, the file may bear the temporary name of its step:
+    // one that took it from the name the move gave, or that was to take it on to its old name.
+    const auto underUndoTemporary = [&](const LoggedMove& logged) -> std::optional<std::string> {
+        for (const auto* steps : {&log.undoMoves, &log.undoUnfinished}) {
+            for (const LoggedMove& step : *steps) {
+                const MoveRecord& move = step.move;
+                if (move.from == logged.move.to && IsTemporaryName(move.to) && bears(move.to, logged))
+                    return move.to;
+                if (IsTemporaryName(move.from) && move.to == logged.move.from && bears(move.from, logged))
+                    return move.from;
+            }
+        }
+        return std::nullopt;
+    };
+    // Whether an undo took the move back already, by its own record: where the folder ignores
+    // case, a look at either spelling finds the file, so the folder alone cannot tell. The undo's
+    // move back happened, or its step on from a temporary name did, cut short before its record.
+    const auto takenBackByAnUndo = [&](const LoggedMove& logged) {
+        if (!bears(logged.move.from, logged))
+            return false;
+        const auto back = [&](const LoggedMove& step) {
+            return step.move.from == logged.move.to && step.move.to == logged.move.from;
+        };
+        const auto steppedOn = [&](const LoggedMove& step) {
+            return IsTemporaryName(step.move.from) && step.move.to == logged.move.from &&
+                   !bears(step.move.from, logged);
+        };
+        return std::any_of(log.undoMoves.begin(), log.undoMoves.end(), back) ||
+               std::any_of(log.undoUnfinished.begin(), log.undoUnfinished.end(), steppedOn);
+    };
     std::vector<MoveRecord> moves;
     moves.reserve(log.moves.size() + 1);
     const std::optional<LoggedMove>& last = log.unfinished;
@@ -397,7 +461,14 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     const std::size_t whole = log.moves.size() - (onFromTemporary ? 1 : 0);
     for (std::size_t i = 0; i < whole; ++i) {
         const LoggedMove& logged = log.moves[i];
-        const bool backAlready = bears(logged.move.from, logged) && !bears(logged.move.to, logged);
+        // A file under an undo's temporary name is there, whatever a look at its old name finds: a
+        // folder that ignores case through FUSE may still show a spelling that the file just left.
+        if (const auto undoTemporary = underUndoTemporary(logged)) {
+            moves.push_back(back(logged, *undoTemporary));
+            continue;
+        }
+        const bool backAlready =
+            bears(logged.move.from, logged) && (!bears(logged.move.to, logged) || takenBackByAnUndo(logged));
         if (!backAlready)
             moves.push_back(back(logged, logged.move.to));
     }
@@ -405,6 +476,12 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
         return moves;
     if (onFromTemporary) {
         const LoggedMove& toTemporary = log.moves.back();
+        if (takenBackByAnUndo(toTemporary))
+            return moves;
+        if (const auto undoTemporary = underUndoTemporary(toTemporary)) {
+            moves.push_back(back(toTemporary, *undoTemporary));
+            return moves;
+        }
         const std::string& temporary = last->move.from;
         const std::optional<EntryIdentity> atNext = identityOf(last->move.to);
         const bool movedOn = atNext && IsLoggedFile(*last, *atNext);
@@ -425,6 +502,12 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     // and unlink was cut short between its steps), or caught under a temporary name (a log that
     // names none), or not made.
     const bool atOld = bears(last->move.from, *last);
+    if (atOld && takenBackByAnUndo(*last))
+        return moves;
+    if (const auto undoTemporary = underUndoTemporary(*last)) {
+        moves.push_back(back(*last, *undoTemporary));
+        return moves;
+    }
     const std::optional<EntryIdentity> atNew = identityOf(last->move.to);
     // Where inode numbers say nothing, neither do link counts (sshfs gives every name one link):
     // the file under both names may be one file with two.
@@ -439,21 +522,47 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     return moves;
 }
 
-std::size_t RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem)
+std::vector<LeftPlaceholder> RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem, bool logIsOwn)
 {
-    std::size_t removed = 0;
-    if (!log.unfinished)
-        return removed;
-    for (const auto& [name, identity] : log.unfinished->placeholders) {
-        // Without its identity (the batch ended between making it and recording it), an empty
-        // file of one name there is taken for it.
-        const std::optional<EntryIdentity> now = fileSystem.IdentityOf(name);
-        const bool ours = now && now->kind == EntryKind::File && now->size == 0 &&
-                          (identity ? SameEntry(*identity, *now) : now->links == 1);
-        if (ours && fileSystem.RemoveEmptyFile(name) == 0)
-            ++removed;
+    std::vector<LeftPlaceholder> left;
+    std::vector<const LoggedMove*> cutShort;
+    if (log.unfinished)
+        cutShort.push_back(&*log.unfinished);
+    for (const LoggedMove& step : log.undoUnfinished)
+        cutShort.push_back(&step);
+    for (const LoggedMove* move : cutShort) {
+        for (const auto& [name, identity] : move->placeholders) {
+            // Only an empty file of one name can be a placeholder still; one whose identity the log
+            // recorded and that is another file is another program's.
+            const std::optional<EntryIdentity> now = fileSystem.IdentityOf(name);
+            if (!now || now->kind != EntryKind::File || now->size != 0 || now->links != 1 ||
+                (identity && !SameEntry(*identity, *now)))
+                continue;
+            if (!identity) {
+                left.push_back(
+                    {name, "the undo log ended before it recorded which file the move made there"});
+            } else if (!logIsOwn) {
+                left.push_back(
+                    {name, "the undo log belongs to another user, and proves nothing of its files"});
+            } else if (const int error = fileSystem.RemoveEmptyFile(name, *identity);
+                       error != 0 && error != ENOENT && error != ENOTEMPTY) {
+                left.push_back({name, error == EPERM
+                                          ? std::string("another user owns it")
+                                          : "it cannot be removed: " + std::string(std::strerror(error))});
+            }
+        }
     }
-    return removed;
+    return left;
+}
+
+void RemoveSecondNamesOfCutUndoSteps(const UndoLog& log, FileSystem& fileSystem)
+{
+    for (const LoggedMove& step : log.undoUnfinished) {
+        const std::optional<EntryIdentity> atFrom = fileSystem.IdentityOf(step.move.from);
+        const std::optional<EntryIdentity> atTo = fileSystem.IdentityOf(step.move.to);
+        if (atFrom && atTo && IsLoggedFile(step, *atFrom) && IsLoggedFile(step, *atTo))
+            fileSystem.RemoveSecondName(step.move.from, step.move.to, true);
+    }
 }
 
 UndoLogWriter::~UndoLogWriter()
@@ -519,23 +628,45 @@ bool UndoLogWriter::Held(const EntryIdentity& identity)
     return Write("held " + IdentityFields(identity) + '\n');
 }
 
-int MarkUndone(const std::string& path)
+int UndoLogWriter::Append(const std::string& path, std::uint64_t device, std::uint64_t inode)
 {
-    const Descriptor file(open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    m_error = OpenToAppend(path, device, inode);
+    return m_error;
+}
+
+int UndoLogWriter::OpenToAppend(const std::string& path, std::uint64_t device, std::uint64_t inode)
+{
+    m_fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info
     {
     };
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
+    if (m_fd < 0 || fstat(m_fd, &info) != 0)
         return errno;
-    // A log cut short in the middle of a line keeps it so: a mark after it would make one line of
-    // the two, which is no line of a log.
-    char last = 0;
-    if (info.st_size == 0 || pread(file.Get(), &last, 1, info.st_size - 1) != 1 || last != '\n')
-        return EILSEQ;
-    constexpr std::string_view mark = "undone\n";
-    if (write(file.Get(), mark.data(), mark.size()) != static_cast<ssize_t>(mark.size()))
-        return errno != 0 ? errno : EIO;
-    return fsync(file.Get()) == 0 ? 0 : errno;
+    if (!S_ISREG(info.st_mode) || info.st_dev != device || info.st_ino != inode)
+        return ESTALE;
+    // The last line end: what follows it is a line cut short, which no reading takes.
+    const Descriptor reading(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    off_t end = info.st_size;
+    for (char byte = 0; end > 0; --end) {
+        errno = 0;
+        if (pread(reading.Get(), &byte, 1, end - 1) != 1)
+            return errno != 0 ? errno : EIO;
+        if (byte == '\n')
+            break;
+    }
+    if (end != info.st_size && ftruncate(m_fd, end) != 0)
+        return errno;
+    return 0;
+}
+
+bool UndoLogWriter::Undo(const std::string& folder)
+{
+    return Write("undo " + EscapeLogField(folder) + '\n');
+}
+
+bool UndoLogWriter::Undone()
+{
+    return Write("undone\n") && Sync();
 }
 
 bool UndoLogWriter::Outcome(bool done)
@@ -569,8 +700,8 @@ bool UndoLogWriter::Write(std::string_view bytes)
     return true;
 }
 
-LoggedFileSystem::LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log)
-    : m_fileSystem(fileSystem), m_log(log)
+LoggedFileSystem::LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log, WhenLogFails whenLogFails)
+    : m_fileSystem(fileSystem), m_log(log), m_whenLogFails(whenLogFails)
 {
     m_fileSystem.RecordMoveSteps(this);
 }
@@ -580,20 +711,24 @@ LoggedFileSystem::~LoggedFileSystem()
     m_fileSystem.RecordMoveSteps(nullptr);
 }
 
+bool LoggedFileSystem::GoesOn(bool written)
+{
+    if (written || m_whenLogFails == WhenLogFails::MoveUnrecorded)
+        return true;
+    m_refusedAMove = true;
+    return false;
+}
+
 int LoggedFileSystem::Move(const std::string& from, const std::string& to)
 {
-    if (m_log.Error() != 0) {
-        m_refusedAMove = true;
+    if (m_log.Error() != 0 && !GoesOn(false))
         return ECANCELED;
-    }
     // The identity tells, at the undo, this file from any other that bears one of its names by then.
     m_identity = m_fileSystem.IdentityOf(from);
     if (!m_identity)
         return ENOENT; // no file bears the name: there is nothing to move, nor to record
-    if (!m_log.Try(from, to, *m_identity)) {
-        m_refusedAMove = true;
+    if (!GoesOn(m_log.Try(from, to, *m_identity)))
         return ECANCELED;
-    }
     m_tryOpen = true;
     const int error = m_fileSystem.Move(from, to);
     // A move through a temporary name told the outcome of each of its own steps.
@@ -605,18 +740,16 @@ int LoggedFileSystem::Move(const std::string& from, const std::string& to)
 
 bool LoggedFileSystem::Placeholder(const std::string& name, const EntryIdentity* identity)
 {
-    return identity ? m_log.Held(*identity) : m_log.Hold(name);
+    return GoesOn(identity ? m_log.Held(*identity) : m_log.Hold(name));
 }
 
 bool LoggedFileSystem::Step(const std::string& from, const std::string& to)
 {
     // The move as first tried did not happen: its steps are recorded as moves of their own.
-    if (m_tryOpen && !m_log.Outcome(false))
+    if (m_tryOpen && !GoesOn(m_log.Outcome(false)))
         return false;
-    m_tryOpen = m_log.Try(from, to, *m_identity);
-    if (!m_tryOpen)
-        m_refusedAMove = true;
-    return m_tryOpen;
+    m_tryOpen = true;
+    return GoesOn(m_log.Try(from, to, *m_identity));
 }
 
 void LoggedFileSystem::StepOutcome(int error)

@@ -43,9 +43,9 @@ struct LoggedMove
 {
     MoveRecord move;
     bool inodeOnly = false;
-    /// The empty placeholders the move made for a new name ("hold" and "held" lines), where the
+    /// The empty placeholders the move made for its new name ("hold" and "held" lines), where the
     /// file system has neither the no-replace rename nor hard links: each name with the
-    /// placeholder's identity, nothing where the batch ended between its making and its record.
+    /// placeholder's identity, nothing where the process ended between its making and its record.
     std::vector<std::pair<std::string, std::optional<EntryIdentity>>> placeholders = {};
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
@@ -62,8 +62,14 @@ struct UndoLog
     /// An undo took back every move already, and said so in an "undone" line at the end.
     bool undone = false;
     /// In a log of several folders, the parts of the folders before the last, in order (each with
-    /// its folder, plan and moves only).
+    /// its folder, plan, moves and the undos' steps only).
     std::vector<UndoLog> earlier = {};
+    /// The steps of undos of the log in this folder (the lines after an "undo" line that names it),
+    /// which are never taken back: they tell where an undo cut short left a file. The moves that
+    /// happened (a step to a temporary name and the step on from it as one), and each undo's move
+    /// tried last when the undo ended before its outcome.
+    std::vector<LoggedMove> undoMoves = {};
+    std::vector<LoggedMove> undoUnfinished = {};
 };
 
 /// A text that is not an undo log, or a whole line of one that is not well formed; the message
@@ -79,8 +85,10 @@ public:
 /// by a crash) is left out, so every prefix of a log reads as the moves it holds and never as
 /// others. Names are single entries of the folder (no "/", never "." or ".."), and never hidden
 /// ones, which no batch renames or gives (but the temporary names of a change of letter case, where
-/// a move from one follows the move to it); the folder an absolute path. A line longer than
-/// UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
+/// a batch's move from one follows the move to it); a placeholder bears the name its move was to
+/// give; the folder an absolute path. After an "undo" line, which names the folder of one of the
+/// log's parts, the moves are an undo's own steps there (in the second version's form). A line
+/// longer than UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
 class UndoLogReader
 {
 public:
@@ -94,7 +102,8 @@ public:
 private:
     enum class Next { Header, Folder, PlanOrMove, Move, Outcome };
     void ReadLine(std::string_view line);
-    void AddMove(LoggedMove logged);
+    /// The move tried last, its outcome not read, as the unfinished move of the batch or of the undo.
+    void LeaveTried();
     [[noreturn]] void Refuse(const std::string& why) const;
 
     bool m_keepPlan;
@@ -103,6 +112,7 @@ private:
     bool m_version1 = false;
     bool m_severalFolders = false;
     LoggedMove m_tried;
+    UndoLog* m_undoPart = nullptr; ///< the part whose undo steps the lines are, after an "undo" line
     std::size_t m_lineNumber = 0;
     std::string m_partial; ///< the bytes of the line not yet ended
 };
@@ -122,7 +132,8 @@ using IdentityLookup = std::function<std::optional<EntryIdentity>(const std::str
 using TemporaryLookup = std::function<std::optional<std::string>(const LoggedMove& logged)>;
 
 /// The moves to take back, in the order they happened, as the folder now stands (`identityOf`
-/// looks in it), each with the identity its undo must find at the name it gave: every move that
+/// looks in it), each with the identity its undo must find at the name it gave (or at the temporary
+/// name where an undo's case change cut short left it): every move that
 /// happened, except those whose file bears its old name again and not the new one (undone
 /// already: so a second undo, even of moves that reused a name another move freed, finds nothing
 /// to do), and the unfinished move when its file bears the new name and not the old one (the batch
@@ -132,16 +143,27 @@ using TemporaryLookup = std::function<std::optional<std::string>(const LoggedMov
 std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& identityOf,
                                     const TemporaryLookup& temporaryOf = {});
 
-/// Writes "undone" at the end of the log `path`, after an undo that took back every move: a later
-/// undo then moves nothing, where it could not tell the files back already from others that look
-/// alike (a file system without inode numbers that last, and times of whole seconds). Returns 0,
-/// or the errno; EILSEQ for a log whose last line has no line end, which stays as it is.
-int MarkUndone(const std::string& path);
+/// An empty file at a name where a move cut short may have left its placeholder, which the undo
+/// cannot prove its own and leaves: `why` says what the proof lacks.
+struct LeftPlaceholder
+{
+    std::string name;
+    std::string why;
+};
 
-/// Removes the placeholders that the unfinished move of the log made and that still bear their
-/// names unchanged (empty, the same identity), as a kill between their making and the move onto
-/// them leaves them. Returns how many it removed.
-std::size_t RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem);
+/// Removes the placeholders that the unfinished moves of the log (the batch's, and those of undos
+/// cut short) made, as a kill between their making and the move onto them leaves them: each only
+/// when it is provably the file the move made: its log (`logIsOwn`: owned by the effective user)
+/// recorded its identity in a "held" line, and the name still holds that same empty regular file of
+/// one link, which the effective user owns. Returns the empty regular files of one link at such
+/// names that it leaves because that proof fails, but not those whose identity proves them
+/// another's file.
+std::vector<LeftPlaceholder> RemoveLeftPlaceholders(const UndoLog& log, FileSystem& fileSystem,
+                                                    bool logIsOwn);
+
+/// Finishes the moves of undos that were cut short between a hard link and the removal of the old
+/// name: where the file bears both names, the one the step was moving it from goes.
+void RemoveSecondNamesOfCutUndoSteps(const UndoLog& log, FileSystem& fileSystem);
 
 /// Writes an undo log, line by line, each with one write(2) as the batch goes, so that whatever
 /// was written survives the end of the process, even by SIGKILL. After the first failure nothing
@@ -157,6 +179,12 @@ public:
     /// Creates the log file `path` (relative to the folder `baseFolder`, a descriptor), never over
     /// an existing file, folder or link. Returns 0, or the errno (EEXIST when the name is taken).
     int Create(int baseFolder, const std::string& path);
+    /// Opens the existing log `path` to write an undo's lines at its end: the regular file of that
+    /// device and inode (the one that was read), never through a link. A last line without its line
+    /// end, which every reading leaves out, is cut off first, so that the undo's lines stay lines.
+    /// Returns 0, or the errno (ESTALE when the path names another file now), which every later
+    /// line then fails with.
+    int Append(const std::string& path, std::uint64_t device, std::uint64_t inode);
     /// The header, the folder and the plan, then flushed to the disk (the file and, where the file
     /// system allows, its folder entry). False when that failed.
     /// With `severalFolders`, the log takes the parts of several folders (NextFolder).
@@ -173,6 +201,11 @@ public:
     bool Held(const EntryIdentity& identity);
     /// "done" after the move tried last happened, "fail" after it was refused.
     bool Outcome(bool done);
+    /// "undo FOLDER": the lines after it, up to the next such line, are an undo's own steps in that
+    /// folder (one of the log's "folder" lines, as written there).
+    bool Undo(const std::string& folder);
+    /// "undone", flushed to the disk: the undo took back every move.
+    bool Undone();
     /// Flushes the log to the disk.
     bool Sync();
     /// The errno of the first failure, 0 while every line was written.
@@ -180,27 +213,39 @@ public:
 
 private:
     bool Write(std::string_view bytes);
+    int OpenToAppend(const std::string& path, std::uint64_t device, std::uint64_t inode);
 
     int m_fd = -1;
     int m_folderFd = -1;
     int m_error = 0;
 };
 
-/// The file system of a real batch whose every move is recorded in an undo log: "try" before the
-/// move, "done" or "fail" after it; a change of letter case through a temporary name as the moves
-/// it is made of, each recorded so. Once the log cannot be written, no move is tried any more (each
-/// is refused with ECANCELED), so that no file moves without its record. Everything but Move is the
-/// wrapped file system's.
+/// What a LoggedFileSystem does once its log cannot be written.
+enum class WhenLogFails {
+    RefuseMoves,   ///< a batch: no move is tried any more (each is refused with ECANCELED)
+    MoveUnrecorded ///< an undo: the moves go on, unrecorded, as they were before undos had records
+};
+
+/// The file system of a real batch or undo whose every move is recorded in an undo log: "try"
+/// before the move, "done" or "fail" after it; a change of letter case through a temporary name as
+/// the moves it is made of, each recorded so. Once the log cannot be written, a batch tries no move
+/// any more, so that no file moves without its record. Everything but Move is the wrapped file
+/// system's.
 class LoggedFileSystem : public FileSystem, private MoveStepRecorder
 {
 public:
     /// Records the placeholders and steps of the wrapped file system's moves too, while it lives.
-    LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log);
+    LoggedFileSystem(FileSystem& fileSystem, UndoLogWriter& log,
+                     WhenLogFails whenLogFails = WhenLogFails::RefuseMoves);
     ~LoggedFileSystem() override;
     LoggedFileSystem(const LoggedFileSystem&) = delete;
     LoggedFileSystem& operator=(const LoggedFileSystem&) = delete;
 
     int Move(const std::string& from, const std::string& to) override;
+    int RemoveSecondName(const std::string& name, const std::string& other, bool cutShort) override
+    {
+        return m_fileSystem.RemoveSecondName(name, other, cutShort);
+    }
     /// True once a move was refused because the log could not be written.
     bool RefusedAMove() const { return m_refusedAMove; }
     int LogError() const { return m_log.Error(); }
@@ -227,8 +272,12 @@ private:
     bool Step(const std::string& from, const std::string& to) override;
     void StepOutcome(int error) override;
 
+    /// Whether the move or step goes on after the log line before it was `written` or not.
+    bool GoesOn(bool written);
+
     FileSystem& m_fileSystem;
     UndoLogWriter& m_log;
+    WhenLogFails m_whenLogFails;
     bool m_refusedAMove = false;
     std::optional<EntryIdentity> m_identity; ///< of the file moving now
     bool m_tryOpen = false;                  ///< a "try" line waits for its outcome

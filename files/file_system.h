@@ -137,9 +137,13 @@ public:
     {
         return ENOTSUP;
     }
-    /// Removes the entry `name` when it is an empty regular file. Returns 0, or an errno (ENOTEMPTY
-    /// when it is anything else).
-    virtual int RemoveEmptyFile(const std::string& /*name*/) { return ENOTSUP; }
+    /// Removes the entry `name` when it is still the empty file `expected` (SameEntry): a regular
+    /// file of no bytes and one link, which the effective user owns. Returns 0, or an errno
+    /// (ENOTEMPTY when it is another entry, EPERM when another user owns it).
+    virtual int RemoveEmptyFile(const std::string& /*name*/, const EntryIdentity& /*expected*/)
+    {
+        return ENOTSUP;
+    }
 };
 
 /// What a dry run must know of a real folder to foresee its moves: whether the folder can be
@@ -271,7 +275,7 @@ public:
     bool UsedPlaceholders() const override { return m_moveWatch.used; }
     void RecordMoveSteps(MoveStepRecorder* recorder) override;
     int RemoveSecondName(const std::string& name, const std::string& other, bool cutShort) override;
-    int RemoveEmptyFile(const std::string& name) override;
+    int RemoveEmptyFile(const std::string& name, const EntryIdentity& expected) override;
 
 private:
     /// Whether the folder that would hold `to` takes `from` and `to` for two spellings of one name.

@@ -4,6 +4,7 @@
 #include "files/folder_path.h"
 #include "files/io_error.h"
 #include "files/no_replace_move.h"
+#include "files/undo.h"
 #include "files/volumes.h"
 #include "rules/case_mapping.h"
 
@@ -620,15 +621,19 @@ int LinuxFileSystem::RemoveSecondName(const std::string& name, const std::string
     return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 
-int LinuxFileSystem::RemoveEmptyFile(const std::string& name)
+int LinuxFileSystem::RemoveEmptyFile(const std::string& name, const EntryIdentity& expected)
 {
     struct stat info
     {
     };
     if (fstatat(PathBase(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!S_ISREG(info.st_mode) || info.st_size != 0)
+    const std::optional<EntryIdentity> now = IdentityOf(name);
+    if (!now || !SameEntry(expected, *now) || !S_ISREG(info.st_mode) || info.st_size != 0 ||
+        info.st_nlink != 1)
         return ENOTEMPTY;
+    if (info.st_uid != geteuid())
+        return EPERM;
     return unlinkat(PathBase(), name.c_str(), 0) == 0 ? 0 : errno;
 }
 

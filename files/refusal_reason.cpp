@@ -65,6 +65,8 @@ const RefusalWording* WordingOf(RefusalReason reason, bool emptyName)
          "the file system is read-only"},
         {REFUSAL_WORDS("RefusalWords", "файл не найден"), "the file is gone"},
         {REFUSAL_WORDS("RefusalWords", "на его месте другой файл"), "another file is in its place"},
+        {REFUSAL_WORDS("RefusalWords", "это ссылка на папку, а папки не переименовываются"),
+         "it is a link to a folder, which no batch renames"},
         {REFUSAL_WORDS("RefusalWords", "файл занят"), "the file is in use"},
         {REFUSAL_WORDS("RefusalWords", "нет места на диске"), "no space left on the device"},
         {REFUSAL_WORDS("RefusalWords", "файловая система не может так переименовать файл"),
@@ -91,12 +93,14 @@ const RefusalWording* WordingOf(RefusalReason reason, bool emptyName)
         return &words[9];
     case RefusalReason::NotTheMovedFile:
         return &words[10];
-    case RefusalReason::InUse:
+    case RefusalReason::LinkToFolder:
         return &words[11];
-    case RefusalReason::NoSpace:
+    case RefusalReason::InUse:
         return &words[12];
-    case RefusalReason::FileSystemRefuses:
+    case RefusalReason::NoSpace:
         return &words[13];
+    case RefusalReason::FileSystemRefuses:
+        return &words[14];
     case RefusalReason::None:
     case RefusalReason::OtherError:
         break;

@@ -15,6 +15,7 @@ enum class RefusalReason {
     ReadOnly,          ///< the file system is mounted read-only
     FileGone,          ///< the file no longer bears its old name
     NotTheMovedFile,   ///< (undo) the entry that bears the name is not the one the move gave it
+    LinkToFolder,      ///< (undo) the entry is a symbolic link that leads to a folder, which no batch renames
     InUse,             ///< the file system reports the file busy
     NoSpace,           ///< no space left on the device
     FileSystemRefuses, ///< the file system cannot make this move or does not take this name

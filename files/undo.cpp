@@ -77,6 +77,12 @@ EntryResult StepBack(const MoveRecord& move, FolderState& folder)
         return refuse(
             *there == EntryKind::Folder ? RefusalReason::FolderBearsName : RefusalReason::NotTheMovedFile, 0);
     }
+    // No batch renames a symbolic link that leads to a folder: the file list takes it for a folder.
+    if (folder.Lookup(move.to) == EntryKind::Folder)
+        return refuse(move.identity && move.identity->kind == EntryKind::Link
+                          ? RefusalReason::LinkToFolder
+                          : RefusalReason::FolderBearsName,
+                      0);
     // A move by link and unlink cut short between its steps leaves the file under both names: the
     // name it gave goes, and the file keeps its old one. A move cut short whose old name bears the
     // file, and whose new name is no second name of it, was never made: where the folder ignores

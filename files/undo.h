@@ -36,7 +36,8 @@ std::vector<MoveRecord> MovesOf(const BatchReport& report);
 /// the given name does not), so that undoing twice does no harm; Refused with FileGone when no
 /// entry bears the name the move gave any more, NotTheMovedFile when the entry that bears it is
 /// not the one that moved (a move with an identity goes back only when a look at the given name
-/// finds that same entry; a folder, a device or a hidden name never goes back), NameTaken when
+/// finds that same entry; a folder, a device or a hidden name never goes back), LinkToFolder for a
+/// symbolic link that leads to a folder, which no batch renames either, NameTaken when
 /// another file bears the old name since, or the system's refusal. Events and StopRequested work
 /// as in a batch walk.
 BatchReport UndoMoves(const std::vector<MoveRecord>& moves, FolderState& folder,

@@ -4,8 +4,9 @@
 //   that is read holds only names of the folder's own entries and an absolute folder, and every
 //   prefix of it reads as a prefix of its plan and moves. As bytes of a name, it escapes to one
 //   field that gives the bytes back.
-// - as the choices of a batch: a folder, a plan and moves with any names, written by the program's
-//   own writer; the log cut after any byte reads as exactly the moves of its whole lines.
+// - as the choices of a batch and of an undo after it: a folder, a plan and moves with any names,
+//   and the undo's own moves, written by the program's own writer; the log cut after any byte reads
+//   as exactly the moves of its whole lines, the undo's apart from the batch's.
 #include "cli/undo_log.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -85,6 +87,22 @@ void CheckAnyText(std::string_view text)
                           [](const LoggedMove& m) { return IsEntryMove(m.move); }),
               "a move names entries of the folder");
         Check(!part->unfinished || IsEntryMove(part->unfinished->move), "a move names entries of the folder");
+        Check(part->folder || (part->undoMoves.empty() && part->undoUnfinished.empty()),
+              "an undo names a folder of the log");
+        std::vector<const LoggedMove*> all;
+        for (const auto* moves : {&part->moves, &part->undoMoves, &part->undoUnfinished}) {
+            for (const LoggedMove& logged : *moves)
+                all.push_back(&logged);
+        }
+        if (part->unfinished)
+            all.push_back(&*part->unfinished);
+        for (const LoggedMove* logged : all) {
+            Check(IsEntryMove(logged->move) || IsTemporaryName(logged->move.from) ||
+                      IsTemporaryName(logged->move.to),
+                  "an undo's move names entries of the folder");
+            for (const auto& [name, identity] : logged->placeholders)
+                Check(name == logged->move.to, "a placeholder bears the name its move gives");
+        }
     }
 
     // Cut at the first lines' ends and in their middles: each cut reads the log from its start.
@@ -126,9 +144,9 @@ struct Attempt
 // Names that look like the log's own words, escapes or controls, and any bytes but '/' and NUL.
 std::string Name(FuzzedDataProvider& data)
 {
-    static constexpr const char* awkward[] = {"done",     "fail", "try", "plan", "folder", "%41",
-                                              "%",        " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE",
-                                              "\xC2\x85", "\xFF", "...", "-"};
+    static constexpr const char* awkward[] = {
+        "done", "fail", "try", "plan", "folder", "undo",         "hold",     "held", "undone", "%41",
+        "%",    " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE", "\xC2\x85", "\xFF", "...",    "-"};
     std::string name =
         data.ConsumeBool() ? data.PickValueInArray(awkward) : data.ConsumeRandomLengthString(16);
     std::replace(name.begin(), name.end(), '/', '_');
@@ -145,18 +163,27 @@ int LogFolder()
     return descriptor;
 }
 
+// The batch's attempts, then, where `undoAttempts` holds any, an "undo" line and the undo's.
 std::string WriteLog(const std::string& folder, const std::vector<MoveRecord>& plan,
-                     const std::vector<Attempt>& attempts)
+                     const std::vector<Attempt>& attempts, const std::vector<Attempt>& undoAttempts)
 {
     {
         UndoLogWriter writer;
         Check(writer.Create(LogFolder(), "undo.log") == 0, "the log is created");
         Check(writer.Start(folder, plan), "the log is started");
-        for (const Attempt& attempt : attempts) {
-            Check(writer.Try(attempt.logged.move.from, attempt.logged.move.to, *attempt.logged.move.identity),
-                  "a try line is written");
-            if (attempt.outcome != Attempt::None)
-                Check(writer.Outcome(attempt.outcome == Attempt::Done), "an outcome line is written");
+        const auto write = [&writer](const std::vector<Attempt>& some) {
+            for (const Attempt& attempt : some) {
+                Check(writer.Try(attempt.logged.move.from, attempt.logged.move.to,
+                                 *attempt.logged.move.identity),
+                      "a try line is written");
+                if (attempt.outcome != Attempt::None)
+                    Check(writer.Outcome(attempt.outcome == Attempt::Done), "an outcome line is written");
+            }
+        };
+        write(attempts);
+        if (!undoAttempts.empty()) {
+            Check(writer.Undo(folder), "an undo line is written");
+            write(undoAttempts);
         }
     }
     std::string text;
@@ -177,21 +204,26 @@ void CheckGeneratedLog(FuzzedDataProvider& data)
     std::vector<MoveRecord> plan(data.ConsumeIntegralInRange(0, 4));
     for (MoveRecord& move : plan)
         move = {Name(data), Name(data)};
-    std::vector<Attempt> attempts(data.ConsumeIntegralInRange(0, 5));
-    for (Attempt& attempt : attempts) {
-        EntryIdentity identity;
-        identity.kind = data.ConsumeBool() ? EntryKind::File : EntryKind::Link;
-        identity.inode = data.ConsumeIntegral<std::uint64_t>();
-        identity.bornNs = data.ConsumeIntegral<std::int64_t>();
-        identity.size = data.ConsumeIntegralInRange<std::int64_t>(0, INT64_MAX);
-        identity.modifiedNs = data.ConsumeIntegral<std::int64_t>();
-        attempt.logged = {{Name(data), Name(data), identity}};
-        attempt.outcome = data.ConsumeBool() ? Attempt::Done : Attempt::Fail;
-    }
-    // Only the last move can lack its outcome: the batch ended there.
-    if (!attempts.empty() && data.ConsumeBool())
-        attempts.back().outcome = Attempt::None;
-    const std::string text = WriteLog(folder, plan, attempts);
+    const auto someAttempts = [&data](int most) {
+        std::vector<Attempt> attempts(data.ConsumeIntegralInRange(0, most));
+        for (Attempt& attempt : attempts) {
+            EntryIdentity identity;
+            identity.kind = data.ConsumeBool() ? EntryKind::File : EntryKind::Link;
+            identity.inode = data.ConsumeIntegral<std::uint64_t>();
+            identity.bornNs = data.ConsumeIntegral<std::int64_t>();
+            identity.size = data.ConsumeIntegralInRange<std::int64_t>(0, INT64_MAX);
+            identity.modifiedNs = data.ConsumeIntegral<std::int64_t>();
+            attempt.logged = {{Name(data), Name(data), identity}};
+            attempt.outcome = data.ConsumeBool() ? Attempt::Done : Attempt::Fail;
+        }
+        // Only the last move can lack its outcome: the batch or the undo ended there.
+        if (!attempts.empty() && data.ConsumeBool())
+            attempts.back().outcome = Attempt::None;
+        return attempts;
+    };
+    const std::vector<Attempt> attempts = someAttempts(5);
+    const std::vector<Attempt> undoAttempts = someAttempts(3);
+    const std::string text = WriteLog(folder, plan, attempts, undoAttempts);
 
     // Each line of the log stands for one thing: the header, the folder, each plan entry, each try
     // and each outcome, in that order.
@@ -201,9 +233,12 @@ void CheckGeneratedLog(FuzzedDataProvider& data)
             lineEnds.push_back(i + 1);
     }
     std::size_t outcomes = 0;
-    for (const Attempt& attempt : attempts)
-        outcomes += attempt.outcome != Attempt::None ? 1 : 0;
-    Check(lineEnds.size() == 2 + plan.size() + attempts.size() + outcomes,
+    for (const auto* some : {&attempts, &undoAttempts}) {
+        for (const Attempt& attempt : *some)
+            outcomes += attempt.outcome != Attempt::None ? 1 : 0;
+    }
+    Check(lineEnds.size() == 2 + plan.size() + attempts.size() + (undoAttempts.empty() ? 0 : 1) +
+                                 undoAttempts.size() + outcomes,
           "the writer writes one line a step");
     Check(!lineEnds.empty() && lineEnds.back() == text.size(), "the writer ends each line");
 
@@ -222,15 +257,24 @@ void CheckGeneratedLog(FuzzedDataProvider& data)
             if (line++ < wholeLines)
                 expected.plan.push_back(move);
         }
-        for (const Attempt& attempt : attempts) {
-            if (line++ >= wholeLines)
-                break;
-            if (attempt.outcome == Attempt::None || line++ >= wholeLines) {
-                expected.unfinished = attempt.logged;
-                break;
+        // The attempts up to the cut: the moves that happened, and the one whose outcome is missing.
+        const auto read = [&](const std::vector<Attempt>& some, std::vector<LoggedMove>& moves,
+                              const std::function<void(const LoggedMove&)>& unfinished) {
+            for (const Attempt& attempt : some) {
+                if (line++ >= wholeLines)
+                    return;
+                if (attempt.outcome == Attempt::None || line++ >= wholeLines) {
+                    unfinished(attempt.logged);
+                    return;
+                }
+                if (attempt.outcome == Attempt::Done)
+                    moves.push_back(attempt.logged);
             }
-            if (attempt.outcome == Attempt::Done)
-                expected.moves.push_back(attempt.logged);
+        };
+        read(attempts, expected.moves, [&](const LoggedMove& logged) { expected.unfinished = logged; });
+        if (!undoAttempts.empty() && line++ < wholeLines) {
+            read(undoAttempts, expected.undoMoves,
+                 [&](const LoggedMove& logged) { expected.undoUnfinished.push_back(logged); });
         }
 
         UndoLog log;
@@ -243,6 +287,10 @@ void CheckGeneratedLog(FuzzedDataProvider& data)
         Check(log.plan == expected.plan, "a cut log plans what its whole lines plan");
         Check(log.moves == expected.moves, "a cut log holds the moves of its whole lines");
         Check(log.unfinished == expected.unfinished, "a cut log's unfinished move is a whole try line alone");
+        Check(log.undoMoves == expected.undoMoves,
+              "a cut log holds the undo's moves of its whole lines apart");
+        Check(log.undoUnfinished == expected.undoUnfinished,
+              "a cut log's undo cut short is a whole try line alone");
     }
 }
 

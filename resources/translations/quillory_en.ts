@@ -326,6 +326,10 @@
         <source>на его месте другой файл</source>
         <translation>another file is in its place</translation>
     </message>
+    <message>
+        <source>это ссылка на папку, а папки не переименовываются</source>
+        <translation>it is a link to a folder, which no batch renames</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -699,10 +699,31 @@ protected:
     }
 };
 
+namespace {
+
+// The names of the empty files that an undo told it left in place, unable to prove them the
+// placeholders of a move cut short.
+std::vector<std::string> PlaceholdersLeft(const std::string& err, const std::string& folder)
+{
+    std::vector<std::string> names;
+    const std::string tail = ": left in place: an empty file";
+    for (std::size_t end = err.find(tail); end != std::string::npos; end = err.find(tail, end + 1)) {
+        const std::size_t start =
+            err.rfind("quillory-rename: ", end) + std::string("quillory-rename: ").size();
+        names.push_back(folder + "/" + err.substr(start, end - start));
+    }
+    return names;
+}
+
+} // namespace
+
 // A batch with an undo log, killed at each step of each way a move is made here (the no-replace
 // rename, link and unlink, a placeholder and the rename onto it, and the temporary name of a case
-// change), then undone: every file is back under its old name with its content, once, and nothing
-// is left beside it: no second name, no placeholder, no temporary name.
+// change), then undone, and the same batch whole, then undone by an undo killed at each step in
+// turn, then undone again: every file is back under its old name with its content, once, and
+// nothing is left beside it: no second name, no placeholder, no temporary name. The one state no
+// log can prove (a placeholder made, killed before its record) is told with its name; once it is
+// removed by hand, the next undo finishes.
 TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
 {
     Playground playground(GetParam());
@@ -716,26 +737,49 @@ TEST_P(KilledAtEveryStep, UndoLeavesExactlyTheOldNames)
     // ignores case (three moves, each up to two calls and five lines); a write is a line of the log.
     const std::pair<const char*, int> steps[] = {
         {"renameat2", 6}, {"renameat", 5}, {"linkat", 6}, {"unlinkat", 4}, {"write", 14}};
+    // Undoes with `log` until the files are back: a placeholder told as left is removed by hand.
+    const auto undoToTheEnd = [&](const std::string& log) {
+        ProcessResult undo = RunProcess({"--undo", log});
+        for (int round = 0; undo.status == 3 && round < 3; ++round) {
+            const std::vector<std::string> left = PlaceholdersLeft(undo.err, playground.Path());
+            if (left.empty())
+                break;
+            for (const std::string& path : left) {
+                EXPECT_EQ(ReadWholeFile(path), "") << path;
+                std::filesystem::remove(path);
+            }
+            undo = RunProcess({"--undo", log});
+        }
+        EXPECT_EQ(undo.status, 0) << undo.err;
+    };
     TempFolder logs;
     for (const auto& [batch, options] : batches) {
-        for (const auto& [syscall, count] : steps) {
-            for (int when = 1; when <= count; ++when) {
-                SCOPED_TRACE(std::string(batch) + ", killed at " + syscall + " " + std::to_string(when));
-                for (const auto& [name, content] : playground.Contents())
-                    std::filesystem::remove(playground.Path() + "/" + name);
-                for (const std::string& file : files)
-                    ASSERT_TRUE(playground.Create(file)) << file;
-                const auto before = playground.Contents();
-                const std::string log = logs / (std::string(batch) + syscall + std::to_string(when));
-                std::vector<std::string> arguments = {playground.Path()};
-                arguments.insert(arguments.end(), options.begin(), options.end());
-                arguments.insert(arguments.end(), {"--undo-log", log});
-                ASSERT_TRUE(RunKilledAt(syscall, when, arguments));
-                if (std::filesystem::exists(log)) {
-                    const ProcessResult undo = RunProcess({"--undo", log});
-                    EXPECT_TRUE(undo.status == 0) << undo.err;
+        for (const bool killTheUndo : {false, true}) {
+            for (const auto& [syscall, count] : steps) {
+                for (int when = 1; when <= count; ++when) {
+                    SCOPED_TRACE(std::string(batch) + ", " + (killTheUndo ? "its undo" : "the batch") +
+                                 " killed at " + syscall + " " + std::to_string(when));
+                    for (const auto& [name, content] : playground.Contents())
+                        std::filesystem::remove(playground.Path() + "/" + name);
+                    for (const std::string& file : files)
+                        ASSERT_TRUE(playground.Create(file)) << file;
+                    const auto before = playground.Contents();
+                    const std::string log = logs / (std::string(batch) + (killTheUndo ? "undo" : "") +
+                                                    syscall + std::to_string(when));
+                    std::vector<std::string> arguments = {playground.Path()};
+                    arguments.insert(arguments.end(), options.begin(), options.end());
+                    arguments.insert(arguments.end(), {"--undo-log", log});
+                    if (killTheUndo) {
+                        const ProcessResult whole = RunProcess(arguments);
+                        ASSERT_EQ(whole.status, 0) << whole.err;
+                        ASSERT_TRUE(RunKilledAt(syscall, when, {"--undo", log}));
+                    } else {
+                        ASSERT_TRUE(RunKilledAt(syscall, when, arguments));
+                    }
+                    if (std::filesystem::exists(log))
+                        undoToTheEnd(log);
+                    EXPECT_EQ(playground.Contents(), before);
                 }
-                EXPECT_EQ(playground.Contents(), before);
             }
         }
     }

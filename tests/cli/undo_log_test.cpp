@@ -220,6 +220,39 @@ TEST(UndoLogRead, MovesThroughATemporaryNameReadAsOne)
     }
 }
 
+// The lines after an "undo" line are an undo's own steps in that folder: read apart from the
+// batch's moves, which they never add to; the batch's move left without its outcome stays the one
+// it cut short, and so does each undo's.
+TEST(UndoLogRead, AnUndosStepsAreReadApart)
+{
+    const std::string identity = " 1 0 0 0 file\n";
+    const std::string header = std::string(UndoLogHeaderFolders) + "\n";
+    const UndoLog log = ReadUndoLog(
+        header + "folder /one\ntry a A" + identity + "done\n" + "folder /two\ntry b B" + identity +
+        "done\ntry c C" + identity + "undo /two\ntry B b" + identity + "fail\ntry B .quillory-9-0" +
+        identity + "done\ntry .quillory-9-0 b" + identity + "hold b\n" + "undo /one\ntry A a" + identity +
+        "done\n" + "undo /two\ntry B .quillory-10-0" + identity);
+    const auto names = [](const std::vector<LoggedMove>& moves) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const LoggedMove& logged : moves)
+            pairs.emplace_back(logged.move.from, logged.move.to);
+        return pairs;
+    };
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    ASSERT_EQ(log.earlier.size(), 1u);
+    EXPECT_EQ(names(log.earlier[0].moves), (Pairs{{"a", "A"}}));
+    EXPECT_EQ(names(log.earlier[0].undoMoves), (Pairs{{"A", "a"}}));
+    EXPECT_EQ(names(log.earlier[0].undoUnfinished), Pairs{});
+    EXPECT_EQ(names(log.moves), (Pairs{{"b", "B"}}));
+    ASSERT_TRUE(log.unfinished);
+    EXPECT_EQ(log.unfinished->move.to, "C");
+    EXPECT_EQ(names(log.undoMoves), (Pairs{{"B", ".quillory-9-0"}}));
+    EXPECT_EQ(names(log.undoUnfinished), (Pairs{{".quillory-9-0", "b"}, {"B", ".quillory-10-0"}}));
+    ASSERT_EQ(log.undoUnfinished[0].placeholders.size(), 1u);
+    EXPECT_EQ(log.undoUnfinished[0].placeholders[0].first, "b");
+    EXPECT_FALSE(log.undone);
+}
+
 // A log that is not one, or has a whole line that is not well formed, moves nothing at all, not
 // even the moves of the good lines before it.
 TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
@@ -265,7 +298,13 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
         {"carriage return", "Ftry b a 1\ndone\r\n", 4, "not a line of an undo log"},
         {"words after done", "Ftry b a 1\ndone now\n", 4, "\"done\" stands alone on its line"},
         {"empty line", "F" + good + "\n", 5, "not a line of an undo log"},
-        {"unknown line", "F" + good + "undo everything\n", 5, "not a line of an undo log"},
+        {"unknown line", "F" + good + "redo everything\n", 5, "not a line of an undo log"},
+        {"undo in a folder the log does not name", "F" + good + "undo /elsewhere\n", 5,
+         "an \"undo\" line needs the path of a folder that the log names"},
+        {"plan after an undo", "F" + good + "undo F\nplan c d\n", 6,
+         "a \"plan\" line after an \"undo\" line"},
+        {"placeholder at a name the move does not give", "Ftry b a 1\nhold flag\n", 4,
+         "a \"hold\" line must name the new name of the move tried"},
         {"line after undone", "F" + good + "undone\ntry c d 1\n", 6, "a line after \"undone\""},
         {"words after undone", "F" + good + "undone now\n", 5, "\"undone\" stands alone on its line"},
         {"move from a temporary name no move gave", "F" + good + "try .quillory-1-0 c 1\n", 5,
@@ -281,6 +320,8 @@ TEST(UndoCommand, RefusesAMalformedLogAndMovesNothing)
         std::string text = c.text;
         if (text.starts_with('F'))
             text = LogStart(folder.Path()) + text.substr(1);
+        if (const std::size_t undo = text.find("undo F\n"); undo != std::string::npos)
+            text.replace(undo + 5, 1, EscapeLogField(folder.Path()));
         logs.MakeFile("undo.log", text);
 
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
@@ -493,23 +534,31 @@ TEST(UndoCommand, LogFromElsewhereMovesNothingItDoesNotMatch)
          },
          3,
          "secret.conf: not renamed: another file is in its place",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
         {"a folder with its own inode",
          [&](const TempFolder& f) { return line("moved", "folder", std::to_string(InodeOf(f / "folder"))); },
          3,
          "folder: not renamed: a folder bears the name",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
         {"a hidden name",
          [&](const TempFolder& f) { return line(".ssh", "a", std::to_string(InodeOf(f / "a"))); },
          2,
          "line 3: a hidden name, which no batch renames or gives; nothing was moved",
-         {"a", "folder", "secret.conf"}},
+         {"a", "folder", "secret.conf", "to-folder"}},
+        {"a link that leads to a folder, with its own inode",
+         [&](const TempFolder& f) {
+             return line("moved", "to-folder", std::to_string(InodeOf(f / "to-folder")));
+         },
+         3,
+         "to-folder: not renamed: it is a link to a folder, which no batch renames",
+         {"a", "folder", "secret.conf", "to-folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         folder.AddFiles({"a", "secret.conf"});
         folder.MakeFolder("folder");
+        folder.MakeLink("folder", "to-folder");
         TempFolder logs;
         logs.MakeFile("undo.log", LogStart(folder.Path()) + c.tries(folder));
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
@@ -610,17 +659,45 @@ TEST(UndoCommand, FileLeftUnderTwoNamesKeepsOnlyItsOldOne)
 }
 
 // Killed between the making of a placeholder and the move onto it: the undo removes the placeholder
-// when it is still the empty file the log names, and nothing of another program's.
-TEST(UndoCommand, PlaceholderLeftByAKillGoesWhenItIsStillOurs)
+// only when it can prove it its own: the log, written by the same user, recorded its identity, and
+// the name still holds that empty file of the same user. Anything less is left and told; another
+// program's empty file, which the recorded identity tells from ours, is left silently.
+TEST(UndoCommand, PlaceholderLeftByAKillGoesOnlyWhenProvenOurs)
 {
-    for (const bool ours : {true, false}) {
-        SCOPED_TRACE(ours ? "our placeholder" : "another program's empty file");
+    constexpr uid_t Nobody = 65534;
+    struct Case
+    {
+        const char* name;
+        bool recorded;     // the log has the "held" line
+        bool otherInode;   // the recorded identity is another file's
+        bool logOfAnother; // another user owns the log
+        bool fileOfAnother;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"our placeholder", true, false, false, false, 0, ""},
+        {"another program's empty file", true, true, false, false, 0, ""},
+        {"made but not recorded", false, false, false, false, 3,
+         "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
+         "placeholder; the undo log ended before it recorded which file the move made there\n"},
+        {"a log that another user wrote", true, false, true, false, 3,
+         "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
+         "placeholder; the undo log belongs to another user, and proves nothing of its files\n"},
+        {"an empty file of another user", true, false, false, true, 3,
+         "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
+         "placeholder; another user owns it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.logOfAnother || c.fileOfAnother) && geteuid() != 0)
+            GTEST_SKIP() << "giving a file to another user needs root";
         TempFolder folder;
         folder.AddFile("a", "ours");
         folder.MakeFile("b", "");
         LinuxFileSystem fileSystem(folder.Path());
         EntryIdentity placeholder = *fileSystem.IdentityOf("b");
-        if (!ours)
+        if (c.otherInode)
             ++placeholder.inode;
         TempFolder logs;
         {
@@ -629,14 +706,80 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesWhenItIsStillOurs)
             ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
             ASSERT_TRUE(writer.Try("a", "b", *fileSystem.IdentityOf("a")));
             ASSERT_TRUE(writer.Hold("b"));
-            ASSERT_TRUE(writer.Held(placeholder)); // killed before the move onto it
+            if (c.recorded)
+                ASSERT_TRUE(writer.Held(placeholder)); // killed before the move onto it
+        }
+        if (c.logOfAnother)
+            ASSERT_EQ(chown((logs / "undo.log").c_str(), Nobody, Nobody), 0);
+        if (c.fileOfAnother)
+            ASSERT_EQ(chown((folder / "b").c_str(), Nobody, Nobody), 0);
+        const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        std::map<std::string, std::string> after = {{"a", "ours"}, {"b", ""}};
+        if (c.status == 0 && !c.otherInode)
+            after.erase("b");
+        EXPECT_EQ(folder.Contents(), after);
+    }
+}
+
+// An undo killed in the middle of a move leaves what its own record names: the file under the
+// temporary name of its case change, under both names after its link, or beside its placeholder at
+// the old name. The next undo finishes it: the file ends under its old name alone.
+TEST(UndoCommand, UndoCutShortIsFinishedByTheNext)
+{
+    constexpr const char* Temporary = ".quillory-9-0";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const TempFolder&)> leave; // the folder as the killed undo left it
+        std::function<void(UndoLogWriter&, const EntryIdentity& file, LinuxFileSystem&)> steps;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"under its undo's temporary name",
+         [](const TempFolder& f) { std::filesystem::rename(f / "b", f / Temporary); },
+         [](UndoLogWriter& w, const EntryIdentity& file, LinuxFileSystem&) {
+             ASSERT_TRUE(w.Try("b", Temporary, file));
+             ASSERT_TRUE(w.Outcome(true));
+         },
+         std::string(Temporary) + " -> a\n"},
+        {"under both names after its undo's link",
+         [](const TempFolder& f) { ASSERT_EQ(link((f / "b").c_str(), (f / "a").c_str()), 0); },
+         [](UndoLogWriter& w, const EntryIdentity& file, LinuxFileSystem&) {
+             ASSERT_TRUE(w.Try("b", "a", file));
+         },
+         ""},
+        {"beside its undo's placeholder", [](const TempFolder& f) { f.MakeFile("a", ""); },
+         [](UndoLogWriter& w, const EntryIdentity& file, LinuxFileSystem& fileSystem) {
+             ASSERT_TRUE(w.Try("b", "a", file));
+             ASSERT_TRUE(w.Hold("a"));
+             ASSERT_TRUE(w.Held(*fileSystem.IdentityOf("a")));
+         },
+         "b -> a\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFile("b", "ours"); // moved a -> b by the batch
+        LinuxFileSystem fileSystem(folder.Path());
+        const EntryIdentity file = *fileSystem.IdentityOf("b");
+        TempFolder logs;
+        c.leave(folder);
+        {
+            UndoLogWriter writer;
+            ASSERT_EQ(writer.Create(AT_FDCWD, logs / "undo.log"), 0);
+            ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
+            ASSERT_TRUE(writer.Try("a", "b", file));
+            ASSERT_TRUE(writer.Outcome(true));
+            ASSERT_TRUE(writer.Undo(folder.Path()));
+            c.steps(writer, file, fileSystem);
         }
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.out, "");
-        const std::vector<std::string> after =
-            ours ? std::vector<std::string>{"a"} : std::vector<std::string>{"a", "b"};
-        EXPECT_EQ(folder.Names(), after);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(folder.Contents(), (std::map<std::string, std::string>{{"a", "ours"}}));
     }
 }
 
