@@ -441,14 +441,14 @@ std::vector<MoveRecord> MovesToUndo(const UndoLog& log, const IdentityLookup& id
     const auto takenBackByAnUndo = [&](const LoggedMove& logged) {
         if (!bears(logged.move.from, logged))
             return false;
-        const auto back = [&](const LoggedMove& step) {
+        const auto movedBack = [&](const LoggedMove& step) {
             return step.move.from == logged.move.to && step.move.to == logged.move.from;
         };
         const auto steppedOn = [&](const LoggedMove& step) {
             return IsTemporaryName(step.move.from) && step.move.to == logged.move.from &&
                    !bears(step.move.from, logged);
         };
-        return std::any_of(log.undoMoves.begin(), log.undoMoves.end(), back) ||
+        return std::any_of(log.undoMoves.begin(), log.undoMoves.end(), movedBack) ||
                std::any_of(log.undoUnfinished.begin(), log.undoUnfinished.end(), steppedOn);
     };
     std::vector<MoveRecord> moves;

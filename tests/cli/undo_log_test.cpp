@@ -706,13 +706,16 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesOnlyWhenProvenOurs)
             ASSERT_TRUE(writer.Start(folder.Path(), {{"a", "b"}}));
             ASSERT_TRUE(writer.Try("a", "b", *fileSystem.IdentityOf("a")));
             ASSERT_TRUE(writer.Hold("b"));
-            if (c.recorded)
+            if (c.recorded) {
                 ASSERT_TRUE(writer.Held(placeholder)); // killed before the move onto it
+            }
         }
-        if (c.logOfAnother)
+        if (c.logOfAnother) {
             ASSERT_EQ(chown((logs / "undo.log").c_str(), Nobody, Nobody), 0);
-        if (c.fileOfAnother)
+        }
+        if (c.fileOfAnother) {
             ASSERT_EQ(chown((folder / "b").c_str(), Nobody, Nobody), 0);
+        }
         const CommandResult result = RunCommand({"--undo", logs / "undo.log"});
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_EQ(result.out, "");
