@@ -532,11 +532,11 @@ std::vector<LeftPlaceholder> RemoveLeftPlaceholders(const UndoLog& log, FileSyst
         cutShort.push_back(&step);
     for (const LoggedMove* move : cutShort) {
         for (const auto& [name, identity] : move->placeholders) {
-            // Only an empty file of one name can be a placeholder still; one whose identity the log
-            // recorded and that is another file is another program's.
+            // Only an empty file of one name can be a placeholder still; one that differs from the
+            // identity the log recorded in any field is another program's.
             const std::optional<EntryIdentity> now = fileSystem.IdentityOf(name);
             if (!now || now->kind != EntryKind::File || now->size != 0 || now->links != 1 ||
-                (identity && !SameEntry(*identity, *now)))
+                (identity && !SameEntryExactly(*identity, *now)))
                 continue;
             if (!identity) {
                 left.push_back(

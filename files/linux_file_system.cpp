@@ -629,7 +629,7 @@ int LinuxFileSystem::RemoveEmptyFile(const std::string& name, const EntryIdentit
     if (fstatat(PathBase(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     const std::optional<EntryIdentity> now = IdentityOf(name);
-    if (!now || !SameEntry(expected, *now) || !S_ISREG(info.st_mode) || info.st_size != 0 ||
+    if (!now || !SameEntryExactly(expected, *now) || !S_ISREG(info.st_mode) || info.st_size != 0 ||
         info.st_nlink != 1)
         return ENOTEMPTY;
     if (info.st_uid != geteuid())

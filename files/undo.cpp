@@ -27,6 +27,12 @@ bool SameEntry(const EntryIdentity& recorded, const EntryIdentity& now)
     return recorded.size == now.size && recorded.modifiedNs == now.modifiedNs;
 }
 
+bool SameEntryExactly(const EntryIdentity& recorded, const EntryIdentity& now)
+{
+    return SameEntry(recorded, now) && recorded.bornNs == now.bornNs && recorded.size == now.size &&
+           recorded.modifiedNs == now.modifiedNs;
+}
+
 namespace {
 
 // Whether the entry that bears `name` now is the one the move gave that name: for a move without

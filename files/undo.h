@@ -27,6 +27,11 @@ struct MoveRecord
 /// else the same size and modification time.
 bool SameEntry(const EntryIdentity& recorded, const EntryIdentity& now);
 
+/// SameEntry, and every field of the record as the look finds it now: the birth time (0 only
+/// where the file system tells none), the size and the modification time. What a file that is
+/// to be removed must match, so that a record that leaves a field out proves nothing.
+bool SameEntryExactly(const EntryIdentity& recorded, const EntryIdentity& now);
+
 /// The moves of a report that happened, in the order they happened, without identities.
 std::vector<MoveRecord> MovesOf(const BatchReport& report);
 

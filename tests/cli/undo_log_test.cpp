@@ -670,21 +670,23 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesOnlyWhenProvenOurs)
         const char* name;
         bool recorded;     // the log has the "held" line
         bool otherInode;   // the recorded identity is another file's
+        bool bornUnknown;  // the recorded identity gives no birth time, where the file system keeps one
         bool logOfAnother; // another user owns the log
         bool fileOfAnother;
         int status;
         std::string err;
     };
     const Case cases[] = {
-        {"our placeholder", true, false, false, false, 0, ""},
-        {"another program's empty file", true, true, false, false, 0, ""},
-        {"made but not recorded", false, false, false, false, 3,
+        {"our placeholder", true, false, false, false, false, 0, ""},
+        {"another program's empty file", true, true, false, false, false, 0, ""},
+        {"an identity without the birth time", true, false, true, false, false, 0, ""},
+        {"made but not recorded", false, false, false, false, false, 3,
          "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
          "placeholder; the undo log ended before it recorded which file the move made there\n"},
-        {"a log that another user wrote", true, false, true, false, 3,
+        {"a log that another user wrote", true, false, false, true, false, 3,
          "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
          "placeholder; the undo log belongs to another user, and proves nothing of its files\n"},
-        {"an empty file of another user", true, false, false, true, 3,
+        {"an empty file of another user", true, false, false, false, true, 3,
          "quillory-rename: b: left in place: an empty file that a move cut short may have made as its "
          "placeholder; another user owns it\n"},
     };
@@ -699,6 +701,11 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesOnlyWhenProvenOurs)
         EntryIdentity placeholder = *fileSystem.IdentityOf("b");
         if (c.otherInode)
             ++placeholder.inode;
+        if (c.bornUnknown) {
+            if (placeholder.bornNs == 0)
+                continue; // this file system tells no birth time
+            placeholder.bornNs = 0;
+        }
         TempFolder logs;
         {
             UndoLogWriter writer;
@@ -721,7 +728,7 @@ TEST(UndoCommand, PlaceholderLeftByAKillGoesOnlyWhenProvenOurs)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, c.err);
         std::map<std::string, std::string> after = {{"a", "ours"}, {"b", ""}};
-        if (c.status == 0 && !c.otherInode)
+        if (c.status == 0 && !c.otherInode && !c.bornUnknown)
             after.erase("b");
         EXPECT_EQ(folder.Contents(), after);
     }
