@@ -58,9 +58,9 @@ std::string WhyNotOpened(int error, bool asSubFolder)
 }
 
 // A copy of a descriptor for the file system to hold, the original staying with its owner.
-Descriptor Copy(const Descriptor& folder)
+Descriptor Copy(int folder)
 {
-    return Descriptor(fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
+    return Descriptor(fcntl(folder, F_DUPFD_CLOEXEC, 0));
 }
 
 // Reads the list of the folder the file system holds, narrowed by the extension filter. Returns
@@ -179,7 +179,7 @@ std::optional<std::string> BatchFolders::Enter(std::size_t index, LinuxFileSyste
         return std::strerror(errno);
     if (!identity->SameFolderAs(batch.identity))
         return "no longer the folder that was read: another folder took its place";
-    Descriptor held = Copy(folder);
+    Descriptor held = Copy(folder.Get());
     if (held.Get() < 0)
         return WhyNotOpened(errno, false);
     fileSystem.HoldFolder(std::move(held), batch.folder);
@@ -226,7 +226,7 @@ ChosenBatches FolderTree(const std::string& path, const std::optional<std::strin
     };
     std::vector<Level> levels;
     {
-        Descriptor root(fcntl(fileSystem.HeldFolder(), F_DUPFD_CLOEXEC, 0));
+        Descriptor root = Copy(fileSystem.HeldFolder());
         std::vector<std::string> subFolders =
             SubFoldersOf(fileSystem, fileSystem.HeldFolder(), path, tree.refused);
         levels.push_back({0, std::move(root), std::move(subFolders)});
@@ -256,7 +256,7 @@ ChosenBatches FolderTree(const std::string& path, const std::optional<std::strin
             continue;
         }
         batch.identity = *identity;
-        Descriptor held = Copy(sub);
+        Descriptor held = Copy(sub.Get());
         if (held.Get() < 0) {
             tree.refused.push_back({batch.shownAs, WhyNotOpened(errno, false), true});
             continue;

@@ -137,7 +137,7 @@ public:
     {
         return ENOTSUP;
     }
-    /// Removes the entry `name` when it is still the empty file `expected` (SameEntry): a regular
+    /// Removes the entry `name` when it is still the empty file `expected` (SameEntryExactly): a regular
     /// file of no bytes and one link, which the effective user owns. Returns 0, or an errno
     /// (ENOTEMPTY when it is another entry, EPERM when another user owns it).
     virtual int RemoveEmptyFile(const std::string& /*name*/, const EntryIdentity& /*expected*/)

@@ -84,7 +84,9 @@ EntryResult StepBack(const MoveRecord& move, FolderState& folder)
             *there == EntryKind::Folder ? RefusalReason::FolderBearsName : RefusalReason::NotTheMovedFile, 0);
     }
     // No batch renames a symbolic link that leads to a folder: the file list takes it for a folder.
-    if (folder.Lookup(move.to) == EntryKind::Folder)
+    // A regular file that the identity found is none, and needs no second look.
+    const bool mayLeadToFolder = !move.identity || move.identity->kind != EntryKind::File;
+    if (mayLeadToFolder && folder.Lookup(move.to) == EntryKind::Folder)
         return refuse(move.identity && move.identity->kind == EntryKind::Link
                           ? RefusalReason::LinkToFolder
                           : RefusalReason::FolderBearsName,
