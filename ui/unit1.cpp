@@ -330,15 +330,21 @@ void TForm1::AutorunBox::ShowChecked(bool checked)
 
 void TForm1::AutorunBox::ShowUntrustedProgram(const std::optional<UntrustedProgram>& untrusted)
 {
-    // Rich text, so that the note wraps; the path in it is escaped, never read as markup.
+    // Rich text, so that the note wraps; the path in it is escaped, never read as markup. A screen
+    // reader gets the same words as plain text: it would read the tooltip's markup aloud.
     QString note;
-    if (untrusted)
+    QString description;
+    if (untrusted) {
+        description = UntrustedProgramText(*untrusted);
         note = QStringLiteral("<p>%1</p>")
-                   .arg(UntrustedProgramText(*untrusted)
-                            .toHtmlEscaped()
-                            .replace(u'\n', QStringLiteral("</p><p>")));
-    m_form.m_ui->AutorunCheckBox->setToolTip(note);
-    m_form.m_ui->Label5->setToolTip(note);
+                   .arg(description.toHtmlEscaped().replace(u'\n', QStringLiteral("</p><p>")));
+        description.replace(u'\n', u' ');
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_form.m_ui->AutorunCheckBox), static_cast<QWidget*>(m_form.m_ui->Label5)}) {
+        control->setToolTip(note);
+        control->setAccessibleDescription(description);
+    }
 }
 
 void TForm1::ConfirmBoxes::ShowUntrustedProgram(const UntrustedProgram& untrusted)

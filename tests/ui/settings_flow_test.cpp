@@ -359,6 +359,11 @@ private Q_SLOTS:
             QTextDocument note;
             note.setHtml(control->toolTip());
             QVERIFY2(note.toPlainText().contains(reason), qPrintable(control->toolTip()));
+            // A screen reader reads the description as it stands: plain text, the path as it is.
+            QVERIFY2(control->accessibleDescription().contains(reason),
+                     qPrintable(control->accessibleDescription()));
+            QVERIFY2(!control->accessibleDescription().contains(QStringLiteral("<p>")),
+                     qPrintable(control->accessibleDescription()));
         }
         QCOMPARE(ui.Label5->text(), QStringLiteral("   Добавить Quillory в контекстное меню Проводника"));
 
@@ -377,6 +382,8 @@ private Q_SLOTS:
         QVERIFY(!std::filesystem::exists(sandbox.DesktopEntryFile()));
         QCOMPARE(ui.AutorunCheckBox->toolTip(), QString());
         QCOMPARE(ui.Label5->toolTip(), QString());
+        QCOMPARE(ui.AutorunCheckBox->accessibleDescription(), QString());
+        QCOMPARE(ui.Label5->accessibleDescription(), QString());
     }
 
     // An error in a start-up step is shown before the window, and the later steps are skipped:
