@@ -72,7 +72,7 @@ std::string UpperKey(const std::string& name)
     options.Mode = RenameMode::LetterCase;
     options.CaseStyle = AllUpper;
     static const NameBuilder builder(options);
-    return builder.Build(name).NewName;
+    return builder.Build(name, NameContext{}).NewName;
 }
 
 // The names in the program's list order.
@@ -117,7 +117,7 @@ int Pairs(const char* folder, bool listOrder, int argc, char** argv)
     }
     const NameBuilder builder(options);
     for (const std::string& name : names) {
-        const NewNameResult result = builder.Build(name);
+        const NewNameResult result = builder.Build(name, NameContext{});
         if (result.Accepted && result.NewName != name)
             WritePair(name, result.NewName);
     }

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("NameBuilder/" + c.label).c_str(), [options](benchmark::State& state) {
             const NameBuilder builder(options);
-            RunOverNames(state, [&](const std::string& name) { return builder.Build(name); });
+            RunOverNames(state, [&](const std::string& name) { return builder.Build(name, NameContext{}); });
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

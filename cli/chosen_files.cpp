@@ -1,9 +1,9 @@
 #include "cli/chosen_files.h"
 
-#include "cli/printable_name.h"
 #include "files/file_list.h"
 #include "files/folder_path.h"
 #include "files/io_error.h"
+#include "rules/printable_name.h"
 
 #include <algorithm>
 #include <cerrno>

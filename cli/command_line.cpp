@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
-#include "cli/printable_name.h"
 #include "rules/conversion_error.h"
+#include "rules/printable_name.h"
 #include "rules/text.h"
 #include "rules/text_to_integer.h"
 

@@ -3,7 +3,6 @@
 #include "cli/chosen_files.h"
 #include "cli/command_line.h"
 #include "cli/json_record.h"
-#include "cli/printable_name.h"
 #include "cli/progress_line.h"
 #include "cli/undo_log.h"
 #include "files/batch_rename.h"
@@ -12,6 +11,7 @@
 #include "files/preview_outcome.h"
 #include "files/undo.h"
 #include "rules/error_text.h"
+#include "rules/printable_name.h"
 #include "rules/text.h"
 
 #include "quillory_version.h"

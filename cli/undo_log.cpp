@@ -1,9 +1,9 @@
 #include "cli/undo_log.h"
 
-#include "cli/printable_name.h"
 #include "files/descriptor.h"
 #include "files/folder_path.h"
 #include "files/no_replace_move.h"
+#include "rules/printable_name.h"
 #include "rules/text.h"
 
 #include <cerrno>

@@ -266,6 +266,10 @@ public:
     bool IsFolder(const std::string& path) override { return m_fileSystem.IsFolder(path); }
     std::optional<EntryKind> Lookup(const std::string& name) override { return m_fileSystem.Lookup(name); }
     NameLimit NameMax() override { return m_fileSystem.NameMax(); }
+    FileFacts Facts(const std::string& name, FactNeeds needs) override
+    {
+        return m_fileSystem.Facts(name, needs);
+    }
 
 private:
     bool Placeholder(const std::string& name, const EntryIdentity* identity) override;

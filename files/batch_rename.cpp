@@ -155,22 +155,22 @@ EntryResult MoveToNumberedName(const std::string& oldName, const std::string& ne
     }
 }
 
-// The new name of a listed file as the rule makes it, before the walk looks at the folder.
+// The new name of a listed file as the rules make it, before the walk looks at the folder.
 struct BuiltName
 {
     Text text;
     std::string bytes;
-    bool accepted = true;
+    BuiltOutcome outcome;
     std::optional<std::string> notANumber; ///< the text that stopped the number shift
 };
 
 // Builds into `built`, whose strings may hold an earlier name.
-void BuildName(const NameBuilder& builder, std::string_view oldName, std::size_t position, BuiltName& built)
+void BuildName(const NameBuilder& builder, std::string_view oldName, const NameContext& context,
+               BuiltName& built)
 {
-    built.accepted = true;
     built.notANumber.reset();
     try {
-        built.text = builder.BuildText(DecodeName(oldName), position, built.accepted);
+        built.text = builder.BuildText(DecodeName(oldName), context, built.outcome);
     } catch (const ConversionError& error) {
         built.text.clear();
         built.bytes.clear();
@@ -178,6 +178,21 @@ void BuildName(const NameBuilder& builder, std::string_view oldName, std::size_t
         return;
     }
     built.bytes = EncodeName(built.text);
+}
+
+RefusalReason ReasonOfRule(RuleRefusal refusal)
+{
+    switch (refusal) {
+    case RuleRefusal::NoDateTaken:
+        return RefusalReason::NoDateTaken;
+    case RuleRefusal::NoModificationTime:
+        return RefusalReason::NoModificationTime;
+    case RuleRefusal::PatternTimedOut:
+        return RefusalReason::PatternTimedOut;
+    case RuleRefusal::None:
+        break;
+    }
+    return RefusalReason::None;
 }
 
 } // namespace
@@ -195,15 +210,19 @@ std::size_t BatchReport::NotRenamed() const
     return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), KeptItsName));
 }
 
-BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
-                      FolderState& folder, BatchEvents* events)
+BatchReport WalkBatch(std::span<const std::string_view> names, const NameBuilder& builder,
+                      FolderState& folder, BatchEvents* events, std::size_t runStart)
 {
     BatchReport report;
     report.listed = names.size();
     const bool keepsEveryResult = !events || events->KeepsEveryResult();
     if (keepsEveryResult)
         report.entries.reserve(names.size());
-    const NameBuilder builder(NormalisedOptions(options), names.size());
+    const bool numberOnCollision = builder.NumberOnCollision();
+    const FactNeeds needs = builder.Needs();
+    FileFacts facts;
+    NameContext context;
+    context.count = names.size();
     const NameLimit nameLimit = folder.NameMax();
     CollisionNumbers numbers;
     if (events)
@@ -243,7 +262,13 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
             return report;
         }
         oldName.assign(names[index]);
-        BuildName(builder, oldName, index, built);
+        context.position = index;
+        context.runPosition = runStart + index;
+        if (needs.Any()) {
+            facts = folder.Facts(oldName, needs);
+            context.facts = &facts;
+        }
+        BuildName(builder, oldName, context, built);
         if (built.notANumber) {
             set(oldName, {}, EntryOutcome::NotANumber);
             record();
@@ -253,7 +278,13 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         }
         const Text& newText = built.text;
         const std::string& newName = built.bytes;
-        if (!built.accepted) {
+        if (built.outcome.refusal != RuleRefusal::None) {
+            set(oldName, {}, EntryOutcome::Refused);
+            result.reason = ReasonOfRule(built.outcome.refusal);
+            record();
+            continue;
+        }
+        if (!built.outcome.accepted) {
             set(oldName, newName, EntryOutcome::Forbidden);
             record();
             report.completed = false;
@@ -264,8 +295,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
             record();
             continue;
         }
-        if (auto refused =
-                RefusalBeforeMove(oldName, newName, nameLimit, options.NumberOnCollision, folder)) {
+        if (auto refused = RefusalBeforeMove(oldName, newName, nameLimit, numberOnCollision, folder)) {
             result = std::move(*refused);
             record();
             continue;
@@ -280,7 +310,7 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
             given.assign(newName);
         } else if (error != EEXIST || (newName != given && !HoldsFile(folder, newName)))
             result = FailedMove(oldName, newName, error, folder);
-        else if (!options.NumberOnCollision)
+        else if (!numberOnCollision)
             result = {oldName, newName, EntryOutcome::Taken, error, RefusalReason::NameTaken};
         else
             result = MoveToNumberedName(oldName, newName, newText, folder, numbers, nameLimit);
@@ -295,6 +325,12 @@ BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptio
         record();
     }
     return report;
+}
+
+BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
+                      FolderState& folder, BatchEvents* events)
+{
+    return WalkBatch(names, NameBuilder(NormalisedOptions(options)), folder, events);
 }
 
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
@@ -318,6 +354,11 @@ FolderPicture::FolderPicture(const std::vector<FolderItem>& items, FolderFacts f
 std::string FolderPicture::Key(const std::string& name) const
 {
     return m_facts.caseInsensitive ? CaseKey(name, m_facts.folding) : name;
+}
+
+FileFacts FolderPicture::Facts(const std::string& name, FactNeeds needs)
+{
+    return m_factSource ? m_factSource->Facts(name, needs) : FileFacts{};
 }
 
 std::optional<EntryKind> FolderPicture::Lookup(const std::string& name)
@@ -369,8 +410,9 @@ std::vector<std::string_view> ListedNames(const FileList& list)
 
 } // namespace
 
-BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
-                      FileSystem& fileSystem, BatchEvents* events, FolderPicture::EntryRefusal refusal)
+BatchReport PlanBatch(std::span<const std::string_view> names, const NameBuilder& builder,
+                      FileSystem& fileSystem, BatchEvents* events, FolderPicture::EntryRefusal refusal,
+                      std::size_t runStart)
 {
     const std::vector<FolderItem> items = fileSystem.ReadCurrentFolder();
     const int readError = fileSystem.ReadError();
@@ -378,7 +420,8 @@ BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptio
         refusal = [&fileSystem](const std::string& name) { return fileSystem.MoveRefusalOf(name); };
     const FolderFacts facts = fileSystem.CurrentFolderFacts(items);
     FolderPicture picture(items, facts, std::move(refusal));
-    BatchReport report = WalkBatch(names, options, picture, events);
+    picture.ForwardFactsTo(&fileSystem);
+    BatchReport report = WalkBatch(names, builder, picture, events, runStart);
     report.readError = readError;
     report.entriesForeseen = facts.entriesForeseen;
     return report;
@@ -400,8 +443,14 @@ void FinishBatch(BatchReport& report, FileList& list, BatchEvents& events, const
         list.RescanFiles();
 }
 
-BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
-                     BatchEvents& events, BatchSteps steps)
+BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
+                      FileSystem& fileSystem, BatchEvents* events, FolderPicture::EntryRefusal refusal)
+{
+    return PlanBatch(names, NameBuilder(NormalisedOptions(options)), fileSystem, events, std::move(refusal));
+}
+
+BatchReport RunBatch(const NameBuilder& builder, FileList& list, FileSystem& fileSystem, BatchEvents& events,
+                     BatchSteps steps)
 {
     WaitCursor cursor(events);
     StartBatch(list, fileSystem, steps);
@@ -410,12 +459,18 @@ BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& f
     const std::vector<std::string_view> names = ListedNames(list);
     BatchReport report;
     if (steps.kind == BatchKind::DryRun) {
-        report = PlanBatch(names, options, fileSystem, &events);
+        report = PlanBatch(names, builder, fileSystem, &events, {}, steps.runStart);
     } else {
-        report = WalkBatch(names, options, fileSystem, &events);
+        report = WalkBatch(names, builder, fileSystem, &events, steps.runStart);
     }
     FinishBatch(report, list, events, steps);
     return report;
+}
+
+BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
+                     BatchEvents& events, BatchSteps steps)
+{
+    return RunBatch(NameBuilder(NormalisedOptions(options)), list, fileSystem, events, steps);
 }
 
 void ReportBatchEnd(const BatchReport& report, BatchEvents& events)
@@ -432,13 +487,19 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
 }
 
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
-                              const RenameOptions& options, BatchEvents* events)
+                              const NameBuilder& builder, BatchEvents* events)
 {
     LinuxFileSystem fileSystem(folder);
     RefusalsAhead refusals(folder, names, fileSystem);
     const std::vector<std::string_view> views(names.begin(), names.end());
-    return PlanBatch(views, options, fileSystem, events,
+    return PlanBatch(views, builder, fileSystem, events,
                      [&refusals](const std::string& name) { return refusals.RefusalOf(name); });
+}
+
+BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
+                              const RenameOptions& options, BatchEvents* events)
+{
+    return PlanBatchInFolder(folder, names, NameBuilder(NormalisedOptions(options)), events);
 }
 
 } // namespace quillory

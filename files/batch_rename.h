@@ -3,6 +3,7 @@
 #include "files/file_list.h"
 #include "files/file_system.h"
 #include "files/refusal_reason.h"
+#include "rules/build_new_name.h"
 #include "rules/rename_options.h"
 
 #include <cstdint>
@@ -126,7 +127,13 @@ struct BatchReport
 /// conversion error, and reports both instead of throwing. A new name that no file system takes
 /// (empty, "." or ".."), that would hide the file (it begins with "."), or that is longer than
 /// the folder's limit is refused before any move is tried.
-/// The names must stay valid until the walk returns.
+/// The names must stay valid until the walk returns. Each name is built by `builder` with its
+/// place in the list, its place across a recursive run (from `runStart`) and the facts its steps
+/// ask for, read from `folder` once a file; a step that makes no name for a file (its date is
+/// missing, its pattern ran too long) leaves the file Refused with that reason.
+BatchReport WalkBatch(std::span<const std::string_view> names, const NameBuilder& builder,
+                      FolderState& folder, BatchEvents* events = nullptr, std::size_t runStart = 0);
+/// The walk of the main window's mode alone, as NormalisedOptions gives it.
 BatchReport WalkBatch(std::span<const std::string_view> names, const RenameOptions& options,
                       FolderState& folder, BatchEvents* events = nullptr);
 BatchReport WalkBatch(const std::vector<std::string>& names, const RenameOptions& options,
@@ -145,6 +152,10 @@ public:
     std::optional<EntryKind> Lookup(const std::string& name) override;
     int Move(const std::string& from, const std::string& to) override;
     NameLimit NameMax() override { return m_facts.nameLimit; }
+    /// The facts of the real file, asked of `source` (the folder pictured), so that a plan reads
+    /// what a run reads; none without a source.
+    FileFacts Facts(const std::string& name, FactNeeds needs) override;
+    void ForwardFactsTo(FolderState* source) { m_factSource = source; }
 
 private:
     std::string Key(const std::string& name) const;
@@ -152,6 +163,7 @@ private:
     std::unordered_map<std::string, EntryKind> m_entries;
     FolderFacts m_facts;
     EntryRefusal m_entryRefusal;
+    FolderState* m_factSource = nullptr;
 };
 
 /// Whether a batch moves files or only foresees what a run would do.
@@ -166,6 +178,9 @@ struct BatchSteps
     /// Re-read the list after a real run, so that it shows the new names (the window). The command
     /// line reads nothing after its walk: what the walk told is the whole truth.
     bool readAfter = true;
+    /// The place across a recursive run of the list's first name: the names of the folders
+    /// walked before this one.
+    std::size_t runStart = 0;
 };
 
 /// A batch over the list's folder: reads the list (readFirst), walks its entries in list order
@@ -175,6 +190,9 @@ struct BatchSteps
 /// gives them; the caller's texts are left as they are. A walk that stops at a forbidden name
 /// tells it; then the list is re-read (Run with readAfter). Throws IoError when the folder cannot
 /// be entered (nothing touched then). SetWaitCursor(false) comes however it ends.
+BatchReport RunBatch(const NameBuilder& builder, FileList& list, FileSystem& fileSystem, BatchEvents& events,
+                     BatchSteps steps = {});
+/// RunBatch of the main window's mode alone, as NormalisedOptions gives it.
 BatchReport RunBatch(const RenameOptions& options, FileList& list, FileSystem& fileSystem,
                      BatchEvents& events, BatchSteps steps = {});
 
@@ -200,6 +218,9 @@ void RunBatchRename(const RenameOptions& options, FileList& list, FileSystem& fi
 /// now: what a run would do, with nothing moved. The dry run of RunBatch and the preview both come
 /// here. `refusal` answers what moving an entry would get for the entry itself; by default the
 /// file system's MoveRefusalOf.
+BatchReport PlanBatch(std::span<const std::string_view> names, const NameBuilder& builder,
+                      FileSystem& fileSystem, BatchEvents* events = nullptr,
+                      FolderPicture::EntryRefusal refusal = {}, std::size_t runStart = 0);
 BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptions& options,
                       FileSystem& fileSystem, BatchEvents* events = nullptr,
                       FolderPicture::EntryRefusal refusal = {});
@@ -208,6 +229,8 @@ BatchReport PlanBatch(std::span<const std::string_view> names, const RenameOptio
 /// its own: it uses no state of the process, so it may run on another thread while the window
 /// works on. The refusals of the listed files are asked ahead (RefusalsAhead). A folder that
 /// cannot be entered gives an empty picture and its errno as readError.
+BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
+                              const NameBuilder& builder, BatchEvents* events = nullptr);
 BatchReport PlanBatchInFolder(const std::string& folder, const std::vector<std::string>& names,
                               const RenameOptions& options, BatchEvents* events = nullptr);
 

@@ -3,6 +3,7 @@
 #include "files/descriptor.h"
 #include "files/no_replace_move.h"
 #include "rules/case_mapping.h"
+#include "rules/file_facts.h"
 #include "rules/text.h"
 
 #include <cerrno>
@@ -125,6 +126,8 @@ public:
     virtual int Move(const std::string& from, const std::string& to) = 0;
     /// The longest name that the folder's file system takes.
     virtual NameLimit NameMax() { return {}; }
+    /// The facts of the entry `name` that `needs` asks for; each one not found is left empty.
+    virtual FileFacts Facts(const std::string& /*name*/, FactNeeds /*needs*/) { return {}; }
     /// The identity of the entry `name` (not followed if a link), or nothing when none bears it.
     virtual std::optional<EntryIdentity> IdentityOf(const std::string& /*name*/) { return std::nullopt; }
     /// Removes the name `name` when it and `other` are two names of one regular file (same device

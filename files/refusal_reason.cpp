@@ -71,6 +71,11 @@ const RefusalWording* WordingOf(RefusalReason reason, bool emptyName)
         {REFUSAL_WORDS("RefusalWords", "нет места на диске"), "no space left on the device"},
         {REFUSAL_WORDS("RefusalWords", "файловая система не может так переименовать файл"),
          "the file system cannot rename the file this way"},
+        {REFUSAL_WORDS("RefusalWords", "в этом файле нет даты съёмки"), "no date taken in this file"},
+        {REFUSAL_WORDS("RefusalWords", "не удалось прочесть время изменения файла"),
+         "the file's modification time could not be read"},
+        {REFUSAL_WORDS("RefusalWords", "регулярное выражение разбирало это имя слишком долго"),
+         "the regular expression took too long on this name"},
     };
     switch (reason) {
     case RefusalReason::NameTaken:
@@ -101,6 +106,12 @@ const RefusalWording* WordingOf(RefusalReason reason, bool emptyName)
         return &words[13];
     case RefusalReason::FileSystemRefuses:
         return &words[14];
+    case RefusalReason::NoDateTaken:
+        return &words[15];
+    case RefusalReason::NoModificationTime:
+        return &words[16];
+    case RefusalReason::PatternTimedOut:
+        return &words[17];
     case RefusalReason::None:
     case RefusalReason::OtherError:
         break;

@@ -19,7 +19,10 @@ enum class RefusalReason {
     InUse,             ///< the file system reports the file busy
     NoSpace,           ///< no space left on the device
     FileSystemRefuses, ///< the file system cannot make this move or does not take this name
-    OtherError,        ///< any other system error; its errno goes with it
+    NoDateTaken,       ///< a step puts the date a photo was taken into the name, and the file holds none
+    NoModificationTime, ///< a step puts the modification time into the name, and it could not be read
+    PatternTimedOut,    ///< a regular expression ran past its time limit on this name
+    OtherError,         ///< any other system error; its errno goes with it
 };
 
 /// The reason for a move refused with the system error `error`. `sourceStillThere` tells a refusal

@@ -53,14 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const NameBuilder builder(options);
     const Text oldText = DecodeName(name);
     Text newText;
-    bool accepted = false;
+    BuiltOutcome outcome;
     try {
-        newText = builder.BuildText(oldText, accepted);
+        newText = builder.BuildText(oldText, NameContext{}, outcome);
     } catch (const ConversionError&) {
         return 0;
     }
+    const bool accepted = outcome.accepted;
 
-    const NewNameResult result = builder.Build(name);
+    const NewNameResult result = builder.Build(name, NameContext{});
     Check(result.Accepted == accepted, "the name and the text agree on acceptance");
     Check(result.NewName == EncodeName(newText), "the name is the text's bytes");
     Check(EncodeName(DecodeName(result.NewName)) == result.NewName,

@@ -6,9 +6,9 @@
 // log goes with a real run only. A usage error's message is plain text on a terminal: the arguments
 // it quotes have their control characters escaped.
 #include "cli/command_line.h"
-#include "cli/printable_name.h"
 #include "fuzz/fuzz_check.h"
 #include "rules/conversion_error.h"
+#include "rules/printable_name.h"
 #include "rules/text.h"
 #include "rules/text_to_integer.h"
 

@@ -4,9 +4,9 @@
 // gives the name back (so two names never print alike). The file list's order, in the root order and in a
 // Russian locale's, is a total order on the names: never both a < b and b < a, transitive, and only equal
 // names tie; the list's sort agrees with it.
-#include "cli/printable_name.h"
 #include "files/name_order.h"
 #include "fuzz/fuzz_check.h"
+#include "rules/printable_name.h"
 #include "rules/text.h"
 
 #include <cstdint>

@@ -52,13 +52,4 @@ bool TrimsPositionText(const RenameOptions& options);
 /// NumberShift read as "0". Every other field is passed through unchanged.
 RenameOptions NormalisedOptions(RenameOptions options);
 
-/// What BuildNewName returns: the built name and whether it may be used.
-struct NewNameResult
-{
-    /// False when the operation put a forbidden character into the name.
-    bool Accepted = true;
-    /// The built name, extension included, as UTF-8 bytes (opaque bytes restored).
-    std::string NewName;
-};
-
 } // namespace quillory

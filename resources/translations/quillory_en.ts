@@ -283,6 +283,18 @@
         <translation>the file system cannot rename the file this way</translation>
     </message>
     <message>
+        <source>в этом файле нет даты съёмки</source>
+        <translation>no date taken in this file</translation>
+    </message>
+    <message>
+        <source>не удалось прочесть время изменения файла</source>
+        <translation>the file&apos;s modification time could not be read</translation>
+    </message>
+    <message>
+        <source>регулярное выражение разбирало это имя слишком долго</source>
+        <translation>the regular expression took too long on this name</translation>
+    </message>
+    <message>
         <source>нет прав на чтение папки</source>
         <translation>no permission to read the folder</translation>
     </message>

@@ -1,7 +1,7 @@
 #include "../files/temp_folder.h"
 #include "cli/command_line.h"
-#include "cli/printable_name.h"
 #include "cli/rename_command.h"
+#include "rules/printable_name.h"
 
 #include "quillory_version.h"
 

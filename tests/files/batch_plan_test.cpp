@@ -32,7 +32,7 @@ std::vector<EntryResult> PlainRuleWalk(const std::vector<std::string>& names, co
         return kind && *kind != EntryKind::Folder;
     };
     for (const std::string& oldName : names) {
-        const NewNameResult built = builder.Build(oldName);
+        const NewNameResult built = builder.Build(oldName, NameContext{});
         if (!built.Accepted)
             break;
         std::string target = built.NewName;

@@ -169,9 +169,9 @@ TEST(BuildNewName, NameBuilderMatchesOneOffCalls)
     const NameBuilder builder(options);
     for (const std::string name : {"Фото 1.jpg", "ФОТО-фото.JPG", "\xff\xfe.bin", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(builder.Build(name).NewName, BuildNewName(name, options).NewName);
+        EXPECT_EQ(builder.Build(name, NameContext{}).NewName, BuildNewName(name, options).NewName);
     }
-    EXPECT_EQ(builder.Build("ФОТО-фото.JPG").NewName, "img-img.JPG");
+    EXPECT_EQ(builder.Build("ФОТО-фото.JPG", NameContext{}).NewName, "img-img.JPG");
 }
 
 // The tests that go through every mode take the range from RenameModeCount. Every mode keeps a stem

@@ -1,4 +1,4 @@
-#include "cli/printable_name.h"
+#include "rules/printable_name.h"
 
 #include "rules/text.h"
 
