@@ -21,7 +21,8 @@ public:
         : m_options(options), m_searchText(DecodeName(m_options.SearchText)),
           m_replacementText(DecodeName(m_options.ReplacementText)), m_addText(DecodeName(m_options.AddText)),
           m_addPositionText(DecodeName(m_options.AddPositionText)),
-          m_shiftFromText(DecodeName(m_options.ShiftFromText)), m_punctuation(DecodeName(m_options.Punctuation))
+          m_shiftFromText(DecodeName(m_options.ShiftFromText)),
+          m_punctuation(DecodeName(m_options.Punctuation))
     {
     }
 
@@ -60,39 +61,68 @@ private:
 };
 
 constexpr ParamChoice CaseChoices[] = {
-    {"first-word", "Заглавная - первая буква только в первом слове", "Capital - first letter of the first word only"},
+    {"first-word", "Заглавная - первая буква только в первом слове",
+     "Capital - first letter of the first word only"},
     {"each-word", "Заглавная - Первая Буква В Каждом Слове", "Capital - First Letter Of Every Word"},
     {"upper", "ВСЕ БУКВЫ В ВЕРХНЕМ РЕГИСТРЕ", "ALL LETTERS UPPER CASE"},
     {"lower", "все буквы в нижнем регистре", "all letters lower case"},
 };
 constexpr ParamSpec CaseParams[] = {
-    {.name = "case", .type = ParamType::Choice, .valueName = "STYLE", .defaultValue = "first-word",
-     .choices = CaseChoices, .russian = "Регистр букв", .english = "Letter case",
+    {.name = "case",
+     .type = ParamType::Choice,
+     .valueName = "STYLE",
+     .defaultValue = "first-word",
+     .choices = CaseChoices,
+     .russian = "Регистр букв",
+     .english = "Letter case",
      .help = "first-word, each-word, upper or lower"},
 };
 
 constexpr ParamChoice RemovalChoices[] = {
     {"spaces", "Удалить повторяющиеся пробелы", "Remove repeated spaces"},
-    {"edges", "Удалить пробелы в начале и в конце заголовка", "Remove spaces at the start and end of the name"},
+    {"edges", "Удалить пробелы в начале и в конце заголовка",
+     "Remove spaces at the start and end of the name"},
     {"digits", "Удалить цифры в начале заголовка", "Remove digits at the start of the name"},
     {"punctuation", "Удалить знаки препинания (по выбору)", "Remove punctuation (your choice)"},
 };
 constexpr ParamSpec RemovalParams[] = {
-    {.name = "remove", .type = ParamType::Choice, .valueName = "WHAT", .defaultValue = "spaces",
-     .choices = RemovalChoices, .russian = "Что удалить", .english = "What to remove",
+    {.name = "remove",
+     .type = ParamType::Choice,
+     .valueName = "WHAT",
+     .defaultValue = "spaces",
+     .choices = RemovalChoices,
+     .russian = "Что удалить",
+     .english = "What to remove",
      .help = "spaces (repeated), edges (spaces at both ends), digits (at the start) or punctuation"},
-    {.name = "punctuation", .type = ParamType::String, .valueName = "CHARS", .defaultValue = "?",
-     .russian = "Знаки препинания", .english = "Punctuation",
+    {.name = "punctuation",
+     .type = ParamType::String,
+     .valueName = "CHARS",
+     .defaultValue = "?",
+     .russian = "Знаки препинания",
+     .english = "Punctuation",
      .help = "the characters that --remove punctuation deletes (default: the window's choice)"},
 };
 
 constexpr ParamSpec ReplacementParams[] = {
-    {.name = "search", .type = ParamType::String, .valueName = "TEXT", .required = true, .nonEmpty = true,
-     .russian = "Заменить текст", .english = "Replace text", .help = "the text to replace"},
-    {.name = "replace", .type = ParamType::String, .valueName = "TEXT", .russian = "на текст", .english = "with",
+    {.name = "search",
+     .type = ParamType::String,
+     .valueName = "TEXT",
+     .required = true,
+     .nonEmpty = true,
+     .russian = "Заменить текст",
+     .english = "Replace text",
+     .help = "the text to replace"},
+    {.name = "replace",
+     .type = ParamType::String,
+     .valueName = "TEXT",
+     .russian = "на текст",
+     .english = "with",
      .help = "the text to put in its place (default: nothing)"},
-    {.name = "ignore-case", .type = ParamType::Flag, .russian = "Не учитывать регистр букв",
-     .english = "Ignore letter case", .help = "find the text in any letter case"},
+    {.name = "ignore-case",
+     .type = ParamType::Flag,
+     .russian = "Не учитывать регистр букв",
+     .english = "Ignore letter case",
+     .help = "find the text in any letter case"},
 };
 
 constexpr ParamChoice PlaceChoices[] = {
@@ -100,11 +130,24 @@ constexpr ParamChoice PlaceChoices[] = {
     {"end", "Добавить в конце", "Add at the end"},
 };
 constexpr ParamSpec AdditionParams[] = {
-    {.name = "add", .type = ParamType::String, .valueName = "TEXT", .required = true, .nonEmpty = true,
-     .russian = "Добавляемый текст:", .english = "Text to add:", .help = "the text to add"},
-    {.name = "at", .type = ParamType::ChoiceOrInteger, .valueName = "start|end|N", .defaultValue = "start",
-     .choices = PlaceChoices, .minimum = 1, .maximum = 2147483647, .russian = "Куда добавить текст",
-     .english = "Where to add the text", .help = "at the start, at the end, or after character N"},
+    {.name = "add",
+     .type = ParamType::String,
+     .valueName = "TEXT",
+     .required = true,
+     .nonEmpty = true,
+     .russian = "Добавляемый текст:",
+     .english = "Text to add:",
+     .help = "the text to add"},
+    {.name = "at",
+     .type = ParamType::ChoiceOrInteger,
+     .valueName = "start|end|N",
+     .defaultValue = "start",
+     .choices = PlaceChoices,
+     .minimum = 1,
+     .maximum = 2147483647,
+     .russian = "Куда добавить текст",
+     .english = "Where to add the text",
+     .help = "at the start, at the end, or after character N"},
 };
 
 constexpr ParamChoice ShiftChoices[] = {
@@ -112,12 +155,23 @@ constexpr ParamChoice ShiftChoices[] = {
     {"down", "Уменьшить, начиная с числа...", "Decrease, starting from number..."},
 };
 constexpr ParamSpec ShiftParams[] = {
-    {.name = "shift", .type = ParamType::Choice, .valueName = "up|down", .defaultValue = "up",
-     .choices = ShiftChoices, .russian = "Сдвиг номеров", .english = "Number shift",
+    {.name = "shift",
+     .type = ParamType::Choice,
+     .valueName = "up|down",
+     .defaultValue = "up",
+     .choices = ShiftChoices,
+     .russian = "Сдвиг номеров",
+     .english = "Number shift",
      .help = "move the first number of the name up or down by one"},
-    {.name = "from", .type = ParamType::Integer, .valueName = "N", .defaultValue = "0", .minimum = -2147483648LL,
-     .maximum = 2147483647, .russian = "Число, начиная с которого сдвигать номера",
-     .english = "Smallest number to shift", .help = "only numbers from N up are shifted (default 0)"},
+    {.name = "from",
+     .type = ParamType::Integer,
+     .valueName = "N",
+     .defaultValue = "0",
+     .minimum = -2147483648LL,
+     .maximum = 2147483647,
+     .russian = "Число, начиная с которого сдвигать номера",
+     .english = "Smallest number to shift",
+     .help = "only numbers from N up are shifted (default 0)"},
 };
 
 RenameOptions OptionsOf(RenameMode mode)
@@ -170,8 +224,7 @@ std::unique_ptr<Rule> CompileShift(const ParamValues& values)
     return CompileOptionsRule(options);
 }
 
-template <class Array>
-std::string_view ChoiceName(const Array& choices, int index)
+template <class Array> std::string_view ChoiceName(const Array& choices, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < std::size(choices) ? choices[index].name : "";
 }
@@ -214,7 +267,7 @@ std::optional<RuleStep> StepOfOptions(const RenameOptions& options)
         step.Set("add", options.AddText);
         const RenameOptions normalised = NormalisedOptions(options);
         set("at", options.AddPlace == AfterCharacter ? std::string_view(normalised.AddPositionText)
-                                                      : ChoiceName(PlaceChoices, options.AddPlace));
+                                                     : ChoiceName(PlaceChoices, options.AddPlace));
         break;
     }
     case RenameMode::NumberShift:
@@ -226,15 +279,16 @@ std::optional<RuleStep> StepOfOptions(const RenameOptions& options)
     return step;
 }
 
-extern const RuleKindInfo CaseRuleKind{"case", "Регистр букв", "Letter case", "change the letter case of the name",
-                                       CaseParams, CompileCase};
-extern const RuleKindInfo RemovalRuleKind{"remove", "Удаление", "Removal", "remove spaces, digits or punctuation",
-                                          RemovalParams, CompileRemoval};
-extern const RuleKindInfo ReplacementRuleKind{"replace", "Замена", "Replacement", "replace a text by another",
-                                              ReplacementParams, CompileReplacement};
-extern const RuleKindInfo AdditionRuleKind{"add", "Добавление", "Addition", "add a text", AdditionParams,
-                                           CompileAddition};
-extern const RuleKindInfo ShiftRuleKind{"shift", "Сдвиг номеров", "Number shift",
-                                        "shift the first number of the name by one", ShiftParams, CompileShift};
+extern const RuleKindInfo CaseRuleKind{
+    "case", "Регистр букв", "Letter case", "change the letter case of the name", CaseParams, CompileCase};
+extern const RuleKindInfo RemovalRuleKind{
+    "remove", "Удаление", "Removal", "remove spaces, digits or punctuation", RemovalParams, CompileRemoval};
+extern const RuleKindInfo ReplacementRuleKind{
+    "replace", "Замена", "Replacement", "replace a text by another", ReplacementParams, CompileReplacement};
+extern const RuleKindInfo AdditionRuleKind{"add",        "Добавление",   "Addition",
+                                           "add a text", AdditionParams, CompileAddition};
+extern const RuleKindInfo ShiftRuleKind{"shift",        "Сдвиг номеров",
+                                        "Number shift", "shift the first number of the name by one",
+                                        ShiftParams,    CompileShift};
 
 } // namespace quillory

@@ -31,9 +31,9 @@ struct NameContext
 /// Why a rule makes no new name for one file: the file keeps its name, told with this reason.
 enum class RuleRefusal {
     None,
-    NoDateTaken,          ///< the file holds no date of taking (EXIF DateTimeOriginal)
-    NoModificationTime,   ///< the file's modification time could not be read
-    PatternTimedOut,      ///< the regular expression ran past its time limit on this name
+    NoDateTaken,        ///< the file holds no date of taking (EXIF DateTimeOriginal)
+    NoModificationTime, ///< the file's modification time could not be read
+    PatternTimedOut,    ///< the regular expression ran past its time limit on this name
 };
 
 /// One compiled step of a recipe: a pure function of the stem and its context. A rule may hold
