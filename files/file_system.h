@@ -274,6 +274,8 @@ public:
     /// Symbolic links move themselves. A change of letter case only, on a folder where both spellings
     /// name the same entry, goes through a free temporary name, and back where the second step fails.
     int Move(const std::string& from, const std::string& to) override;
+    /// The facts of an entry of the folder held, read relative to its descriptor (ReadFileFacts).
+    FileFacts Facts(const std::string& name, FactNeeds needs) override;
     NameLimit NameMax() override;
     bool UsedPlaceholders() const override { return m_moveWatch.used; }
     void RecordMoveSteps(MoveStepRecorder* recorder) override;

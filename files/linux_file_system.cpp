@@ -1,4 +1,5 @@
 #include "files/descriptor.h"
+#include "files/file_facts_reader.h"
 #include "files/file_system.h"
 #include "files/folder_opening.h"
 #include "files/folder_path.h"
@@ -686,6 +687,11 @@ bool LinuxFileSystem::FolderIgnoresCase(const std::string& from, const std::stri
     const bool ignoresCase = Lookup(from).has_value() && !FolderHoldsExactly(folder.Get(), name);
     m_ignoresCase[key] = ignoresCase;
     return ignoresCase;
+}
+
+FileFacts LinuxFileSystem::Facts(const std::string& name, FactNeeds needs)
+{
+    return ReadFileFacts(PathBase(), name, needs);
 }
 
 NameLimit LinuxFileSystem::NameMax()

@@ -51,11 +51,12 @@ seconds="${1:-60}"
 # Inputs stay small enough for thousands of runs a second; a run that takes seconds or a single
 # allocation of tens of MiB is a finding. The store's and the folder menu's targets read each
 # input's body repeated to 16 KiB as well, and check what reading allocates itself; the folder
-# menu's inputs hold up to five files, cut at zero bytes.
+# menu's inputs hold up to five files, cut at zero bytes. A photo's head needs room for an EXIF block.
 options=(-max_len=512 -timeout=5)
 case "$target" in
 store | folder_menu) options=(-max_len=4096 -timeout=10) ;;
 undo_log) options=(-max_len=2048 -timeout=10) ;;
+exif_date) options=(-max_len=8192 -timeout=5) ;;
 esac
 
 cmake --preset fuzz >/dev/null

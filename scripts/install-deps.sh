@@ -6,13 +6,13 @@
 # Idempotent: only missing packages are installed, and the package lists are refreshed only then.
 set -euo pipefail
 
-# The compiler, CMake, Qt with its translation tools, ICU, libjpeg, the window's font, and
+# The compiler, CMake, Qt with its translation tools, ICU, libjpeg, libexif, the window's font, and
 # dpkg-buildflags for Debian's hardened build flags.
 packages=(
     g++ cmake ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     qt6-tools-dev qt6-l10n-tools
-    libjpeg62-turbo-dev libicu-dev fonts-liberation2
+    libjpeg62-turbo-dev libicu-dev libexif-dev fonts-liberation2
 )
 if [[ "${1:-}" != "--run" ]]; then
     packages+=(

@@ -54,7 +54,7 @@ for size in 16 24 32 48 72 96 128; do
     expected[quillory]+=$'\n'"/usr/share/icons/hicolor/${size}x${size}/apps/quillory.png"
 done
 # What dpkg-shlibdeps must have found, and what must not be there.
-declare -A needed=([quillory-rename]="libc6 libstdc++6 libicu" [quillory]="libc6 libstdc++6 libicu libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins")
+declare -A needed=([quillory-rename]="libc6 libstdc++6 libicu libexif12" [quillory]="libc6 libstdc++6 libicu libexif12 libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins")
 
 all_files=()
 for package in quillory-rename quillory; do
