@@ -11,6 +11,9 @@
 //   read       LinuxFileSystem::ReadCurrentListing alone, into the room of the last one, as a rescan
 //              reads (the system's part of a rescan)
 //   sort       NameOrder::SortedIndexes alone, on the names read (the collation's part)
+//   sort nat   the same in the natural order (numbers in names compared by value)
+//   re-sort    FileList::SetOrder, each round into the other order: the list's entries put in the
+//              order chosen in its menu, reading nothing
 //   ls -f      the process `ls -f FOLDER`, output to /dev/null (reads, does not sort)
 //   ls | wc    the processes `ls -f FOLDER | wc -l`, through sh
 // and prints each one's median time and its ratio to `ls -f`, on the wall clock and in processor
@@ -187,6 +190,9 @@ int main(int argc, char** argv)
     for (const FolderItem& item : items)
         views.push_back(item.name);
     NameOrder order;
+    const NameOrder natural(ListOrder::Natural);
+    FileList reSorted(fileSystem);
+    reSorted.StartReading();
     FolderListing reading;
 
     const std::string lsCommand = "ls -f '" + folder + "' | wc -l";
@@ -201,6 +207,13 @@ int main(int argc, char** argv)
         {"rescan", [&] { list.RescanFiles(); }, {}, {}},
         {"read", [&] { fileSystem.ReadCurrentListing(reading); }, {}, {}},
         {"sort", [&] { (void)order.SortedIndexes(views); }, {}, {}},
+        {"sort nat", [&] { (void)natural.SortedIndexes(views); }, {}, {}},
+        {"re-sort",
+         [&] {
+             reSorted.SetOrder(reSorted.Order() == ListOrder::Name ? ListOrder::Natural : ListOrder::Name);
+         },
+         {},
+         {}},
         {"ls -f",
          [&] {
              bench::Run("file_list_bench", {"ls", "-f", folder});
@@ -226,7 +239,11 @@ int main(int argc, char** argv)
 
     std::printf("  entries listed: %zu; the first reading (collator made too): %.1f ms\n", list.Count(),
                 first * 1e3);
-    const double ls = Median(contenders[4].seconds), lsCpu = Median(contenders[4].cpuSeconds);
+    const Contender& lsAlone =
+        *std::find_if(contenders.begin(), contenders.end(), [](const Contender& contender) {
+            return std::string_view(contender.label) == "ls -f";
+        });
+    const double ls = Median(lsAlone.seconds), lsCpu = Median(lsAlone.cpuSeconds);
     std::printf("    %-9s %10s %9s %12s %9s\n", "what", "median ms", "to ls -f", "CPU ms", "to ls -f");
     for (const Contender& contender : contenders) {
         const double median = Median(contender.seconds), cpu = Median(contender.cpuSeconds);

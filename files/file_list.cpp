@@ -78,6 +78,7 @@ OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order)
     OrderedReading reading;
     fileSystem.ReadCurrentListing(reading.listing);
     reading.readError = fileSystem.ReadError();
+    reading.sortedBy = order.Order();
     const FolderListing& listing = reading.listing;
     reading.order = SortedItems(
         listing, [&](size_t i) { return IsListed(listing.Name(i), listing.Kind(i)); }, order);
@@ -135,7 +136,7 @@ void FileList::SetListedFolder(const std::string& path, FolderListing&& reading,
 void FileList::SetListedFolder(const std::string& path, OrderedReading&& reading)
 {
     ChangeListedFolder(path, std::make_unique<FolderListing>(std::move(reading.listing)), reading.readError,
-                       &reading.order);
+                       &reading.order, reading.sortedBy);
 }
 
 void FileList::ListAnew(const std::string& path, OrderedReading&& reading)
@@ -144,7 +145,8 @@ void FileList::ListAnew(const std::string& path, OrderedReading&& reading)
         SetListedFolder(path, std::move(reading));
         return;
     }
-    Give(std::make_unique<FolderListing>(std::move(reading.listing)), reading.readError, &reading.order);
+    Give(std::make_unique<FolderListing>(std::move(reading.listing)), reading.readError, &reading.order,
+         reading.sortedBy);
     RescanFiles();
 }
 
@@ -158,22 +160,24 @@ void FileList::ListAnew(const std::string& path, FolderListing&& reading, int re
     RescanFiles();
 }
 
-void FileList::Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order)
+void FileList::Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order,
+                    ListOrder sortedBy)
 {
     m_given = std::move(reading);
     m_givenError = readError;
     m_givenOrder.reset();
+    m_givenSortedBy = sortedBy;
     if (m_given && order != nullptr)
         m_givenOrder = std::move(*order);
 }
 
 void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading,
-                                  int readError, std::vector<uint32_t>* order)
+                                  int readError, std::vector<uint32_t>* order, ListOrder sortedBy)
 {
     if (path == m_listedFolder) {
         // Nothing is read now; before the first reading, the newer reading waits for it.
         if (!m_readingStarted && reading)
-            Give(std::move(reading), readError, order);
+            Give(std::move(reading), readError, order, sortedBy);
         return;
     }
     // A relative path is taken from the listed folder.
@@ -186,7 +190,7 @@ void FileList::ChangeListedFolder(const std::string& path, std::unique_ptr<Folde
     }
     m_fileSystem.ChangeFolder(path);
     m_listedFolder = m_fileSystem.CurrentFolder();
-    Give(std::move(reading), readError, order);
+    Give(std::move(reading), readError, order, sortedBy);
     RescanFiles();
 }
 
@@ -220,7 +224,7 @@ void FileList::RescanFiles()
     const bool given = listing != nullptr;
     std::optional<std::vector<uint32_t>> givenOrder = std::move(m_givenOrder);
     m_givenOrder.reset();
-    const bool ordered = given && givenOrder && !m_sortsMatchingOnly;
+    const bool ordered = given && givenOrder && !m_sortsMatchingOnly && m_givenSortedBy == m_order.Order();
     if (!m_readsFolderHeld)
         m_fileSystem.ChangeFolder(m_listedFolder);
 
@@ -297,6 +301,41 @@ void FileList::RescanFiles()
     m_spare = std::move(previous);
     if (m_observer)
         m_observer->EntriesChanged();
+}
+
+void FileList::SetOrder(ListOrder order)
+{
+    if (order == m_order.Order())
+        return;
+    m_order = NameOrder(order);
+    if (!m_listing)
+        return;
+    // The files of the last reading go into the new order; their names and glyphs stay.
+    std::vector<std::string_view> names;
+    names.reserve(m_sorted.size());
+    for (const uint32_t file : m_sorted)
+        names.push_back(m_listing->Name(file));
+    std::vector<uint32_t> sorted;
+    sorted.reserve(m_sorted.size());
+    for (const size_t k : m_order.SortedIndexes(names))
+        sorted.push_back(m_sorted[k]);
+    m_sorted = std::move(sorted);
+
+    const std::string selected = m_selected >= 0 ? std::string(Name(static_cast<size_t>(m_selected))) : "";
+    const size_t entries = m_entries.size();
+    CursorGuard cursor(m_observer);
+    if (entries > 100 && m_observer)
+        m_observer->SetWaitCursor();
+    m_entries.clear();
+    m_selected = -1;
+    ListMatchedFiles(*m_listing, entries);
+    if (m_observer)
+        m_observer->EntriesChanged();
+    if (!selected.empty()) {
+        const auto found = std::ranges::find(m_entries, std::string_view(selected), &FileEntry::name);
+        if (found != m_entries.end())
+            SelectEntry(static_cast<int>(found - m_entries.begin()));
+    }
 }
 
 size_t FileList::MatchMask(const FolderListing& listing, bool findGlyphs)

@@ -43,8 +43,9 @@ struct OrderedReading
     FolderListing listing;
     int readError = 0;
     /// The indexes into `listing` of its listed files (no hidden names, folders or special files),
-    /// in the user's alphabetical order.
+    /// in the order `sortedBy`.
     std::vector<uint32_t> order;
+    ListOrder sortedBy = ListOrder::Name;
 };
 
 /// Reads the file system's current folder and puts its listed files in order. Throws IoError when
@@ -52,7 +53,8 @@ struct OrderedReading
 OrderedReading ReadOrdered(FileSystem& fileSystem, const NameOrder& order);
 
 /// The files of one folder (ListedFolder), narrowed by a wildcard Mask, sorted in the user's
-/// alphabetical order ignoring case. A snapshot: it changes only when it is re-read.
+/// alphabetical order ignoring case, or in its natural order. A snapshot: it changes only when it is
+/// re-read or put in another order.
 class FileList
 {
 public:
@@ -105,6 +107,12 @@ public:
     /// Throws IoError when the folder cannot be entered; the entries stay as they were then.
     void RescanFiles();
 
+    ListOrder Order() const { return m_order.Order(); }
+    /// Puts the entries in `order` at once, without reading the folder, and keeps it for every
+    /// reading after; the selected file stays selected. Nothing happens when the list is in that
+    /// order already. A reading handed over in another order is sorted again when it is taken.
+    void SetOrder(ListOrder order);
+
     /// The errno with which the last reading of the folder failed (it then lists what it read
     /// before), 0 when it read the whole folder.
     int ReadError() const { return m_readError; }
@@ -127,9 +135,10 @@ public:
 
 private:
     void ChangeListedFolder(const std::string& path, std::unique_ptr<FolderListing> reading, int readError,
-                            std::vector<uint32_t>* order);
+                            std::vector<uint32_t>* order, ListOrder sortedBy = ListOrder::Name);
     /// Hands a reading (and its files' order, when known) to the next reading.
-    void Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order);
+    void Give(std::unique_ptr<FolderListing> reading, int readError, std::vector<uint32_t>* order,
+              ListOrder sortedBy = ListOrder::Name);
     /// Counts in m_matchesOf how many patterns of the mask each item of `listing` matches; returns
     /// the number of entries they make. With `findGlyphs` (a new reading), also each file's glyph.
     size_t MatchMask(const FolderListing& listing, bool findGlyphs);
@@ -148,8 +157,9 @@ private:
     /// A reading of the listed folder handed over with it, for the next reading to take.
     std::unique_ptr<FolderListing> m_given;
     int m_givenError = 0;
-    /// The given reading's listed files in order, when it came with them.
+    /// The given reading's listed files in order, when it came with them, and which order that is.
     std::optional<std::vector<uint32_t>> m_givenOrder;
+    ListOrder m_givenSortedBy = ListOrder::Name;
     /// The files of that reading in order: whatever the mask, or those it matched with
     /// m_sortsMatchingOnly.
     std::vector<uint32_t> m_sorted;

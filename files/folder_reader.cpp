@@ -12,20 +12,19 @@ FolderReader::~FolderReader()
         m_thread.join();
 }
 
-void FolderReader::Read(const std::string& folder)
+void FolderReader::Read(const std::string& folder, ListOrder order)
 {
     // The thread of the reading before has handed it over already; it may still be ending.
     if (m_thread.joinable())
         m_thread.join();
-    m_thread = std::thread([this, folder, before = beforeReading] {
+    m_thread = std::thread([this, folder, order, before = beforeReading] {
         FolderReading result{folder, nullptr, nullptr};
         try {
             if (before)
                 before();
             LinuxFileSystem fileSystem;
             fileSystem.ChangeFolder(folder);
-            const NameOrder order;
-            result.reading = std::make_unique<OrderedReading>(ReadOrdered(fileSystem, order));
+            result.reading = std::make_unique<OrderedReading>(ReadOrdered(fileSystem, NameOrder(order)));
         } catch (...) {
             result.error = std::current_exception();
         }

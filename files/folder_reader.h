@@ -31,9 +31,9 @@ public:
     FolderReader(const FolderReader&) = delete;
     FolderReader& operator=(const FolderReader&) = delete;
 
-    /// Starts reading `folder` (absolute). The callback runs on the reading thread, once, with the
-    /// reading or its error.
-    void Read(const std::string& folder);
+    /// Starts reading `folder` (absolute), its files sorted in `order`. The callback runs on the
+    /// reading thread, once, with the reading or its error.
+    void Read(const std::string& folder, ListOrder order = ListOrder::Name);
 
     /// Runs on the reading thread before the folder is read: tests hold a reading there.
     std::function<void()> beforeReading;

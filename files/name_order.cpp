@@ -87,7 +87,7 @@ void AppendNameKey(const icu::Collator& collator, std::string_view name, std::u1
 
 } // namespace
 
-NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
+NameOrder::NameOrder(ListOrder order) : m_impl(std::make_unique<Impl>()), m_order(order)
 {
     UErrorCode status = U_ZERO_ERROR;
     const std::string locale = CollationLocaleName();
@@ -98,9 +98,19 @@ NameOrder::NameOrder() : m_impl(std::make_unique<Impl>())
         m_impl->collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
     }
     m_impl->collator->setStrength(icu::Collator::SECONDARY);
+    if (order == ListOrder::Natural) {
+        // The sort keys hold each run of digits as its number, however long: "a01" and "a1" get one
+        // key and go by their bytes.
+        status = U_ZERO_ERROR;
+        m_impl->collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        if (U_FAILURE(status))
+            throw std::runtime_error("the collator cannot order numbers");
+    }
 }
 
 NameOrder::~NameOrder() = default;
+NameOrder::NameOrder(NameOrder&&) noexcept = default;
+NameOrder& NameOrder::operator=(NameOrder&&) noexcept = default;
 
 std::string NameOrder::SortKey(std::string_view name) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,16 +8,27 @@
 
 namespace quillory {
 
+/// The orders a file list can be in.
+enum class ListOrder : std::uint8_t {
+    Name,    ///< alphabetical: the digits of a name are characters like the others ("a10" before "a2")
+    Natural, ///< alphabetical, but a run of digits counts as its number ("Track 2" before "Track 10")
+};
+
 /// The alphabetical order of the user's locale, ignoring letter case: an ICU collator for the
 /// locale of LC_ALL, LC_COLLATE or LANG at secondary strength (the root order for C, POSIX or
-/// none). Names that compare equal are ordered by their bytes, so the order is always the same.
+/// none); in the natural order the collator also compares runs of digits by their numbers. Names
+/// that compare equal are ordered by their bytes, so the order is always the same.
 class NameOrder
 {
 public:
-    NameOrder();
+    explicit NameOrder(ListOrder order = ListOrder::Name);
     ~NameOrder();
     NameOrder(const NameOrder&) = delete;
     NameOrder& operator=(const NameOrder&) = delete;
+    NameOrder(NameOrder&&) noexcept;
+    NameOrder& operator=(NameOrder&&) noexcept;
+
+    ListOrder Order() const { return m_order; }
 
     /// The collation sort key of a name: keys compare as the names do (ties aside).
     std::string SortKey(std::string_view name) const;
@@ -33,6 +45,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    ListOrder m_order;
 };
 
 /// The locale name used for collation, from LC_ALL, LC_COLLATE or LANG ("" for the root order).

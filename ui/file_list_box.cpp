@@ -3,6 +3,9 @@
 #include "ui/list_row_delegate.h"
 #include "ui/qt_text.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,7 +47,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-FileListBox::FileListBox(QWidget* parent) : QListView(parent), m_model(new FileListModel(this))
+FileListBox::FileListBox(QWidget* parent)
+    : QListView(parent), m_model(new FileListModel(this)), m_menu(new QMenu(this))
 {
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
@@ -122,6 +126,38 @@ void FileListBox::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     painter.drawText(viewport()->rect().adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, m_note);
+}
+
+void FileListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_menu->isEmpty())
+        return;
+    QPoint place = event->globalPos();
+    // From the keyboard, the menu opens under the current entry, or at the list's top, with its
+    // first item chosen, so that a screen reader reads it and Enter takes it.
+    const bool fromKeyboard = event->reason() != QContextMenuEvent::Mouse;
+    if (fromKeyboard) {
+        const QRect entry = visualRect(currentIndex());
+        place = viewport()->mapToGlobal(entry.isValid() ? entry.bottomLeft() : QPoint(0, 0));
+    }
+    m_menu->popup(place);
+    if (fromKeyboard)
+        m_menu->setActiveAction(m_menu->actions().front());
+    event->accept();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event)
+{
+    // Not every platform turns the Menu key, or Shift+F10, into a context menu event: the list opens
+    // its menu itself. Where the platform sends one as well, it goes to the menu open by then.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&keyboard);
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void FileListBox::KeepScrollBarAbove(int height)

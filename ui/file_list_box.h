@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QListView>
 
+class QMenu;
+
 namespace quillory {
 
 /// The entries of a FileList as rows, with their glyphs. One model row per entry, no widget per
@@ -43,6 +45,9 @@ public:
     void KeepScrollBarAbove(int height);
     /// A line shown at the top of the list instead of its entries (the list is being read), or none.
     void SetNote(const QString& note);
+    /// The menu the list opens on a right click, the Menu key or Shift+F10: the window puts its
+    /// actions in it.
+    QMenu* ContextMenu() const { return m_menu; }
 
 Q_SIGNALS:
     /// The user selected the entry in this row with the mouse or the keyboard (a click on the
@@ -55,9 +60,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     FileListModel* m_model;
+    QMenu* m_menu;
     FileList* m_list = nullptr;
     bool m_settingFromCode = false;
     QString m_note;

@@ -2,6 +2,7 @@
 
 #include "files/io_error.h"
 #include "files/single_rename.h"
+#include "settings/list_order_setting.h"
 #include "settings/punctuation_setting.h"
 #include "settings/startup_settings.h"
 #include "ui/accessible_interfaces.h"
@@ -18,8 +19,10 @@
 #include "ui/unit2.h"
 #include "ui_Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QScopeGuard>
 #include <QScreen>
@@ -162,6 +165,7 @@ TForm1::TForm1(Services& services, const std::string& startArgument, QWidget* pa
     m_ui->FileListBox->KeepScrollBarAbove(m_ui->FileListBox->geometry().bottom() -
                                           m_ui->PreviewButton->geometry().top() + 1);
 
+    SetUpListMenu();
     BuildModeTable();
     // Made after the buttons, it is a child of the window that is deleted after them.
     auto* radioStyle = new WholeWidthRadioStyle(QStyleFactory::create(QApplication::style()->name()));
@@ -180,6 +184,16 @@ TForm1::~TForm1()
 {
     // A reading under way ends before the window it reports to.
     m_reader.reset();
+}
+
+void TForm1::SetUpListMenu()
+{
+    QMenu* menu = m_ui->FileListBox->ContextMenu();
+    menu->setObjectName(QStringLiteral("FileListMenu"));
+    menu->setAccessibleName(tr("Список файлов"));
+    m_naturalOrderAction = menu->addAction(tr("Естественный порядок"));
+    m_naturalOrderAction->setObjectName(QStringLiteral("NaturalOrderAction"));
+    m_naturalOrderAction->setCheckable(true);
 }
 
 void TForm1::BuildModeTable()
@@ -285,6 +299,9 @@ void TForm1::ConnectHandlers()
             [this] { Guard([&] { FileListBoxClick(); }); });
     connect(m_ui->FileListBox, &FileListBox::DoubleClicked, this,
             [this] { Guard([&] { FileListBoxDblClick(); }); });
+    // Only the user's choice: the stored choice checks the item at start without storing it again.
+    connect(m_naturalOrderAction, &QAction::triggered, this,
+            [this](bool checked) { Guard([&] { NaturalOrderClick(checked); }); });
     connect(m_ui->DirectoryListBox, &DirectoryListBox::FolderOpened, this,
             [this](const std::string& path) { Guard([&] { m_navigator->OpenFolder(path); }); });
     connect(m_ui->DriveComboBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -302,6 +319,13 @@ void TForm1::FormCreate()
     // 1. The folder menu entry, checked and repaired; 2. the punctuation set. An error in either
     // leaves here: the set keeps "?" and no start folder is applied.
     m_punctuationSet = RunStartupRegistrySteps(m_services.keyStores, m_contextMenu);
+    // The file list's order, before its folder is read. A stored order that cannot be read is told,
+    // and the list keeps the alphabetical one; the start folder opens all the same.
+    Guard([this] {
+        const bool natural = StoredNaturalOrder(m_services.keyStores);
+        m_naturalOrderAction->setChecked(natural);
+        m_files.SetOrder(natural ? ListOrder::Natural : ListOrder::Name);
+    });
     // 3. The chain moves to the folder of the first command-line argument.
     m_navigator->OpenStartFolder(m_startArgument);
 }
@@ -650,6 +674,13 @@ void TForm1::FileListBoxDblClick()
     m_navigator->OpenListedFolder(m_services.shell);
 }
 
+void TForm1::NaturalOrderClick(bool natural)
+{
+    // The list takes the new order at once, even when the choice cannot be stored.
+    m_files.SetOrder(natural ? ListOrder::Natural : ListOrder::Name);
+    SaveNaturalOrder(m_services.keyStores, natural);
+}
+
 void TForm1::ExtCheckBoxClick()
 {
     FileListBoxClick();
@@ -765,7 +796,7 @@ void TForm1::ReadFolderAway()
     m_readingUnderway = true;
     m_readAgain = false;
     m_jobsBeforeReading = m_jobsStarted;
-    m_reader->Read(m_navigator->CurrentFolder());
+    m_reader->Read(m_navigator->CurrentFolder(), m_files.Order());
 }
 
 void TForm1::ReadingArrived(FolderReading result)

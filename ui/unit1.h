@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QTimer;
 
 #include <exception>
@@ -122,6 +123,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetUpListMenu();
     void BuildModeTable();
     void ConnectHandlers();
     void FeedOptionsChanged(QWidget* control);
@@ -138,6 +140,8 @@ private:
     void NormaliseEdits(const RenameOptions& options);
     void RenameJobFinished();
     void RenameOneFileButtonClick();
+    // The list's context menu: the natural order, chosen or not, taken at once and stored.
+    void NaturalOrderClick(bool natural);
     void ExtCheckBoxClick();
     void RefreshButtonClick();
     void Edit5Change(const QString& text);
@@ -227,7 +231,8 @@ private:
     // Batches and undos started, and how many had started when the reading under way began.
     quint64 m_jobsStarted = 0;
     quint64 m_jobsBeforeReading = 0;
-    QTimer* m_filterTimer; // owned by the window; runs while a typed filter waits
+    QTimer* m_filterTimer;                   // owned by the window; runs while a typed filter waits
+    QAction* m_naturalOrderAction = nullptr; // the check item of the list's context menu, owned by the menu
     bool m_filterPending = false;
     AutorunBox m_autorunBox{*this};
     ConfirmBoxes m_confirmBoxes{*this};

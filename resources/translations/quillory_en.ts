@@ -642,6 +642,14 @@
         <translation>Reading the folder…</translation>
     </message>
     <message>
+        <source>Список файлов</source>
+        <translation>File list</translation>
+    </message>
+    <message>
+        <source>Естественный порядок</source>
+        <translation>Natural order</translation>
+    </message>
+    <message>
         <source>Quillory не меняет пункт контекстного меню для всех пользователей: эту копию программы может подменить не только root.</source>
         <translation>Quillory leaves the context menu entry of all users as it is: someone other than root could replace this copy of the program.</translation>
     </message>

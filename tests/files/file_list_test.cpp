@@ -192,6 +192,111 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"CLocaleIgnoresCaseToo", "C", {"a", "B", "c", "D"}}),
     CaseName());
 
+// The natural order is a choice of the list: it re-sorts the entries at once, without reading the
+// folder, keeps the selected file selected, and holds for every reading after, of the whole folder,
+// of a mask, and of a reading sorted away in either order.
+TEST_F(FileListTest, NaturalOrderReSortsAtOnceAndHoldsForLaterReadings)
+{
+    ScopedEnv all("LC_ALL", "C");
+    for (const char* name : {"Track 10.mp3", "Track 2.mp3", "track 1.mp3", "a01.txt", "a1.txt", "a10.txt",
+                             "A2.txt", ".Track 3.mp3"})
+        folder.MakeFile(name);
+    folder.MakeFolder("Track 4");
+    Open();
+    const std::vector<std::string> byName = {"a01.txt",     "a1.txt",       "a10.txt",    "A2.txt",
+                                             "track 1.mp3", "Track 10.mp3", "Track 2.mp3"};
+    const std::vector<std::string> natural = {"a01.txt",     "a1.txt",      "A2.txt",      "a10.txt",
+                                              "track 1.mp3", "Track 2.mp3", "Track 10.mp3"};
+    ASSERT_EQ(list->Order(), ListOrder::Name);
+    ASSERT_EQ(Names(*list), byName);
+    list->SelectEntry(list->FindEntry("Track 2.mp3"));
+    const int reads = fs.Reads();
+    const int changes = observer.changes;
+
+    list->SetOrder(ListOrder::Natural);
+    EXPECT_EQ(list->Order(), ListOrder::Natural);
+    EXPECT_EQ(Names(*list), natural);
+    EXPECT_EQ(fs.Reads(), reads);
+    EXPECT_EQ(observer.changes, changes + 1);
+    EXPECT_EQ(list->SelectedFilePath(), folder / "Track 2.mp3");
+    list->SetOrder(ListOrder::Natural);
+    EXPECT_EQ(observer.changes, changes + 1);
+
+    // A new file is sorted in among the names whose order is known.
+    folder.MakeFile("Track 3.mp3");
+    list->RescanFiles();
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"a01.txt", "a1.txt", "A2.txt", "a10.txt", "track 1.mp3",
+                                                      "Track 2.mp3", "Track 3.mp3", "Track 10.mp3"}));
+    list->SetMask("*.mp3");
+    EXPECT_EQ(Names(*list),
+              (std::vector<std::string>{"track 1.mp3", "Track 2.mp3", "Track 3.mp3", "Track 10.mp3"}));
+
+    // A reading sorted away in the other order is sorted again; one in the list's order is taken as
+    // is. Each finds the folder changed, so that the list takes its order.
+    const auto listReadingSortedIn = [&](ListOrder order) {
+        LinuxFileSystem away;
+        away.ChangeFolder(folder.Path());
+        list->ListAnew(folder.Path(), ReadOrdered(away, NameOrder(order)));
+    };
+    folder.MakeFile("Track 20.mp3");
+    listReadingSortedIn(ListOrder::Name);
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"track 1.mp3", "Track 2.mp3", "Track 3.mp3",
+                                                      "Track 10.mp3", "Track 20.mp3"}));
+    folder.MakeFile("Track 100.mp3");
+    listReadingSortedIn(ListOrder::Natural);
+    EXPECT_EQ(Names(*list), (std::vector<std::string>{"track 1.mp3", "Track 2.mp3", "Track 3.mp3",
+                                                      "Track 10.mp3", "Track 20.mp3", "Track 100.mp3"}));
+    std::filesystem::remove(folder / "Track 20.mp3");
+    std::filesystem::remove(folder / "Track 100.mp3");
+    list->RescanFiles();
+
+    list->SetOrder(ListOrder::Name);
+    EXPECT_EQ(Names(*list),
+              (std::vector<std::string>{"track 1.mp3", "Track 10.mp3", "Track 2.mp3", "Track 3.mp3"}));
+}
+
+// Before the first reading a new order sorts nothing; the first reading, also of a reading handed
+// over in the old order, comes in the new one.
+TEST_F(FileListTest, OrderChosenBeforeTheFirstReadingHoldsForIt)
+{
+    ScopedEnv all("LC_ALL", "C");
+    for (const char* name : {"x10", "x9", "x100"})
+        folder.MakeFile(name);
+    LinuxFileSystem away;
+    away.ChangeFolder(folder.Path());
+    folder.MakeFolder("elsewhere");
+    fs.ChangeFolder(folder / "elsewhere");
+    FileList fresh(fs, &observer);
+    fresh.SetListedFolder(folder.Path(), ReadOrdered(away, NameOrder(ListOrder::Name)));
+    fresh.SetOrder(ListOrder::Natural);
+    EXPECT_EQ(observer.changes, 0);
+    fresh.StartReading();
+    EXPECT_EQ(Names(fresh), (std::vector<std::string>{"x9", "x10", "x100"}));
+}
+
+// The folder reader sorts in the order it is asked for.
+TEST(FolderReaderTest, SortsInTheOrderAskedFor)
+{
+    ScopedEnv all("LC_ALL", "C");
+    TempFolder folder;
+    for (const char* name : {"Disc 10", "disc 9", "Disc 1"})
+        folder.MakeFile(name);
+    for (const auto& [order, expected] :
+         {std::pair{ListOrder::Name, std::vector<std::string>{"Disc 1", "Disc 10", "disc 9"}},
+          std::pair{ListOrder::Natural, std::vector<std::string>{"Disc 1", "disc 9", "Disc 10"}}}) {
+        std::promise<FolderReading> arrived;
+        FolderReader reader([&](FolderReading reading) { arrived.set_value(std::move(reading)); });
+        reader.Read(folder.Path(), order);
+        const FolderReading read = arrived.get_future().get();
+        ASSERT_NE(read.reading, nullptr);
+        EXPECT_EQ(read.reading->sortedBy, order);
+        std::vector<std::string> names;
+        for (const uint32_t file : read.reading->order)
+            names.emplace_back(read.reading->listing.Name(file));
+        EXPECT_EQ(names, expected);
+    }
+}
+
 struct MaskCase
 {
     const char* name;

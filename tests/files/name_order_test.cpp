@@ -2,6 +2,7 @@
 // Cyrillic, characters beyond 16 bits, bytes that are not UTF-8), and the executable extensions.
 #include "files/file_list.h"
 #include "files/name_order.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <unicode/coll.h>
@@ -292,6 +293,91 @@ TEST(NameOrderTest, SortsNothing)
 {
     EXPECT_TRUE(NameOrder().SortedIndexes({}).empty());
 }
+
+// A list order over names given in that order: the order must give them back so from any order of
+// reading, also when it knows the order of all of them but one from an earlier reading.
+struct OrderCase
+{
+    const char* name;
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+    ListOrder order;
+    const char* locale;
+    std::vector<std::string> sorted;
+};
+
+class ListOrderTest : public testing::TestWithParam<OrderCase>
+{
+};
+
+TEST_P(ListOrderTest, SortsFromAnyReadingOrder)
+{
+    const OrderCase& c = GetParam();
+    const ScopedCollationLocale locale(c.locale);
+    const NameOrder order(c.order);
+    EXPECT_EQ(order.Order(), c.order);
+    std::mt19937 random(20261220);
+    std::vector<std::string> names = c.sorted;
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(turn);
+        std::shuffle(names.begin(), names.end(), random);
+        EXPECT_EQ(Sorted(order, names), c.sorted);
+    }
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const std::vector<std::string_view> known(c.sorted.begin() + 1, c.sorted.end());
+    std::vector<std::string> withKnown;
+    for (const size_t index : order.SortedIndexes(views, known))
+        withKnown.push_back(names[index]);
+    EXPECT_EQ(withKnown, c.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListOrderTest,
+    testing::Values(OrderCase{"NameOrderTakesDigitsAsCharacters",
+                              ListOrder::Name,
+                              "C",
+                              {"Track 1.mp3", "Track 10.mp3", "track 100.mp3", "Track 2.mp3", "Track 9.mp3"}},
+                    OrderCase{"NaturalOrderTakesNumbers",
+                              ListOrder::Natural,
+                              "C",
+                              {"Track 1.mp3", "Track 2.mp3", "Track 9.mp3", "Track 10.mp3", "track 100.mp3"}},
+                    OrderCase{"NaturalOrderInEveryNumberOfAName",
+                              ListOrder::Natural,
+                              "en_US.UTF-8",
+                              {"v1.9.2.txt", "v1.10.1.txt", "v1.10.txt", "v2.txt", "v10.txt", "version.txt"}},
+                    // Leading zeros do not change a number: names equal but for them go by their bytes.
+                    OrderCase{"NaturalOrderLeadingZerosByBytes",
+                              ListOrder::Natural,
+                              "C",
+                              {"a001", "a01", "a1", "a2", "a010", "a10", "a011"}},
+                    OrderCase{"NaturalOrderBeyondSixtyFourBits",
+                              ListOrder::Natural,
+                              "C",
+                              {"scan 18446744073709551615.png", "scan 18446744073709551616.png",
+                               "scan 99999999999999999999.png", "scan 100000000000000000000.png",
+                               "scan 1234567890123456789012345678901234567890.png"}},
+                    // The Russian order puts Cyrillic before Latin.
+                    OrderCase{"NaturalOrderMixedScripts",
+                              ListOrder::Natural,
+                              "ru_RU.UTF-8",
+                              {"\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 2.txt",
+                               "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 10.txt", // Глава 2, Глава 10
+                               "Chapter 2.txt", "Chapter 10.txt",
+                               "\xE7\xAC\xAC"
+                               "2\xE7\xAB\xA0.txt",
+                               "\xE7\xAC\xAC"
+                               "10\xE7\xAB\xA0.txt"}}, // 第2章, 第10章
+                    // Undecodable bytes sort after every letter, and their names still go by their numbers.
+                    OrderCase{"NaturalOrderUndecodableBytes",
+                              ListOrder::Natural,
+                              "C",
+                              {"a 2\xFF.txt", "a 10\xFF.txt", "\xFF 2.txt", "\xFF 10.txt"}},
+                    // Names that differ only in letter case and leading zeros are one to the collator.
+                    OrderCase{
+                        "NaturalOrderEqualNamesByBytes",
+                        ListOrder::Natural,
+                        "C",
+                        {"REPORT 07.txt", "Report 7.txt", "report 007.txt", "report 7.txt", "Report 8.txt"}}),
+    CaseName());
 
 struct GlyphCase
 {

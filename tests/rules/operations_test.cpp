@@ -63,6 +63,47 @@ INSTANTIATE_TEST_SUITE_P(
         StemCase{"EmptyStem", "", EachWordCapital, ""}),
     CaseName());
 
+// Where a word starts in names beyond the Latin and Cyrillic letters: a letter without case and a
+// combining mark continue their word; only a digit, a space, punctuation or an undecodable byte
+// starts the next one.
+INSTANTIATE_TEST_SUITE_P(
+    WordStarts, LetterCaseTest,
+    testing::Values(
+        StemCase{"EachWordSharpS", "straße ab", EachWordCapital, "Straße Ab"},
+        StemCase{"EachWordSharpSInside", "maßen", EachWordCapital, "Maßen"},
+        StemCase{"EachWordSharpSBeforeDigit", "ß2ab", EachWordCapital, "ß2Ab"},
+        StemCase{"EachWordDecomposedAcute", "e\u0301cole primaire", EachWordCapital, "E\u0301cole Primaire"},
+        StemCase{"FirstWordDecomposedAcute", "E\u0301COLE PRIMAIRE", FirstWordCapital,
+                 "E\u0301cole primaire"},
+        StemCase{"EachWordMarkBeforeSpace", "cafe\u0301 noir", EachWordCapital, "Cafe\u0301 Noir"},
+        StemCase{"EachWordMarkAfterDigitJoinsNothing", "2\u0301nd", EachWordCapital, "2\u0301Nd"},
+        StemCase{"EachWordCyrillicDecomposedShortI", "пои\u0306мал ерша", EachWordCapital,
+                 "Пои\u0306мал Ерша"},
+        StemCase{"EachWordCyrillicHyphen", "ёлки-палки", EachWordCapital, "Ёлки-Палки"},
+        StemCase{"EachWordGreekDecomposedTonos", "α\u0301λφα ω\u0301ρα", EachWordCapital,
+                 "Α\u0301λφα Ω\u0301ρα"},
+        StemCase{"EachWordModifierApostrophe", "o\u02BCneil", EachWordCapital, "O\u02BCneil"},
+        StemCase{"EachWordCjkThenLatin", "東京tokyo 2020", EachWordCapital, "東京tokyo 2020"},
+        StemCase{"EachWordCjkThenSpace", "東京 tokyo", EachWordCapital, "東京 Tokyo"},
+        StemCase{"FirstWordStartsWithCjk", "東京 TOKYO", FirstWordCapital, "東京 tokyo"},
+        StemCase{"FirstWordStartsWithSharpS", "ßAB", FirstWordCapital, "ßab"},
+        StemCase{"EachWordHangul", "서울seoul 부산 busan", EachWordCapital, "서울seoul 부산 Busan"},
+        StemCase{"EachWordHangulJamo", "\u1112\u1161\u11ABgul", EachWordCapital, "\u1112\u1161\u11ABgul"},
+        StemCase{"FirstWordHangul", "서울 SEOUL", FirstWordCapital, "서울 seoul"},
+        StemCase{"FirstWordOpaqueByteBeforeLetter",
+                 "\xe9"
+                 "ABC",
+                 FirstWordCapital,
+                 "\xe9"
+                 "Abc"},
+        StemCase{"EachWordOpaqueByteAfterMark",
+                 "e\u0301\xe9"
+                 "cd",
+                 EachWordCapital,
+                 "E\u0301\xe9"
+                 "Cd"}),
+    CaseName());
+
 class RemovalTest : public testing::TestWithParam<StemCase>
 {
 };

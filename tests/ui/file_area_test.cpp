@@ -2,10 +2,13 @@
 
 #include "window_sandbox.h"
 
+#include "settings/list_order_setting.h"
 #include "ui/refusal_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -715,6 +718,74 @@ private Q_SLOTS:
         QCOMPARE(MainWindowControls(*window).DriveComboBox->currentIndex(), 1);
         QVERIFY(window->isVisible());
         QVERIFY(!MainWindowControls(*window).RenameButton->isEnabled());
+    }
+
+    // The list's context menu, opened from the keyboard, puts the list in the natural order at
+    // once and keeps the choice; a batch walks the list in that order, so its numbers follow it;
+    // the next start comes in the stored order; the Menu key opens the menu too, and the choice
+    // undone goes back to the alphabetical order.
+    void naturalOrderIsChosenFromTheListsMenu()
+    {
+        Sandbox sandbox;
+        // Each file holds its first name, to tell afterwards which one got which number.
+        for (const std::string name : {"1 song.mp3", "2 song.mp3", "10 song.mp3"})
+            Sandbox::WriteText(sandbox.Work() + "/" + name, name);
+        auto window = sandbox.Open();
+        MainWindowControls ui(*window);
+        const QRect listPlace = ui.FileListBox->geometry();
+        QCOMPARE(Rows(ui.FileListBox), (QStringList{"1 song.mp3", "10 song.mp3", "2 song.mp3"}));
+        QVERIFY(ClickRow(ui.FileListBox, "2 song.mp3"));
+
+        QTest::keyClick(ui.FileListBox, Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QAccessibleInterface* menuReader = QAccessible::queryAccessibleInterface(menu);
+        QCOMPARE(menuReader->text(QAccessible::Name), QStringLiteral("Список файлов"));
+        QCOMPARE(menuReader->childCount(), 1);
+        QAccessibleInterface* item = menuReader->child(0);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Естественный порядок"));
+        QVERIFY(item->state().checkable);
+        QVERIFY(!item->state().checked);
+        QCOMPARE(menu->activeAction(), menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(Rows(ui.FileListBox), (QStringList{"1 song.mp3", "2 song.mp3", "10 song.mp3"}));
+        QCOMPARE(SelectedRow(ui.FileListBox), QStringLiteral("2 song.mp3"));
+        QVERIFY(item->state().checked);
+        QCOMPARE(ui.FileListBox->geometry(), listPlace);
+        {
+            SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.DataFolder());
+            QVERIFY(StoredNaturalOrder(stores));
+        }
+        QVERIFY(sandbox.boxes.records.empty());
+
+        Click(ui.RadioButton2);
+        ChooseItem(ui.ComboBox2, LeadingDigits);
+        ClickWidget(ui.RenameButton);
+        WaitForJob(*window);
+        QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/ song.mp3"), std::string("1 song.mp3"));
+        QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/ song (1).mp3"), std::string("2 song.mp3"));
+        QCOMPARE(Sandbox::ReadText(sandbox.Work() + "/ song (2).mp3"), std::string("10 song.mp3"));
+
+        window.reset();
+        sandbox.Create({"Disc 9.txt", "Disc 10.txt"});
+        window = sandbox.Open();
+        ui = MainWindowControls(*window);
+        QCOMPARE(Rows(ui.FileListBox).filter("Disc"), (QStringList{"Disc 9.txt", "Disc 10.txt"}));
+
+        ui.FileListBox->setFocus();
+        QTest::keyClick(ui.FileListBox, Qt::Key_Menu);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QVERIFY(menu->actions().front()->isChecked());
+        QTest::keyClick(menu, Qt::Key_Return);
+
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(Rows(ui.FileListBox).filter("Disc"), (QStringList{"Disc 10.txt", "Disc 9.txt"}));
+        SystemKeyStores stores(sandbox.UserStoreFile(), sandbox.DataFolder());
+        QVERIFY(!StoredNaturalOrder(stores));
+        QCOMPARE(sandbox.StoredPunctuationSet(), std::string("?"));
     }
 
     void screenshotOfTheMainWindow()

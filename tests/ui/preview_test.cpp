@@ -6,6 +6,7 @@
 #include "ui/preview_dialog.h"
 #include "ui/preview_model.h"
 
+#include <QAction>
 #include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -304,6 +305,37 @@ private Q_SLOTS:
         QVERIFY(!preview->UpToDate());
         QVERIFY(CaughtUp(*preview));
         QCOMPARE(Shown(*preview), rows);
+    }
+
+    // The list's order chosen in its menu: the rows come in the new order, and the numbers that
+    // taken names get follow it, as the batch's walk gives them.
+    void followsTheListsOrder()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"1 a.txt", "2 a.txt", "10 a.txt"});
+        auto window = sandbox.Open();
+        Choose(MainWindowControls(*window), "leading-digits");
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        const auto newNameOf = [&](const QString& old) {
+            for (const QString& row : Shown(*preview)) {
+                if (row.section(u'|', 0, 0) == old)
+                    return row.section(u'|', 1, 1);
+            }
+            return QString();
+        };
+        QCOMPARE(OldNamesShown(*preview), (QStringList{"1 a.txt", "10 a.txt", "2 a.txt"}));
+        QCOMPARE(newNameOf("10 a.txt"), QStringLiteral(" a (1).txt"));
+
+        auto* naturalOrder = window->findChild<QAction*>("NaturalOrderAction");
+        QVERIFY(naturalOrder != nullptr);
+        naturalOrder->trigger();
+
+        QVERIFY(!preview->UpToDate());
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(OldNamesShown(*preview), (QStringList{"1 a.txt", "2 a.txt", "10 a.txt"}));
+        QCOMPARE(newNameOf("2 a.txt"), QStringLiteral(" a (1).txt"));
+        QCOMPARE(newNameOf("10 a.txt"), QStringLiteral(" a (2).txt"));
     }
 
     // The punctuation set changes in the picker, which no control of the main window shows.
