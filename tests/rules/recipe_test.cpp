@@ -12,8 +12,9 @@ using namespace quillory;
 namespace {
 
 const std::vector<std::string> SampleNames = {
-    "  two  spaces  .txt", "Фото 001 и ещё.JPG", "release1.2.txt", "007 agent.mkv", "a,b;c!.d", "\xff\xfe.bin",
-    "straße ab.ogg",       "no extension",       ".hidden",        "",              "x9.tar.gz",
+    "  two  spaces  .txt", "Фото 001 и ещё.JPG", "release1.2.txt", "007 agent.mkv", "a,b;c!.d",
+    "\xff\xfe.bin",        "straße ab.ogg",      "no extension",   ".hidden",       "",
+    "x9.tar.gz",
 };
 
 // The window's options for each mode, with values that each reach a different branch of its rule.
@@ -127,7 +128,7 @@ struct BadStepCase
 bool SaysIt(const std::string& told, const std::string& expected)
 {
     return expected.find("--mode takes one of: ") != std::string::npos ? told.starts_with(expected)
-                                                         : told == expected;
+                                                                       : told == expected;
 }
 
 class BadStep : public testing::TestWithParam<BadStepCase>
@@ -158,19 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadStepCase{"UnknownKind", {"title", {}}, "--mode takes one of: case, remove, replace, add, shift"},
         BadStepCase{"OptionOfAnotherMode", {"case", {{"add", "foo"}}}, "--add does not go with --mode case"},
-        BadStepCase{"BadChoice", {"case", {{"case", "title"}}},
+        BadStepCase{"BadChoice",
+                    {"case", {{"case", "title"}}},
                     "--case takes one of: first-word, each-word, upper, lower (not 'title')"},
-        BadStepCase{"NumberOutOfRange", {"shift", {{"from", "2147483648"}}},
+        BadStepCase{"NumberOutOfRange",
+                    {"shift", {{"from", "2147483648"}}},
                     "--from takes a whole number from -2147483648 to 2147483647 (not '2147483648')"},
-        BadStepCase{"NumberWithPlus", {"shift", {{"from", "+1"}}},
+        BadStepCase{"NumberWithPlus",
+                    {"shift", {{"from", "+1"}}},
                     "--from takes a whole number from -2147483648 to 2147483647 (not '+1')"},
-        BadStepCase{"PlaceNeitherChoiceNorNumber", {"add", {{"add", "x"}, {"at", "0"}}},
+        BadStepCase{"PlaceNeitherChoiceNorNumber",
+                    {"add", {{"add", "x"}, {"at", "0"}}},
                     "--at takes start, end or a whole number from 1 to 2147483647 (not '0')"},
         BadStepCase{"RequiredMissing", {"replace", {{"replace", "x"}}}, "--mode replace needs --search TEXT"},
         BadStepCase{"RequiredEmpty", {"add", {{"add", ""}}}, "--add needs a text that is not empty"},
-        BadStepCase{"FlagWithValue", {"replace", {{"search", "a"}, {"ignore-case", "no"}}},
+        BadStepCase{"FlagWithValue",
+                    {"replace", {{"search", "a"}, {"ignore-case", "no"}}},
                     "--ignore-case takes no value (not 'no')"},
-        BadStepCase{"ControlCharacterShownEscaped", {"case", {{"case", "up\nper"}}},
+        BadStepCase{"ControlCharacterShownEscaped",
+                    {"case", {{"case", "up\nper"}}},
                     "--case takes one of: first-word, each-word, upper, lower (not 'up\\x0Aper')"}),
     CaseName());
 
@@ -181,7 +188,9 @@ TEST(RecipeFile, KeepsEveryByteOfItsValues)
     recipe.numberOnCollision = false;
     recipe.naturalOrder = true;
     recipe.steps.push_back({"replace",
-                            {{"search", " lead and trail "}, {"replace", "a\\b\nc\r\t\x7f\xff\xc3(=x#y"}, {"ignore-case", "1"}}});
+                            {{"search", " lead and trail "},
+                             {"replace", "a\\b\nc\r\t\x7f\xff\xc3(=x#y"},
+                             {"ignore-case", "1"}}});
     recipe.steps.push_back({"remove", {{"remove", "punctuation"}, {"punctuation", ""}}});
     const std::string text = RecipeFileText(recipe);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << text;
@@ -194,7 +203,8 @@ TEST(RecipeFile, RefusesWhatIsNotARecipe)
     const std::string head = "quillory-recipe 1\n";
     const std::pair<std::string, std::string> cases[] = {
         {"", "the file is empty: a recipe file begins with \"quillory-recipe 1\""},
-        {"quillory-recipe 2\nstep=case\n", "line 1 of the recipe: a recipe file begins with \"quillory-recipe 1\""},
+        {"quillory-recipe 2\nstep=case\n",
+         "line 1 of the recipe: a recipe file begins with \"quillory-recipe 1\""},
         {head, "the recipe has no step"},
         {head + "order=random\nstep=case\n", "line 2 of the recipe: order takes name or natural"},
         {head + "keep-extension=1\nstep=case\n", "line 2 of the recipe: keep-extension takes yes or no"},
