@@ -162,7 +162,8 @@ int main(int argc, char** argv)
                 for (const FileEntry& entry : list.Entries())
                     names.emplace_back(entry.name);
                 const double copied = Now();
-                std::optional<PreviewPlan> made = MakePreviewPlan(list.ListedFolder(), names, rename.options);
+                std::optional<PreviewPlan> made = MakePreviewPlan(
+                    list.ListedFolder(), names, NameBuilder(NormalisedOptions(rename.options)));
                 if (!made)
                     Fail("the plan was abandoned");
                 auto shared = std::make_shared<const PreviewPlan>(std::move(*made));

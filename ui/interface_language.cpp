@@ -37,6 +37,13 @@ bool IsEnglish(std::string_view locale)
     return LanguageOf(locale) == "en";
 }
 
+// The translator installed last, if any.
+QPointer<QTranslator>& InstalledTranslator()
+{
+    static QPointer<QTranslator> installed;
+    return installed;
+}
+
 } // namespace
 
 MessageLocaleVariables MessageLocaleFromEnvironment()
@@ -69,7 +76,7 @@ InterfaceLanguage ChooseInterfaceLanguage(const MessageLocaleVariables& variable
 
 InterfaceLanguage InstallInterfaceTranslation()
 {
-    static QPointer<QTranslator> installed;
+    QPointer<QTranslator>& installed = InstalledTranslator();
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
@@ -84,6 +91,11 @@ InterfaceLanguage InstallInterfaceTranslation()
     QCoreApplication::installTranslator(translator);
     installed = translator;
     return InterfaceLanguage::English;
+}
+
+InterfaceLanguage InstalledInterfaceLanguage()
+{
+    return InstalledTranslator() ? InterfaceLanguage::English : InterfaceLanguage::Russian;
 }
 
 } // namespace quillory

@@ -32,4 +32,9 @@ InterfaceLanguage ChooseInterfaceLanguage(const MessageLocaleVariables& variable
 /// the translation cannot be loaded.
 InterfaceLanguage InstallInterfaceTranslation();
 
+/// The language the window speaks now: English while the translation that
+/// InstallInterfaceTranslation installed is in place, else Russian. Texts that come in both
+/// languages from elsewhere than the translation (the words of the rule kinds) are chosen by it.
+InterfaceLanguage InstalledInterfaceLanguage();
+
 } // namespace quillory

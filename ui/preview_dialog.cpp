@@ -3,6 +3,7 @@
 #include "ui/error_message.h"
 #include "ui/preview_model.h"
 #include "ui/qt_text.h"
+#include "ui/recipe_panel.h"
 #include "ui/refusal_text.h"
 #include "ui/unit1.h"
 #include "ui_PreviewDialog.h"
@@ -53,6 +54,10 @@ PreviewDialog::PreviewDialog(TForm1& mainWindow)
       m_model(new PreviewModel(this))
 {
     m_ui->setupUi(this);
+    m_recipe = m_ui->RecipePanel;
+    m_recipe->SetBoxes(mainWindow.Boxes());
+    m_recipe->FollowWindow(mainWindow.OptionsFromControls());
+    m_ui->RecipeSplitter->setStretchFactor(1, 1);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setModal(false);
 
@@ -77,6 +82,10 @@ PreviewDialog::PreviewDialog(TForm1& mainWindow)
             &PreviewDialog::FilterChanged);
     connect(m_ui->PreviewRenameButton, &QPushButton::clicked, this, &PreviewDialog::PreviewRenameButtonClick);
     connect(m_ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_recipe, &RecipePanel::StepsChanged, this, [this] {
+        MatchRenameButton();
+        ChangeSeen();
+    });
     FollowMainWindow();
     MatchRenameButton();
 }
@@ -89,7 +98,10 @@ PreviewDialog::~PreviewDialog()
 
 void PreviewDialog::FollowMainWindow()
 {
-    connect(&m_mainWindow, &TForm1::OptionsChanged, this, &PreviewDialog::ChangeSeen);
+    connect(&m_mainWindow, &TForm1::OptionsChanged, this, [this] {
+        m_recipe->FollowWindow(m_mainWindow.OptionsFromControls());
+        ChangeSeen();
+    });
     // The list was read anew: another folder or filter, a batch, a single rename, a refresh.
     connect(&m_mainWindow, &TForm1::ListChanged, this, &PreviewDialog::ChangeSeen);
     connect(&m_mainWindow, &TForm1::RenameButtonEnabledChanged, this, &PreviewDialog::MatchRenameButton);
@@ -138,8 +150,20 @@ void PreviewDialog::StartPlan()
 {
     m_settle.stop();
     const quint64 generation = ++m_generation;
+    MatchRenameButton();
+    if (!m_recipe->Problem().isEmpty()) {
+        ShowProblem(tr("Новые имена не составлены: шаг рецепта нельзя выполнить."));
+        return;
+    }
+    std::shared_ptr<const NameBuilder> builder;
+    try {
+        builder = MakeBuilder();
+    } catch (const RecipeError& error) {
+        ShowProblem(tr("Новые имена не составлены: %1").arg(ToQString(error.what())));
+        return;
+    }
     const FileList& files = m_mainWindow.Files();
-    PlanRequest request{files.ListedFolder(), NamesOf(files), m_mainWindow.OptionsFromControls()};
+    PlanRequest request{files.ListedFolder(), NamesOf(files), std::move(builder)};
 
     ++m_plansUnderway;
     m_workers.start([this, generation, request = std::move(request), hook = m_planMadeHook] {
@@ -149,7 +173,7 @@ void PreviewDialog::StartPlan()
         if (!abandoned()) {
             try {
                 if (std::optional<PreviewPlan> plan =
-                        MakePreviewPlan(request.folder, request.names, request.options, abandoned))
+                        MakePreviewPlan(request.folder, request.names, *request.builder, abandoned))
                     result.plan = std::make_shared<const PreviewPlan>(std::move(*plan));
             } catch (const std::exception& error) {
                 result.error = ErrorMessageText(error);
@@ -205,7 +229,7 @@ void PreviewDialog::FilterChanged(int index)
 
 void PreviewDialog::PreviewRenameButtonClick()
 {
-    if (m_mainWindow.JobUnderway() || !m_mainWindow.RenameButtonEnabled())
+    if (m_mainWindow.JobUnderway() || !CanRename())
         return;
     // The batch renames what the rows show, or nothing: the folder is read again and planned at
     // once; where that plan is another, it is shown instead, with what changed, for another press.
@@ -214,7 +238,7 @@ void PreviewDialog::PreviewRenameButtonClick()
     files.RescanFiles();
     std::optional<PreviewPlan> now;
     try {
-        now = MakePreviewPlan(files.ListedFolder(), NamesOf(files), m_mainWindow.OptionsFromControls());
+        now = MakePreviewPlan(files.ListedFolder(), NamesOf(files), *MakeBuilder());
     } catch (const std::exception& error) {
         ShowProblem(tr("Предпросмотр не удался: %1").arg(ErrorMessageText(error)));
         return;
@@ -229,7 +253,7 @@ void PreviewDialog::PreviewRenameButtonClick()
     const PlanChange change = ChangeBetween(*shown, *now);
     if (!change.Any() && now->readError == 0) {
         m_changeNote.clear();
-        m_mainWindow.RenameListedFiles();
+        m_mainWindow.RenameListedFiles(m_recipe->Steps());
         return;
     }
     m_changeNote.clear();
@@ -254,9 +278,23 @@ QString PreviewDialog::FolderChangedText(const PlanChange& change)
         .arg(what);
 }
 
+std::shared_ptr<const NameBuilder> PreviewDialog::MakeBuilder() const
+{
+    // The mode as the main window's own batch runs it: its edits' texts as they will be normalised.
+    return std::make_shared<const NameBuilder>(NormalisedOptions(m_mainWindow.OptionsFromControls()),
+                                               m_recipe->Steps());
+}
+
+bool PreviewDialog::CanRename() const
+{
+    // With no mode chosen in the main window, the panel's steps alone make a recipe.
+    return m_recipe->Problem().isEmpty() && (m_mainWindow.RenameButtonEnabled() ||
+                                             (!m_recipe->Steps().empty() && !m_mainWindow.ReadingFolder()));
+}
+
 void PreviewDialog::MatchRenameButton()
 {
-    m_ui->PreviewRenameButton->setEnabled(m_mainWindow.RenameButtonEnabled());
+    m_ui->PreviewRenameButton->setEnabled(CanRename());
 }
 
 } // namespace quillory

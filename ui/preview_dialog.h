@@ -16,14 +16,17 @@ class PreviewDialog;
 
 namespace quillory {
 
+class NameBuilder;
 class PreviewModel;
+class RecipePanel;
 class TForm1;
 
-/// The preview «Предпросмотр»: every file of the main window's list with its new name and what
-/// the rename button would do with it. While shown it follows the main window through its
-/// signals: each change of a mode, an option, the folder or the list is planned anew on a worker
+/// The preview «Предпросмотр»: the recipe (the main window's mode, then the steps of its recipe
+/// panel) and every file of the main window's list with its new name and what its rename button
+/// would do with it. While shown it follows the main window through its signals and the panel:
+/// each change of a mode, an option, a step, the folder or the list is planned anew on a worker
 /// thread (changes that come while a plan is being made are gathered until a short pause), and
-/// only the plan of the latest change is ever shown.
+/// only the plan of the latest change is ever shown. Steps that cannot run are planned not at all.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +39,7 @@ public:
     /// and no plan is being made.
     bool UpToDate() const;
     PreviewModel& Model() { return *m_model; }
+    RecipePanel& Recipe() { return *m_recipe; }
     /// Runs on the worker thread after each plan is made, before it is handed over. Tests hold a
     /// plan back with it to see that a late plan never replaces a newer one.
     void SetPlanMadeHook(std::function<void()> hook) { m_planMadeHook = std::move(hook); }
@@ -51,7 +55,8 @@ private:
     {
         std::string folder;
         std::vector<std::string> names;
-        RenameOptions options;
+        /// Made on the GUI thread; the worker is then the one thread that uses it.
+        std::shared_ptr<const NameBuilder> builder;
     };
     // What comes back from the worker: a plan, or the error that stopped its making.
     struct PlanResult
@@ -70,11 +75,16 @@ private:
     void FilterChanged(int index);
     void PreviewRenameButtonClick();
     static QString FolderChangedText(const PlanChange& change);
+    // The names builder of the main window's mode and the panel's steps; throws RecipeError.
+    std::shared_ptr<const NameBuilder> MakeBuilder() const;
+    // Whether the rename button can run the recipe: a mode or a step, and every step can run.
+    bool CanRename() const;
     void MatchRenameButton();
 
     std::unique_ptr<Ui::PreviewDialog> m_ui;
     TForm1& m_mainWindow;
     PreviewModel* m_model;
+    RecipePanel* m_recipe;
     QTimer m_settle;
     QThreadPool m_workers;
     /// Raised by every change: a plan made for an older value is abandoned or dropped.

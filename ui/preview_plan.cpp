@@ -22,10 +22,10 @@ private:
 } // namespace
 
 std::optional<PreviewPlan> MakePreviewPlan(const std::string& folder, const std::vector<std::string>& names,
-                                           const RenameOptions& options, const std::function<bool()>& abandon)
+                                           const NameBuilder& builder, const std::function<bool()>& abandon)
 {
     AbandonableWalk events(abandon);
-    BatchReport report = PlanBatchInFolder(folder, names, options, &events);
+    BatchReport report = PlanBatchInFolder(folder, names, builder, &events);
     if (report.stopped)
         return std::nullopt;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/preview_outcome.h"
-#include "rules/rename_options.h"
+#include "rules/build_new_name.h"
 
 #include <array>
 #include <cstddef>
@@ -29,9 +29,6 @@ struct PreviewPlan
     std::size_t Count(PreviewOutcome outcome) const { return counts[static_cast<std::size_t>(outcome)]; }
 };
 
-/// Foresees the rename button's batch over `names` of `folder` (an absolute path) with PlanBatchInFolder,
-/// so it reads the folder but changes nothing and may run on another thread. Returns nothing when
-/// `abandon` said yes before an entry (a newer plan is wanted).
 /// How a plan made now differs from one made before: files listed now and not then, files listed
 /// then and not now, and files listed in both whose new name or outcome is another now.
 struct PlanChange
@@ -47,8 +44,12 @@ struct PlanChange
 
 PlanChange ChangeBetween(const PreviewPlan& before, const PreviewPlan& now);
 
+/// Foresees the rename button's batch over `names` of `folder` (an absolute path) with PlanBatchInFolder,
+/// so it reads the folder but changes nothing and may run on another thread (the one thread that
+/// uses `builder` meanwhile). Returns nothing when `abandon` said yes before an entry (a newer plan
+/// is wanted).
 std::optional<PreviewPlan> MakePreviewPlan(const std::string& folder, const std::vector<std::string>& names,
-                                           const RenameOptions& options,
+                                           const NameBuilder& builder,
                                            const std::function<bool()>& abandon = {});
 
 } // namespace quillory

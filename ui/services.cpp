@@ -74,6 +74,16 @@ void QtDialogBoxes::ShowInformation(QWidget* owner, const QString& text)
     ShowBox(owner, QMessageBox::Information, QString::fromUtf8(ApplicationTitle), text, Qt::PlainText);
 }
 
+bool QtDialogBoxes::AskYesNo(QWidget* owner, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ApplicationTitle), text,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogBoxes::ShowModal(QDialog& dialog)
 {
     dialog.exec();

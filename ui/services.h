@@ -35,6 +35,9 @@ public:
     /// The information box: information icon, OK, the application title as caption; the text is
     /// shown as plain text, so that file names are never read as markup.
     virtual void ShowInformation(QWidget* owner, const QString& text) = 0;
+    /// A question box: question icon, Yes and No (No the default), the application title as
+    /// caption, plain text. True when the answer is Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& text) = 0;
     /// Shows one of the program's dialogs modally and returns once it is closed.
     virtual void ShowModal(QDialog& dialog) = 0;
 };
@@ -54,6 +57,7 @@ public:
     void ShowMessage(QWidget* owner, const QString& text) override;
     void ShowConfirm(QWidget* owner, const QString& text) override;
     void ShowInformation(QWidget* owner, const QString& text) override;
+    bool AskYesNo(QWidget* owner, const QString& text) override;
     void ShowModal(QDialog& dialog) override;
 };
 

@@ -565,18 +565,21 @@ void TForm1::RenameButtonClick()
     RenameFiles(true);
 }
 
-void TForm1::RenameListedFiles()
+void TForm1::RenameListedFiles(const std::vector<RuleStep>& moreSteps)
 {
-    if (RenameButtonEnabled())
-        Guard([&] { RenameFiles(false); });
+    if (RenameButtonEnabled() || (!moreSteps.empty() && !ReadingFolder()))
+        Guard([&] { RenameFiles(false, moreSteps); });
 }
 
-void TForm1::RenameFiles(bool readFirst)
+void TForm1::RenameFiles(bool readFirst, const std::vector<RuleStep>& moreSteps)
 {
     if (m_job)
         return;
     ApplyFilter();
     const RenameOptions options = OptionsFromControls();
+    // Made here, before anything moves: a bad step is told and touches nothing. The walk's thread
+    // is then the only one that uses it.
+    auto builder = std::make_shared<const NameBuilder>(NormalisedOptions(options), moreSteps);
     auto job = std::make_unique<BatchJob>(*this, static_cast<BatchEvents&>(*this), BatchJob::Kind::Rename);
     job->SetWaitCursor(true);
     StartBatch(m_files, m_services.fileSystem, BatchSteps{BatchKind::Run, readFirst, true});
@@ -589,8 +592,10 @@ void TForm1::RenameFiles(bool readFirst)
     const std::size_t total = names.size();
     StartJob(
         std::move(job), total,
-        [names = std::move(names), options, &fileSystem = m_services.fileSystem](BatchEvents& events) {
-            return WalkBatch(names, options, fileSystem, &events);
+        [names = std::move(names), builder = std::move(builder),
+         &fileSystem = m_services.fileSystem](BatchEvents& events) {
+            std::vector<std::string_view> views(names.begin(), names.end());
+            return WalkBatch(views, *builder, fileSystem, &events);
         },
         [this] { RenameJobFinished(); });
 }

@@ -74,9 +74,13 @@ public:
     bool RenameButtonEnabled() const;
     /// Presses the rename button, as a click does.
     void ClickRenameButton();
-    /// The rename button's batch over the list as it stands, without reading the folder first: the
-    /// preview's button, once it found its rows still true of the folder just read.
-    void RenameListedFiles();
+    /// The rename button's batch over the list as it stands, without reading the folder first, with
+    /// `moreSteps` after the chosen mode: the preview's button, once it found its rows still true of
+    /// the folder just read. It runs when the rename button could be pressed, or, with no mode
+    /// chosen, when there are steps and the folder is read.
+    void RenameListedFiles(const std::vector<RuleStep>& moreSteps = {});
+    /// The message boxes the window shows.
+    DialogBoxes& Boxes() { return m_services.boxes; }
     /// True from the press of the rename or the undo button until everything after its walk is
     /// done; no other batch, undo or refresh starts meanwhile.
     bool JobUnderway() const { return m_job != nullptr; }
@@ -136,7 +140,7 @@ private:
     void FileListBoxClick();
     void FileListBoxDblClick();
     void RenameButtonClick();
-    void RenameFiles(bool readFirst);
+    void RenameFiles(bool readFirst, const std::vector<RuleStep>& moreSteps = {});
     void NormaliseEdits(const RenameOptions& options);
     void RenameJobFinished();
     void RenameOneFileButtonClick();

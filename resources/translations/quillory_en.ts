@@ -217,6 +217,105 @@
     </message>
 </context>
 <context>
+    <name>RecipePanel</name>
+    <message>
+        <source>Шаги переименования:</source>
+        <translation>Renaming steps:</translation>
+    </message>
+    <message>
+        <source>Шаги переименования</source>
+        <translation>Renaming steps</translation>
+    </message>
+    <message>
+        <source>Alt+↑ и Alt+↓ передвигают шаг, Delete удаляет его</source>
+        <translation>Alt+↑ and Alt+↓ move a step, Delete removes it</translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Передвинуть шаг выше</source>
+        <translation>Move the step up</translation>
+    </message>
+    <message>
+        <source>Передвинуть шаг выше (Alt+↑)</source>
+        <translation>Move the step up (Alt+↑)</translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Передвинуть шаг ниже</source>
+        <translation>Move the step down</translation>
+    </message>
+    <message>
+        <source>Передвинуть шаг ниже (Alt+↓)</source>
+        <translation>Move the step down (Alt+↓)</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Удалить шаг</source>
+        <translation>Remove the step</translation>
+    </message>
+    <message>
+        <source>Удалить шаг (Delete)</source>
+        <translation>Remove the step (Delete)</translation>
+    </message>
+    <message>
+        <source>Новый шаг:</source>
+        <translation>New step:</translation>
+    </message>
+    <message>
+        <source>Вид нового шага</source>
+        <translation>Kind of the new step</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Добавить шаг</source>
+        <translation>Add the step</translation>
+    </message>
+    <message>
+        <source>Рецепт:</source>
+        <translation>Recipe:</translation>
+    </message>
+    <message>
+        <source>Имя рецепта</source>
+        <translation>Recipe name</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить рецепт</source>
+        <translation>Save the recipe</translation>
+    </message>
+    <message>
+        <source>Сохранить шаги с режимом главного окна под этим именем</source>
+        <translation>Save the steps, with the main window&apos;s mode, under this name</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Загрузить рецепт</source>
+        <translation>Load the recipe</translation>
+    </message>
+    <message>
+        <source>Поставить шаги рецепта с этим именем в список</source>
+        <translation>Put the steps of the recipe of this name into the list</translation>
+    </message>
+</context>
+<context>
     <name>RefusalWords</name>
     <message>
         <source>ошибка ввода-вывода %1</source>
@@ -621,6 +720,77 @@
     <message>
         <source>Папка изменилась: %1. Ничего не переименовано; проверьте новые имена и нажмите «Переименовать файлы» ещё раз.</source>
         <translation>The folder changed: %1. Nothing was renamed; check the new names and press “Rename files” again.</translation>
+    </message>
+    <message>
+        <source>Новые имена не составлены: шаг рецепта нельзя выполнить.</source>
+        <translation>No new names: a step of the recipe cannot run.</translation>
+    </message>
+    <message>
+        <source>Новые имена не составлены: %1</source>
+        <translation>No new names: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quillory::RecipePanel</name>
+    <message>
+        <source>1. %1 (главное окно)</source>
+        <translation>1. %1 (main window)</translation>
+    </message>
+    <message>
+        <source>1. Режим не выбран (главное окно)</source>
+        <translation>1. No mode chosen (main window)</translation>
+    </message>
+    <message>
+        <source>Это режим главного окна: он меняется там.</source>
+        <translation>This is the main window&apos;s mode: it is changed there.</translation>
+    </message>
+    <message>
+        <source>В главном окне режим не выбран.</source>
+        <translation>No mode is chosen in the main window.</translation>
+    </message>
+    <message>
+        <source>Выберите из списка или введите число от %1 до %2</source>
+        <translation>Choose from the list or type a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Шаг %1 «%2»: %3</source>
+        <translation>Step %1 “%2”: %3</translation>
+    </message>
+    <message>
+        <source>Имя рецепта не может быть пустым, содержать «/» или начинаться с точки.</source>
+        <translation>A recipe name cannot be empty, hold “/” or begin with a dot.</translation>
+    </message>
+    <message>
+        <source>Рецепт не сохранён: режим главного окна: %1</source>
+        <translation>The recipe was not saved: the main window&apos;s mode: %1</translation>
+    </message>
+    <message>
+        <source>Рецепт не сохранён: %1</source>
+        <translation>The recipe was not saved: %1</translation>
+    </message>
+    <message>
+        <source>Рецепт не сохранён: в нём нет ни одного шага.</source>
+        <translation>The recipe was not saved: it has no step.</translation>
+    </message>
+    <message>
+        <source>Рецепт «%1» уже есть. Заменить его?</source>
+        <translation>A recipe “%1” exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Рецепт «%1» сохранён.</source>
+        <translation>The recipe “%1” was saved.</translation>
+    </message>
+    <message>
+        <source>Рецепт не загружен: %1</source>
+        <translation>The recipe was not loaded: %1</translation>
+    </message>
+    <message>
+        <source>Рецепт «%1» загружен; его первый шаг — режим главного окна.</source>
+        <translation>The recipe “%1” was loaded; its first step is the main window&apos;s mode.</translation>
+    </message>
+    <message>
+        <source>Рецепт «%1» загружен; его шаги идут после режима главного окна.</source>
+        <translation>The recipe “%1” was loaded; its steps come after the main window&apos;s mode.</translation>
     </message>
 </context>
 <context>

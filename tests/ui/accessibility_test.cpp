@@ -187,6 +187,21 @@ private Q_SLOTS:
         QVERIFY(walk.visited.contains("PreviewTable"));
         // «Показать:» is the label of the list of what to show.
         QVERIFY(LabelledBy(Find(*preview, "FilterComboBox"), Find<QLabel>(*preview, "FilterLabel")));
+        QVERIFY(walk.visited.contains("StepList"));
+        QVERIFY(walk.visited.contains("AddStepComboBox"));
+
+        // The controls of a step of each kind, made from its parameters, are named by them.
+        auto* kinds = Find<QComboBox>(*preview, "AddStepComboBox");
+        for (int kind = 0; kind < kinds->count(); ++kind) {
+            kinds->setCurrentIndex(kind);
+            ClickWidget(Find<QPushButton>(*preview, "AddStepButton"));
+            const Walk stepWalk = WalkWindow(*preview);
+            QVERIFY2(stepWalk.Faults().isEmpty(),
+                     qPrintable(kinds->currentText() + ": " + stepWalk.Faults()));
+            QVERIFY2(std::ranges::any_of(stepWalk.visited,
+                                         [](const QString& name) { return name.startsWith("StepValue_"); }),
+                     qPrintable(kinds->currentText()));
+        }
     }
 
     // The drop-down lists are named by what they are for, their entries are their values.

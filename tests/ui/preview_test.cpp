@@ -3,11 +3,19 @@
 
 #include "window_sandbox.h"
 
+#include "rules/options_rule.h"
+#include "rules/recipe_file.h"
+#include "ui/interface_language.h"
 #include "ui/preview_dialog.h"
 #include "ui/preview_model.h"
+#include "ui/recipe_panel.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -19,6 +27,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 using namespace quillory;
 using namespace quillory::test;
@@ -106,6 +115,100 @@ PreviewDialog* OpenShiftPreview(TForm1& window)
     Choose(MainWindowControls(window), "shift");
     return OpenPreview(window);
 }
+
+// Adds a step of the kind named `kind` with the panel's own controls; its controls are shown.
+void AddStep(PreviewDialog& preview, const QString& kind)
+{
+    auto* kinds = Find<QComboBox>(preview, "AddStepComboBox");
+    const int item = kinds->findData(kind);
+    QVERIFY2(item >= 0, qPrintable(kind));
+    kinds->setCurrentIndex(item);
+    ClickWidget(Find<QPushButton>(preview, "AddStepButton"));
+}
+
+// Types into the field of the shown step's value `name` (a line edit, or an editable drop-down
+// list), replacing its text.
+void TypeValue(PreviewDialog& preview, const QString& name, const QString& text)
+{
+    QWidget* field = Find(preview, "StepValue_" + name);
+    auto* combo = qobject_cast<QComboBox*>(field);
+    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
+    QVERIFY2(edit != nullptr, qPrintable(name));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The new names of the rows, in list order.
+QStringList NewNames(PreviewDialog& preview)
+{
+    QStringList names;
+    for (const QString& row : Shown(preview))
+        names.append(row.section(u'|', 1, 1));
+    return names;
+}
+
+QStringList StepRows(PreviewDialog& preview)
+{
+    auto* list = Find<QListWidget>(preview, "StepList");
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows.append(list->item(row)->text());
+    return rows;
+}
+
+// Points the user's configuration folder at a folder of the sandbox for as long as it lives.
+class ConfigInSandbox
+{
+public:
+    explicit ConfigInSandbox(const Sandbox& sandbox)
+        : m_old(qgetenv("XDG_CONFIG_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(sandbox.Path("config")));
+    }
+    ~ConfigInSandbox()
+    {
+        if (m_wasSet)
+            qputenv("XDG_CONFIG_HOME", m_old);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
+// Speaks English from here to the end of the scope, then the language of the environment again.
+class EnglishInterface
+{
+public:
+    EnglishInterface()
+    {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            m_saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            qunsetenv(name);
+        qputenv("LANG", "en_US.UTF-8");
+        m_english = InstallInterfaceTranslation() == InterfaceLanguage::English;
+    }
+    ~EnglishInterface()
+    {
+        for (const auto& [name, value, set] : m_saved) {
+            if (set)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        InstallInterfaceTranslation();
+    }
+    bool English() const { return m_english; }
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> m_saved;
+    bool m_english = false;
+};
 
 } // namespace
 
@@ -584,6 +687,396 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(QStringLiteral(QUILLORY_ARTIFACTS_DIR)));
         const QString file = QStringLiteral(QUILLORY_ARTIFACTS_DIR "/preview.png");
         QVERIFY2(image.save(file), qPrintable(file));
+    }
+
+    // Steps added after the main window's mode change the new names in their order; moved with the
+    // keys and the buttons, and removed, they change them back. The mode's own step stays first.
+    void recipeStepsChangeTheNewNames()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a b.txt"});
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        Click(ui.RadioButton1);
+        ChooseItem(ui.ComboBox1, AllUpper);
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        QCOMPARE(NewNames(*preview), QStringList{"A B.txt"});
+        QCOMPARE(StepRows(*preview), QStringList{"1. Регистр букв (главное окно)"});
+        QCOMPARE(Find<QComboBox>(*preview, "StepValue_case")->currentText(),
+                 QStringLiteral("ВСЕ БУКВЫ В ВЕРХНЕМ РЕГИСТРЕ"));
+        QVERIFY(!Find(*preview, "StepValue_case")->isEnabled());
+        QVERIFY(!Find(*preview, "RemoveStepButton")->isEnabled());
+
+        AddStep(*preview, "replace");
+        TypeValue(*preview, "search", "A");
+        TypeValue(*preview, "replace", "Z");
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(NewNames(*preview), QStringList{"Z B.txt"});
+
+        AddStep(*preview, "case");
+        ChooseItem(Find<QComboBox>(*preview, "StepValue_case"), AllLower);
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(NewNames(*preview), QStringList{"z b.txt"});
+        QCOMPARE(StepRows(*preview),
+                 (QStringList{"1. Регистр букв (главное окно)", "2. Замена", "3. Регистр букв"}));
+
+        // Lower case before the replacement: no capital A is left to replace.
+        auto* list = Find<QListWidget>(*preview, "StepList");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(StepRows(*preview),
+                 (QStringList{"1. Регистр букв (главное окно)", "2. Регистр букв", "3. Замена"}));
+        QCOMPARE(NewNames(*preview), QStringList{"a b.txt"});
+        // Not above the mode's step.
+        QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(list->currentRow(), 1);
+        ClickWidget(Find<QPushButton>(*preview, "MoveStepDownButton"));
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(NewNames(*preview), QStringList{"z b.txt"});
+
+        // Delete removes the selected step: the lower case, last again.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(StepRows(*preview), (QStringList{"1. Регистр букв (главное окно)", "2. Замена"}));
+        QCOMPARE(NewNames(*preview), QStringList{"Z B.txt"});
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 2);
+
+        // The mode's step follows the main window.
+        ChooseItem(ui.ComboBox1, AllLower);
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(Find<QComboBox>(*preview, "StepValue_case")->currentText(),
+                 QStringLiteral("все буквы в нижнем регистре"));
+        QCOMPARE(NewNames(*preview), QStringList{"a b.txt"});
+    }
+
+    // A value that a step cannot take is told beside the steps, no plan is made and nothing can
+    // be renamed, until it is put right.
+    void badStepValueStopsThePlan_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("values"); // "name=text", typed in order
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("fix");
+        QTest::addColumn<QString>("fixedName");
+        // The main window makes «a» «A» first.
+        QTest::newRow("search-not-given")
+            << "replace" << QStringList{} << "--search" << QStringList{"search=A", "replace=b"} << "b.txt";
+        QTest::newRow("search-emptied")
+            << "replace" << QStringList{"search=a", "search="} << "--search needs a text that is not empty"
+            << QStringList{"search=A", "replace=b"} << "b.txt";
+        QTest::newRow("position-not-a-number")
+            << "add" << QStringList{"add=_", "at=abc"} << "'abc'" << QStringList{"at=1"} << "A_.txt";
+        QTest::newRow("position-zero")
+            << "add" << QStringList{"add=_", "at=0"} << "'0'" << QStringList{"at=end"} << "A_.txt";
+    }
+
+    void badStepValueStopsThePlan()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, values);
+        QFETCH(QString, said);
+        QFETCH(QStringList, fix);
+        QFETCH(QString, fixedName);
+        Sandbox sandbox;
+        sandbox.Create({"a.txt"});
+        auto window = sandbox.Open();
+        Click(MainWindowControls(*window).RadioButton1); // a mode: the rename button could run
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        auto* rename = Find<QPushButton>(*preview, "PreviewRenameButton");
+        auto* problem = Find<QLabel>(*preview, "StepProblemLabel");
+        QVERIFY(rename->isEnabled());
+        QVERIFY(problem->isHidden());
+
+        AddStep(*preview, kind);
+        for (const QString& value : values)
+            TypeValue(*preview, value.section(u'=', 0, 0), value.section(u'=', 1));
+        QVERIFY(CaughtUp(*preview));
+
+        QVERIFY(!rename->isEnabled());
+        QVERIFY(!problem->isHidden());
+        QVERIFY2(problem->text().startsWith("Шаг 2 «"), qPrintable(problem->text()));
+        QVERIFY2(problem->text().contains(said), qPrintable(problem->text()));
+        QCOMPARE(Find<QStackedWidget>(*preview, "Pages")->currentWidget(), Find(*preview, "ProblemPage"));
+        QCOMPARE(preview->Model().rowCount(), 0);
+        // A press that comes anyway renames nothing.
+        rename->click();
+        WaitForJob(*window);
+        QCOMPARE(sandbox.FilesOnDisk(), QStringList{"a.txt"});
+
+        for (const QString& value : fix)
+            TypeValue(*preview, value.section(u'=', 0, 0), value.section(u'=', 1));
+        QVERIFY(CaughtUp(*preview));
+        QVERIFY(rename->isEnabled());
+        QVERIFY(problem->isHidden());
+        QCOMPARE(NewNames(*preview), QStringList{fixedName});
+    }
+
+    // The preview's button runs the whole recipe through the main window's batch, which undo takes
+    // back; with no mode chosen in the main window, the steps alone.
+    void renameButtonRunsTheRecipe_data()
+    {
+        QTest::addColumn<bool>("withMode");
+        QTest::newRow("after-the-mode") << true;
+        QTest::newRow("steps-alone") << false;
+    }
+
+    void renameButtonRunsTheRecipe()
+    {
+        QFETCH(bool, withMode);
+        const QStringList files{"a b.txt", "c d.txt", "c_d.txt"};
+        Sandbox sandbox;
+        sandbox.Create(files);
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        if (withMode) {
+            Click(ui.RadioButton1);
+            ChooseItem(ui.ComboBox1, AllUpper);
+        }
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        auto* rename = Find<QPushButton>(*preview, "PreviewRenameButton");
+        QCOMPARE(rename->isEnabled(), withMode);
+        AddStep(*preview, "replace");
+        TypeValue(*preview, "search", " ");
+        TypeValue(*preview, "replace", "_");
+        QVERIFY(CaughtUp(*preview));
+        QVERIFY(rename->isEnabled());
+        const QStringList foretold = NewNamesShown(*preview);
+        QCOMPARE(foretold, withMode ? QStringList({"A_B.txt", "C_D (1).txt", "C_D.txt"})
+                                    : QStringList({"a_b.txt", "c_d (1).txt", "c_d.txt"}));
+
+        ClickWidget(rename);
+        WaitForJob(*window);
+        QCOMPARE(sandbox.FilesOnDisk(), foretold);
+
+        ClickWidget(ui.UndoButton);
+        WaitForJob(*window);
+        QCOMPARE(sandbox.FilesOnDisk(), files);
+    }
+
+    // A recipe saved with the main window's mode as its first step reads back into the panel: a
+    // step that the window's mode already runs is not run twice, and every step follows another
+    // mode. Saving over a recipe asks first.
+    void savedRecipeLoadsBack()
+    {
+        Sandbox sandbox;
+        const ConfigInSandbox config(sandbox);
+        sandbox.Create({"a b.txt"});
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        Click(ui.RadioButton1);
+        ChooseItem(ui.ComboBox1, AllUpper);
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        AddStep(*preview, "replace");
+        TypeValue(*preview, "search", " ");
+        TypeValue(*preview, "replace", "_");
+        auto* name = Find<QComboBox>(*preview, "RecipeNameComboBox");
+        auto* note = Find<QLabel>(*preview, "RecipeNoteLabel");
+        name->setEditText(" holiday ");
+        ClickWidget(Find<QPushButton>(*preview, "SaveRecipeButton"));
+
+        const std::filesystem::path file = sandbox.Path("config/quillory/recipes/holiday.recipe");
+        const RenameOptions options = window->OptionsFromControls();
+        RenameRecipe saved;
+        saved.steps = {*StepOfOptions(options), {"replace", {{"search", " "}, {"replace", "_"}}}};
+        saved.keepExtension = options.KeepExtension;
+        saved.numberOnCollision = options.NumberOnCollision;
+        QCOMPARE(Sandbox::ReadText(file), RecipeFileText(saved));
+        QCOMPARE(note->text(), QStringLiteral("Рецепт «holiday» сохранён."));
+        QVERIFY(sandbox.boxes.records.empty());
+
+        ClickWidget(Find<QPushButton>(*preview, "RemoveStepButton"));
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(NewNames(*preview), QStringList{"A B.txt"});
+        QCOMPARE(name->findText("holiday"), 0);
+        name->setCurrentIndex(0);
+        ClickWidget(Find<QPushButton>(*preview, "LoadRecipeButton"));
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(StepRows(*preview), (QStringList{"1. Регистр букв (главное окно)", "2. Замена"}));
+        QCOMPARE(NewNames(*preview), QStringList{"A_B.txt"});
+        QVERIFY(note->text().contains("первый шаг — режим главного окна"));
+
+        // Saving the same recipe again, refused and then allowed.
+        ClickWidget(Find<QPushButton>(*preview, "RemoveStepButton"));
+        sandbox.boxes.answerYes = false;
+        ClickWidget(Find<QPushButton>(*preview, "SaveRecipeButton"));
+        QCOMPARE(sandbox.boxes.Texts(BoxRecord::Question),
+                 QStringList{"Рецепт «holiday» уже есть. Заменить его?"});
+        QCOMPARE(Sandbox::ReadText(file), RecipeFileText(saved));
+        sandbox.boxes.answerYes = true;
+        ClickWidget(Find<QPushButton>(*preview, "SaveRecipeButton"));
+        saved.steps.pop_back();
+        QCOMPARE(Sandbox::ReadText(file), RecipeFileText(saved));
+
+        // Under another mode, the recipe's steps all come after it.
+        Click(ui.RadioButton2);
+        ClickWidget(Find<QPushButton>(*preview, "LoadRecipeButton"));
+        QVERIFY(CaughtUp(*preview));
+        QCOMPARE(StepRows(*preview), (QStringList{"1. Удаление (главное окно)", "2. Регистр букв"}));
+        QVERIFY(note->text().contains("после режима главного окна"));
+    }
+
+    // Names that are no plain file name and files that are no recipe are told, and change nothing.
+    void refusedRecipeNamesAndFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("fileText"); // written as NAME.recipe first, unless empty
+        QTest::addColumn<QString>("said");
+        const QString badName = "Имя рецепта не может быть пустым, содержать «/» или начинаться с точки.";
+        QTest::newRow("empty") << "  " << QByteArray() << badName;
+        QTest::newRow("slash") << "a/b" << QByteArray() << badName;
+        QTest::newRow("hidden") << ".x" << QByteArray() << badName;
+        QTest::newRow("missing") << "none" << QByteArray() << "Рецепт не загружен: ";
+        QTest::newRow("not-a-recipe") << "broken" << QByteArray("hello\n") << "line 1 of the recipe";
+        QTest::newRow("bad-value") << "sideways"
+                                   << QByteArray("quillory-recipe 1\nstep=case\ncase=sideways\n")
+                                   << "'sideways'";
+    }
+
+    void refusedRecipeNamesAndFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, fileText);
+        QFETCH(QString, said);
+        Sandbox sandbox;
+        const ConfigInSandbox config(sandbox);
+        const std::string folder = sandbox.Path("config/quillory/recipes");
+        std::filesystem::create_directories(folder);
+        if (!fileText.isEmpty())
+            Sandbox::WriteText(folder + "/" + name.toStdString() + ".recipe", fileText.toStdString());
+        sandbox.Create({"a.txt"});
+        auto window = sandbox.Open();
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        AddStep(*preview, "case");
+        auto* note = Find<QLabel>(*preview, "RecipeNoteLabel");
+        Find<QComboBox>(*preview, "RecipeNameComboBox")->setEditText(name);
+
+        ClickWidget(Find<QPushButton>(*preview, "LoadRecipeButton"));
+        QVERIFY2(note->text().contains(said), qPrintable(note->text()));
+        QCOMPARE(StepRows(*preview).size(), 2);
+        if (!fileText.isEmpty())
+            QVERIFY2(note->text().contains(QString::fromStdString(folder + "/" + name.toStdString())),
+                     qPrintable(note->text()));
+        if (said.startsWith("Имя")) {
+            ClickWidget(Find<QPushButton>(*preview, "SaveRecipeButton"));
+            QCOMPARE(note->text(), said);
+            QVERIFY(std::filesystem::is_empty(folder));
+        }
+    }
+
+    // Every control of the panel is reached with Tab, in the order it is seen, before the table;
+    // the steps are a list to a screen reader.
+    void recipePanelIsReachedWithTab()
+    {
+        Sandbox sandbox;
+        sandbox.Create({"a.txt"});
+        auto window = sandbox.Open();
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        AddStep(*preview, "replace");
+        auto* list = Find<QListWidget>(*preview, "StepList");
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->role(), QAccessible::List);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+                 QStringLiteral("Шаги переименования"));
+        QCOMPARE(Find(*preview, "StepValue_search")->accessibleName(), QStringLiteral("Заменить текст"));
+
+        list->setFocus();
+        QStringList order;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            // An editable drop-down list takes the focus in its line edit.
+            QWidget* control =
+                qobject_cast<QComboBox*>(focused->parentWidget()) ? focused->parentWidget() : focused;
+            order.append(control->objectName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"StepList", "RemoveStepButton", "StepValue_search", "StepValue_replace",
+                                     "StepValue_ignore-case", "AddStepComboBox", "AddStepButton",
+                                     "RecipeNameComboBox", "SaveRecipeButton", "LoadRecipeButton",
+                                     "FilterComboBox", "PreviewTable"}));
+    }
+
+    // The dialog with the main window's mode and two steps of the panel, in both languages; in
+    // English no Russian word is left in the panel.
+    void screenshotOfTheRecipe_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("russian") << false;
+        QTest::newRow("english") << true;
+    }
+
+    void screenshotOfTheRecipe()
+    {
+        QFETCH(bool, english);
+        std::optional<EnglishInterface> language;
+        if (english) {
+            language.emplace();
+            QVERIFY(language->English());
+        }
+        Sandbox sandbox;
+        sandbox.Create({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "beach notes.txt",
+                        "Photo_0001.jpg/"});
+        auto window = sandbox.Open();
+        const MainWindowControls ui(*window);
+        Click(ui.RadioButton3);
+        QTest::keyClicks(ui.Edit1, "IMG");
+        QTest::keyClicks(ui.Edit2, "Photo");
+        PreviewDialog* preview = OpenPreview(*window);
+        QVERIFY(preview != nullptr);
+        AddStep(*preview, "case");
+        ChooseItem(Find<QComboBox>(*preview, "StepValue_case"), AllLower);
+        AddStep(*preview, "add");
+        TypeValue(*preview, "add", " (Crete 2024)");
+        ChooseItem(Find<QComboBox>(*preview, "StepValue_at"), AtEnd);
+        QVERIFY(CaughtUp(*preview));
+        QVERIFY(NewNames(*preview).contains(QStringLiteral("photo_0001 (Crete 2024).jpg")));
+        preview->resize(1000, 520);
+
+        if (english) {
+            QStringList russian;
+            const auto check = [&](const QWidget& widget, const QString& text) {
+                for (const QChar c : text) {
+                    if (c.unicode() >= 0x0400 && c.unicode() <= 0x052F) {
+                        russian.append(widget.objectName() + ": " + text);
+                        return;
+                    }
+                }
+            };
+            auto* panel = Find(*preview, "RecipePanel");
+            for (const QWidget* widget : panel->findChildren<QWidget*>()) {
+                check(*widget, widget->accessibleName());
+                check(*widget, widget->toolTip());
+                if (const auto* label = qobject_cast<const QLabel*>(widget))
+                    check(*widget, label->text());
+                if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                    check(*widget, button->text());
+                if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+                    check(*widget, box->title());
+                if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+                    for (int i = 0; i < combo->count(); ++i)
+                        check(*widget, combo->itemText(i));
+                }
+            }
+            for (const QString& row : StepRows(*preview))
+                check(*Find(*preview, "StepList"), row);
+            QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
+        }
+
+        QVERIFY(QDir().mkpath(QStringLiteral(QUILLORY_ARTIFACTS_DIR)));
+        const QString file =
+            QStringLiteral(QUILLORY_ARTIFACTS_DIR "/preview-recipe%1.png").arg(english ? "-en" : "");
+        QVERIFY2(preview->grab().save(file), qPrintable(file));
     }
 };
 

@@ -37,7 +37,7 @@ namespace quillory::test {
 /// One message box that the window asked for.
 struct BoxRecord
 {
-    enum Kind { Error, Message, Confirm, Information };
+    enum Kind { Error, Message, Confirm, Information, Question };
     Kind kind;
     QString text;
     /// Whether the box's owner was on screen when the box was asked for.
@@ -62,6 +62,12 @@ public:
     {
         Record(BoxRecord::Information, owner, text);
     }
+    /// Records the question and answers it with `answerYes`.
+    bool AskYesNo(QWidget* owner, const QString& text) override
+    {
+        Record(BoxRecord::Question, owner, text);
+        return answerYes;
+    }
     /// Shows the dialog and runs `answerDialog` on it, which should end the showing (a click on
     /// its save button, or close()). Without an answer the user closes it. A dialog that the
     /// answer leaves open is closed and counted in `dialogsLeftOpen`, so that the test fails
@@ -72,6 +78,7 @@ public:
     QStringList Texts(BoxRecord::Kind kind) const;
     std::vector<BoxRecord> records;
     std::function<void(QDialog&)> answerDialog;
+    bool answerYes = true;
     int dialogShowings = 0;
     int dialogsLeftOpen = 0;
 
