@@ -8,6 +8,7 @@
 #include "files/io_error.h"
 #include "rules/error_text.h"
 #include "rules/printable_name.h"
+#include "rules/recipe_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,10 +33,11 @@ bool FitsUndoLog(const std::string& path)
     return std::string_view("folder ").size() + EscapeLogField(path).size() <= UndoLogLineLimit;
 }
 
-// Creates the undo log and writes the plan of the folder held into it, flushed to the disk, before anything
-// moves. Returns 0, or the exit status of a failure, which is told on err.
-int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOptions& options,
-                 const FolderBatch& batch, bool severalFolders, FileSystem& fileSystem, std::ostream& err)
+// Creates the undo log and writes the plan of the folder held into it, flushed to the disk,
+// before anything moves. Returns 0, or the exit status of a failure, which is told on err.
+int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameRecipe& recipe,
+                 const NameBuilder& builder, const FolderBatch& batch, bool severalFolders,
+                 FileSystem& fileSystem, std::ostream& err)
 {
     // A relative path is taken from the process's working folder, which the batch never changes.
     if (const int error = log.Create(AT_FDCWD, path); error != 0) {
@@ -46,7 +48,7 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
         return ExitUsage;
     }
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
-    const BatchReport plan = PlanBatch(batch.names, options, fileSystem);
+    const BatchReport plan = PlanBatch(batch.names, builder, fileSystem);
     if (!log.Start(batch.folder, MovesOf(plan), severalFolders)) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
@@ -58,9 +60,9 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameOption
 
 } // namespace
 
-int RunBatchRequest(const BatchRequest& request, std::ostream& out, int outFd, std::ostream& err,
-                    const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress,
-                    std::istream* in)
+int RunBatchRequest(const BatchRequest& request, const NameBuilder& builder, std::ostream& out, int outFd,
+                    std::ostream& err, const volatile std::sig_atomic_t* stopSignal,
+                    const ProgressSettings& progress, std::istream* in)
 {
     // What the run renames: a whole folder, or the chosen files of each folder. Every path is
     // looked at before anything moves.
@@ -122,6 +124,7 @@ int RunBatchRequest(const BatchRequest& request, std::ostream& out, int outFd, s
     std::vector<RefusedPath> notEntered;       // folders that the walk could not enter again
     std::optional<std::string> placeholdersIn; // the first folder where a move went onto a placeholder
     std::string shownFolder;                   // the folder of the batch in hand, as a message names it
+    std::size_t runStart = 0;                  // the names of the folders walked before the one in hand
     try {
         if (request.dryRun)
             printer.Foresee();
@@ -162,14 +165,14 @@ int RunBatchRequest(const BatchRequest& request, std::ostream& out, int outFd, s
             // The log is created with the first folder entered, after the lists are read, so that a
             // log in the folder is not renamed; each folder after it begins its part with its plan.
             if (request.undoLog && !loggedFileSystem) {
-                if (const int status = StartUndoLog(log, *request.undoLog, request.options, batch,
+                if (const int status = StartUndoLog(log, *request.undoLog, request.recipe, builder, batch,
                                                     chosen.batches.size() > 1, fileSystem, err))
                     return status;
                 loggedFileSystem.emplace(fileSystem, log);
                 printer.WatchLog(&*loggedFileSystem, *request.undoLog);
             } else if (loggedFileSystem &&
-                       !log.NextFolder(batch.folder,
-                                       MovesOf(PlanBatch(batch.names, request.options, fileSystem)))) {
+                       !log.NextFolder(batch.folder, MovesOf(PlanBatch(batch.names, builder, fileSystem,
+                                                                       nullptr, {}, runStart)))) {
                 printer.TellLogFailure("; the batch stops here");
                 report.completed = false;
                 report.stopped = true; // as a stop before a file: the summary says why
@@ -177,8 +180,11 @@ int RunBatchRequest(const BatchRequest& request, std::ostream& out, int outFd, s
                 continue;
             }
             FileSystem& walked = loggedFileSystem ? static_cast<FileSystem&>(*loggedFileSystem) : fileSystem;
-            BatchReport part = request.dryRun ? PlanBatch(batch.names, request.options, fileSystem, &printer)
-                                              : WalkBatch(batch.names, request.options, walked, &printer);
+            // A counter counts on across the folders of a recursive run.
+            BatchReport part = request.dryRun
+                                   ? PlanBatch(batch.names, builder, fileSystem, &printer, {}, runStart)
+                                   : WalkBatch(batch.names, builder, walked, &printer, runStart);
+            runStart += batch.names.size();
             printer.FinishFolder(part, batch.names);
             if (!request.dryRun && part.StoppedAtForbiddenName())
                 printer.ShowForbiddenName(part.entries.back());

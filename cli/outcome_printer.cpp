@@ -129,8 +129,8 @@ const char* SignalName(int signal)
 }
 
 OutcomePrinter::OutcomePrinter(std::ostream& out, int outFd, std::ostream& err,
-               const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress,
-               bool quiet, bool verbose, OutputForm form)
+                               const volatile std::sig_atomic_t* stopSignal, const ProgressSettings& progress,
+                               bool quiet, bool verbose, OutputForm form)
     : m_out(out), m_outFd(outFd), m_err(err), m_progress(quiet ? -1 : progress.fd, progress.after),
       m_outIsTerminal(outFd >= 0 && isatty(outFd)), m_stopSignal(stopSignal), m_quiet(quiet),
       m_verbose(verbose), m_form(form)
@@ -188,8 +188,7 @@ void OutcomePrinter::EntryDone(const EntryResult& entry)
         Write(m_line);
     }
     if (KeptItsName(entry)) {
-        Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << KeptReason(entry)
-               << '\n'
+        Tell() << PrintableName(m_prefix + entry.oldName) << ": not renamed: " << KeptReason(entry) << '\n'
                << std::flush;
     } else if (entry.outcome == EntryOutcome::Unchanged && m_verbose) {
         Tell() << PrintableName(m_prefix + entry.oldName) << ": unchanged: the rule gives the same name\n"
@@ -207,8 +206,7 @@ void OutcomePrinter::TellLogFailure(const char* consequence)
     Flush();
     m_progress.Clear();
     m_err << Program << PrintableName(m_logName)
-          << ": the undo log cannot be written: " << std::strerror(m_log->LogError()) << consequence
-          << '\n'
+          << ": the undo log cannot be written: " << std::strerror(m_log->LogError()) << consequence << '\n'
           << std::flush;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/undo_run.h"
 
 #include "cli/outcome_printer.h"
+#include "cli/regular_file.h"
 #include "cli/run_summary.h"
 #include "cli/undo_log.h"
 #include "files/descriptor.h"
@@ -21,25 +22,11 @@ namespace quillory {
 
 namespace {
 
-// Reads the log into `reader` piece by piece, or tells why it cannot be read. A FIFO or a device is
-// refused before it is read, so that nothing waits on it. Throws UndoLogError.
+// Reads the log into `reader` piece by piece, or tells why it cannot be read. Throws UndoLogError.
 std::optional<std::string> ReadLogFile(const std::string& path, UndoLogReader& reader, struct stat& info)
 {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return "not a regular file";
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(file.Get(), buffer, sizeof buffer);
-        if (n == 0)
-            return std::nullopt;
-        if (n > 0)
-            reader.Add(std::string_view(buffer, static_cast<size_t>(n)));
-        else if (errno != EINTR)
-            return std::strerror(errno);
-    }
+    return ReadRegularFile(
+        path, [&](std::string_view bytes) { reader.Add(bytes); }, info);
 }
 
 } // namespace
