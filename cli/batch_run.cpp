@@ -33,7 +33,7 @@ bool FitsUndoLog(const std::string& path)
     return std::string_view("folder ").size() + EscapeLogField(path).size() <= UndoLogLineLimit;
 }
 
-// Creates the undo log and writes the plan of the folder held into it, flushed to the disk,
+// Creates the undo log and writes the recipe and the plan of the folder held into it, flushed to the disk,
 // before anything moves. Returns 0, or the exit status of a failure, which is told on err.
 int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameRecipe& recipe,
                  const NameBuilder& builder, const FolderBatch& batch, bool severalFolders,
@@ -49,7 +49,7 @@ int StartUndoLog(UndoLogWriter& log, const std::string& path, const RenameRecipe
     }
     // The plan is what --dry-run would print; the log, when it is in the folder, is part of it.
     const BatchReport plan = PlanBatch(batch.names, builder, fileSystem);
-    if (!log.Start(batch.folder, MovesOf(plan), severalFolders)) {
+    if (!log.Start(batch.folder, MovesOf(plan), severalFolders, RecipeFileText(recipe))) {
         err << Program << PrintableName(path)
             << ": the undo log cannot be written: " << std::strerror(log.Error())
             << "; nothing was renamed\n";
