@@ -33,8 +33,9 @@ void SaveRecipeFile(const std::string& path, const RenameRecipe& recipe)
 {
     const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
-        throw RecipeFileError(errno == EEXIST ? std::string("exists already: a recipe is saved in a new file")
-                                              : "the recipe cannot be saved: " + std::string(std::strerror(errno)));
+        throw RecipeFileError(errno == EEXIST
+                                  ? std::string("exists already: a recipe is saved in a new file")
+                                  : "the recipe cannot be saved: " + std::string(std::strerror(errno)));
     }
     const std::string text = RecipeFileText(recipe);
     if (WriteAll(file.Get(), text) == text.size() && fsync(file.Get()) == 0)

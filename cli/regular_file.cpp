@@ -9,9 +9,8 @@
 
 namespace quillory {
 
-std::optional<std::string> ReadRegularFile(const std::string& path,
-                                           const std::function<void(std::string_view)>& take,
-                                           struct stat& info)
+std::optional<std::string>
+ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& take, struct stat& info)
 {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0 || fstat(file.Get(), &info) != 0)
