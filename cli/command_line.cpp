@@ -1,31 +1,28 @@
 #include "cli/command_line.h"
 
-#include "rules/conversion_error.h"
 #include "rules/printable_name.h"
 #include "rules/text.h"
-#include "rules/text_to_integer.h"
 
 #include <algorithm>
 #include <functional>
-#include <map>
+#include <sstream>
 #include <string_view>
 
 namespace quillory {
 
 namespace {
 
-// The long options, and whether each takes a value (as the next argument, or after "=").
+// The long options of the whole run, and whether each takes a value (as the next argument, or
+// after "="). The options of the steps are the parameters of the rule kinds (StepParam).
 struct OptionSpec
 {
     std::string_view name;
     bool takesValue;
 };
 
-constexpr OptionSpec KnownOptions[] = {
-    {"--mode", true},          {"--case", true},     {"--remove", true},
-    {"--punctuation", true},   {"--search", true},   {"--replace", true},
-    {"--ignore-case", false},  {"--add", true},      {"--at", true},
-    {"--shift", true},         {"--from", true},     {"--change-extension", false},
+constexpr OptionSpec RunOptions[] = {
+    {"--mode", true},          {"--then", false},    {"--recipe", true},
+    {"--save-recipe", true},   {"--order", true},    {"--change-extension", false},
     {"--no-numbering", false}, {"--ext", true},      {"--dry-run", false},
     {"--quiet", false},        {"--verbose", false}, {"--from0", true},
     {"--null", false},         {"--json", false},    {"--undo-log", true},
@@ -61,13 +58,44 @@ std::optional<std::vector<std::string>> ExpandShortOptions(const std::string& ar
     return names;
 }
 
-const OptionSpec* FindOption(std::string_view name)
+const OptionSpec* FindRunOption(std::string_view name)
 {
-    for (const OptionSpec& option : KnownOptions) {
+    for (const OptionSpec& option : RunOptions) {
         if (option.name == name)
             return &option;
     }
     return nullptr;
+}
+
+// The parameter of a rule kind that the option `name` ("--search") gives, the first kind's where
+// several kinds share it; null for an option of no step.
+const ParamSpec* StepParam(std::string_view name)
+{
+    if (!name.starts_with("--"))
+        return nullptr;
+    name.remove_prefix(2);
+    for (const RuleKindInfo* kind : RuleKinds()) {
+        for (const ParamSpec& spec : kind->params) {
+            if (spec.name == name)
+                return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// Every long option without its "--": those of the run, then those of the steps, each once.
+std::vector<std::string_view> KnownOptionNames()
+{
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : RunOptions)
+        names.push_back(option.name.substr(2));
+    for (const RuleKindInfo* kind : RuleKinds()) {
+        for (const ParamSpec& spec : kind->params) {
+            if (std::find(names.begin(), names.end(), spec.name) == names.end())
+                names.push_back(spec.name);
+        }
+    }
+    return names;
 }
 
 // The number of letters to change, drop, add or swap with their neighbour to turn one word into the
@@ -135,9 +163,7 @@ std::string DidYouMean(const std::optional<std::string_view>& suggestion, std::s
 
 [[noreturn]] void UnknownOption(const std::string& name)
 {
-    std::vector<std::string_view> names;
-    for (const OptionSpec& option : KnownOptions)
-        names.push_back(option.name.substr(2));
+    const std::vector<std::string_view> names = KnownOptionNames();
     const std::size_t dashes = std::min(name.find_first_not_of('-'), name.size());
     const auto suggestion = Nearest(std::string_view(name).substr(dashes), names);
     std::string message = "unknown option " + Quoted(name) + DidYouMean(suggestion, "--");
@@ -146,56 +172,185 @@ std::string DidYouMean(const std::optional<std::string_view>& suggestion, std::s
     throw UsageError(message);
 }
 
-template <class Value>
-Value Choice(std::string_view option, const std::string& value, const std::map<std::string, Value>& choices)
+// "--NAME takes one of: ..." for a value that is none of `choices`, the choices in alphabetical
+// order and the nearest one suggested.
+[[noreturn]] void NotAChoice(std::string_view option, const std::string& value,
+                             std::vector<std::string_view> choices)
 {
-    const auto found = choices.find(value);
-    if (found != choices.end())
-        return found->second;
-    std::vector<std::string_view> names;
+    std::sort(choices.begin(), choices.end());
     std::string known;
-    for (const auto& [name, unused] : choices) {
-        names.push_back(name);
-        known += (known.empty() ? "" : ", ") + name;
-    }
+    for (const std::string_view name : choices)
+        known += (known.empty() ? "" : ", ") + std::string(name);
     throw UsageError(std::string(option) + " takes one of: " + known + " (not " + Quoted(value) + ")" +
-                     DidYouMean(Nearest(value, names)));
+                     DidYouMean(Nearest(value, choices)));
 }
 
-// The character number of --at: a whole number from 1 up, in plain decimal digits.
-std::string CharacterNumber(const std::string& text)
+std::vector<std::string_view> ChoiceNames(const ParamSpec& spec)
 {
-    const bool digits = !text.empty() && text.size() <= 10 &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || std::stoll(text) < 1 || std::stoll(text) > 2147483647)
-        throw UsageError("--at takes start, end or a whole number from 1 to 2147483647 (not " + Quoted(text) +
-                         ")" + DidYouMean(Nearest(text, {"start", "end"})));
+    std::vector<std::string_view> names;
+    for (const ParamChoice& choice : spec.choices)
+        names.push_back(choice.name);
+    return names;
+}
+
+bool IsChoice(const ParamSpec& spec, std::string_view value)
+{
+    return std::any_of(spec.choices.begin(), spec.choices.end(),
+                       [value](const ParamChoice& choice) { return choice.name == value; });
+}
+
+// Checks one step's values against its kind's parameters (CheckStep), with the command line's
+// words: a fixed value's choices in alphabetical order, and the nearest one suggested.
+void CheckStepValues(const RuleStep& step)
+{
+    const RuleKindInfo& kind = *FindRuleKind(step.kind);
+    const auto specOf = [&](std::string_view name) -> const ParamSpec* {
+        for (const ParamSpec& spec : kind.params) {
+            if (spec.name == name)
+                return &spec;
+        }
+        return nullptr;
+    };
+    for (const auto& [name, value] : step.values) {
+        const ParamSpec* const spec = specOf(name);
+        if (spec && spec->type == ParamType::Choice && !IsChoice(*spec, value))
+            NotAChoice("--" + name, value, ChoiceNames(*spec));
+    }
+    try {
+        CheckStep(step);
+    } catch (const RecipeError& error) {
+        std::string message = error.what();
+        for (const auto& [name, value] : step.values) {
+            const ParamSpec* const spec = specOf(name);
+            if (spec && spec->type == ParamType::ChoiceOrInteger && !IsChoice(*spec, value) &&
+                message.starts_with("--" + name + " takes ")) {
+                message += DidYouMean(Nearest(value, ChoiceNames(*spec)));
+                break;
+            }
+        }
+        throw UsageError(message);
+    }
+}
+
+// One step as the command line gave it: its values, and how many times --mode was given in it.
+struct LineStep
+{
+    RuleStep step;
+    int modes = 0;
+};
+
+// Checks the steps given on the command line, each told by its number and kind when there are
+// several, and returns them.
+std::vector<RuleStep> CheckedSteps(std::vector<LineStep>& steps)
+{
+    std::vector<RuleStep> checked;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const RuleStep& step = steps[i].step;
+        std::string where;
+        if (steps.size() > 1)
+            where =
+                "step " + std::to_string(i + 1) + (step.kind.empty() ? "" : " (" + step.kind + ")") + ": ";
+        if (steps.size() > 1 && step.kind.empty() && step.values.empty())
+            throw UsageError(where + "no --mode and no option: --then stands between two steps");
+        if (steps[i].modes > 1)
+            throw UsageError(where + "--mode is given twice in one step; put --then between two steps");
+        if (step.kind.empty())
+            throw UsageError(where + "no --mode given");
+        try {
+            CheckStepValues(step);
+        } catch (const UsageError& error) {
+            throw UsageError(where + error.what());
+        }
+        checked.push_back(step);
+    }
+    return checked;
+}
+
+// The names of the rule kinds, for --mode.
+std::vector<std::string_view> KindNames()
+{
+    std::vector<std::string_view> names;
+    for (const RuleKindInfo* kind : RuleKinds())
+        names.push_back(kind->name);
+    return names;
+}
+
+// One kind's options as --help shows them: "--search TEXT [--replace TEXT] [--ignore-case]", a
+// fixed value by its choices ("[--shift up|down]").
+std::vector<std::string> KindSynopsis(const RuleKindInfo& kind)
+{
+    std::vector<std::string> synopsis;
+    for (const ParamSpec& spec : kind.params) {
+        std::string option = "--" + std::string(spec.name);
+        if (spec.type == ParamType::Choice) {
+            std::string choices;
+            for (const ParamChoice& choice : spec.choices)
+                choices += (choices.empty() ? "" : "|") + std::string(choice.name);
+            option += " " + choices;
+        } else if (spec.type != ParamType::Flag) {
+            option += " " + std::string(spec.valueName);
+        }
+        synopsis.push_back(spec.required ? option : "[" + option + "]");
+    }
+    return synopsis;
+}
+
+// The modes section of --help: one line for each kind of the table, wrapped at 79 columns.
+std::string ModesSection()
+{
+    std::size_t width = 0;
+    for (const RuleKindInfo* kind : RuleKinds())
+        width = std::max(width, kind->name.size());
+    std::string text;
+    for (const RuleKindInfo* kind : RuleKinds()) {
+        const std::string indent(2 + width + 2, ' ');
+        std::string line = "  " + std::string(kind->name) + std::string(width - kind->name.size() + 2, ' ');
+        bool first = true;
+        for (const std::string& word : KindSynopsis(*kind)) {
+            if (!first && line.size() + 1 + word.size() > 79) {
+                text += line + '\n';
+                line = indent;
+                first = true;
+            }
+            line += (first ? "" : " ") + word;
+            first = false;
+        }
+        text += line + '\n';
+    }
     return text;
 }
 
 } // namespace
 
+RenameRecipe RecipeWithLineSettings(const BatchRequest& request, RenameRecipe fromFile)
+{
+    if (request.keepExtensionGiven)
+        fromFile.keepExtension = request.recipe.keepExtension;
+    if (request.numberingGiven)
+        fromFile.numberOnCollision = request.recipe.numberOnCollision;
+    if (request.orderGiven)
+        fromFile.naturalOrder = request.recipe.naturalOrder;
+    return fromFile;
+}
+
 std::string UsageText()
 {
     return R"USAGE(Usage: quillory-rename [OPTION]... --mode MODE FOLDER
-       quillory-rename [OPTION]... --mode MODE FILE...
-       quillory-rename [OPTION]... --mode MODE -0 < LIST
+       quillory-rename [OPTION]... --mode MODE [--then --mode MODE]... FILE...
+       quillory-rename [OPTION]... --recipe RECIPE FOLDER|FILE...
        quillory-rename --undo LOG
-Renames every file of FOLDER, or just the FILEs, by one rule. Hidden files,
-sub-folders and special files are left alone; no file is ever replaced.
+Renames every file of FOLDER, or just the FILEs, by the steps given, in order.
+Hidden files, sub-folders and special files are left alone; none is replaced.
 
-Modes and their options:
-  --mode case      [--case first-word|each-word|upper|lower]
-  --mode remove    [--remove spaces|edges|digits|punctuation]
-                   [--punctuation CHARS]
-  --mode replace   --search TEXT [--replace TEXT] [--ignore-case]
-  --mode add       --add TEXT [--at start|end|N]
-  --mode shift     [--shift up|down] [--from N]
-
+Modes and their options (--then ends one step and begins the next):
+)USAGE" + ModesSection() +
+           R"USAGE(
 Options:
+      --recipe RECIPE     run the steps saved in the file RECIPE
+      --save-recipe FILE  save the steps in FILE, a new file; rename nothing
       --change-extension  let the rule change the extension too
       --no-numbering      leave a file alone when its new name is taken
-                          (default: add " (N)" before the extension)
+      --order name|natural  the order of the list (natural: 2 before 10)
       --ext TEXT          only files whose name holds "." followed by TEXT
   -R, --recursive         the files of every sub-folder too
   -0, --from0 LIST        also rename the files LIST names, each name ended
@@ -210,22 +365,19 @@ Options:
   -h, --help              print this help and exit
   -V, --version           print the version and exit
 
-Prints "old -> new" for each renamed file; a file that keeps its name is told
-on standard error. Exit status: 0 done, 1 stopped at a forbidden name or at a
-text that is not a number, 2 usage or folder error, 3 some files kept their
-names, 4 output error, 5 undo log error, 128+N stopped by signal N.
-See quillory-rename(1) for every detail.
+Exit status: 0 done, 1 stopped at a forbidden name or a text that is not a
+number, 2 usage or folder error, 3 some files kept their names, 4 output error,
+5 undo log error, 128+N stopped by signal N. See quillory-rename(1).
 )USAGE";
 }
 
 BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
 {
     BatchRequest request;
-    RenameOptions& options = request.options;
-    bool modeGiven = false;
-    bool searchGiven = false;
-    bool addGiven = false;
-    std::optional<std::string> besideUndo; // the first argument that is not --undo FILE
+    RenameRecipe& recipe = request.recipe;
+    std::vector<LineStep> steps(1);
+    std::optional<std::string> firstStepArgument; // the first --mode, --then or option of a step
+    std::optional<std::string> besideUndo;        // the first argument that is not --undo FILE
 
     const auto addPath = [&](const std::string& path) {
         if (path.empty())
@@ -241,68 +393,42 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
                 throw UsageError(name + " needs a file name");
             return file;
         };
-
-        if (name == "--help") {
+        if (const ParamSpec* const param = StepParam(name)) {
+            steps.back().step.Set(param->name, param->type == ParamType::Flag ? "1" : value());
+            if (!firstStepArgument)
+                firstStepArgument = name;
+        } else if (name == "--mode" || name == "--then") {
+            if (!firstStepArgument)
+                firstStepArgument = name;
+            if (name == "--then") {
+                steps.emplace_back();
+                return;
+            }
+            const std::string kind = value();
+            if (!FindRuleKind(kind))
+                NotAChoice(name, kind, KindNames());
+            steps.back().step.kind = kind;
+            ++steps.back().modes;
+        } else if (name == "--help") {
             request.help = true;
         } else if (name == "--version") {
             request.version = true;
-        } else if (name == "--mode") {
-            options.Mode = Choice<RenameMode>(name, value(),
-                                              {{"case", RenameMode::LetterCase},
-                                               {"remove", RenameMode::Removal},
-                                               {"replace", RenameMode::Replacement},
-                                               {"add", RenameMode::Addition},
-                                               {"shift", RenameMode::NumberShift}});
-            modeGiven = true;
-        } else if (name == "--case") {
-            options.CaseStyle = Choice<int>(name, value(),
-                                            {{"first-word", FirstWordCapital},
-                                             {"each-word", EachWordCapital},
-                                             {"upper", AllUpper},
-                                             {"lower", AllLower}});
-        } else if (name == "--remove") {
-            options.RemovalKind = Choice<int>(name, value(),
-                                              {{"spaces", RepeatedSpaces},
-                                               {"edges", EdgeSpaces},
-                                               {"digits", LeadingDigits},
-                                               {"punctuation", ChosenPunctuation}});
-        } else if (name == "--punctuation") {
-            options.Punctuation = value();
-            request.punctuationGiven = true;
-        } else if (name == "--search") {
-            options.SearchText = value();
-            searchGiven = true;
-        } else if (name == "--replace") {
-            options.ReplacementText = value();
-        } else if (name == "--ignore-case") {
-            options.MatchCase = false;
-        } else if (name == "--add") {
-            options.AddText = value();
-            addGiven = true;
-        } else if (name == "--at") {
-            const std::string place = value();
-            if (place == "start") {
-                options.AddPlace = AtStart;
-            } else if (place == "end") {
-                options.AddPlace = AtEnd;
-            } else {
-                options.AddPlace = AfterCharacter;
-                options.AddPositionText = CharacterNumber(place);
-            }
-        } else if (name == "--shift") {
-            options.ShiftDirection = Choice<int>(name, value(), {{"up", Increase}, {"down", Decrease}});
-        } else if (name == "--from") {
-            options.ShiftFromText = value();
-            try {
-                TextToInteger(DecodeName(options.ShiftFromText));
-            } catch (const ConversionError&) {
-                throw UsageError("--from takes a whole number from -2147483648 to 2147483647 (not " +
-                                 Quoted(options.ShiftFromText) + ")");
-            }
+        } else if (name == "--recipe") {
+            request.recipeFrom = fileName();
+        } else if (name == "--save-recipe") {
+            request.saveRecipeTo = fileName();
+        } else if (name == "--order") {
+            const std::string order = value();
+            if (order != "name" && order != "natural")
+                NotAChoice(name, order, {"name", "natural"});
+            recipe.naturalOrder = order == "natural";
+            request.orderGiven = true;
         } else if (name == "--change-extension") {
-            options.KeepExtension = false;
+            recipe.keepExtension = false;
+            request.keepExtensionGiven = true;
         } else if (name == "--no-numbering") {
-            options.NumberOnCollision = false;
+            recipe.numberOnCollision = false;
+            request.numberingGiven = true;
         } else if (name == "--ext") {
             request.filterText = value();
         } else if (name == "--dry-run") {
@@ -354,10 +480,12 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
                 apply(letterName, [] { return std::string("-"); });
             continue;
         }
-        const OptionSpec* const option = FindOption(name);
-        if (!option)
+        const OptionSpec* const option = FindRunOption(name);
+        const ParamSpec* const param = option ? nullptr : StepParam(name);
+        if (!option && !param)
             UnknownOption(name);
-        if (!option->takesValue && equals != std::string::npos)
+        const bool takesValue = option ? option->takesValue : param->type != ParamType::Flag;
+        if (!takesValue && equals != std::string::npos)
             throw UsageError(name + " takes no value (not " + Quoted(argument) + ")");
         apply(name, [&]() -> std::string {
             if (equals != std::string::npos)
@@ -376,25 +504,27 @@ BatchRequest ParseCommandLine(const std::vector<std::string>& arguments)
                              Quoted(*besideUndo) + ")");
         return request;
     }
-    if (request.paths.empty() && !request.listFrom)
+    const bool pathsGiven = !request.paths.empty() || request.listFrom;
+    if (request.saveRecipeTo && pathsGiven)
+        throw UsageError(
+            "--save-recipe saves the steps and renames nothing: it takes no folder or file (not " +
+            Quoted(request.listFrom ? "--from0" : request.paths.front()) + ")");
+    if (!request.saveRecipeTo && !pathsGiven)
         throw UsageError("no folder or file given");
-    if (!modeGiven)
-        throw UsageError("no --mode given");
+    if (request.recipeFrom) {
+        if (firstStepArgument)
+            throw UsageError("--recipe runs the steps of its file: it does not go with --mode, --then or the "
+                             "options of a step (not " +
+                             Quoted(*firstStepArgument) + ")");
+    } else {
+        recipe.steps = CheckedSteps(steps);
+    }
     if (request.recursive && (request.listFrom || request.paths.size() != 1))
         throw UsageError("--recursive takes one folder, and no files");
     if (request.quiet && request.verbose)
         throw UsageError("--quiet and --verbose do not go together");
     if (request.undoLog && request.dryRun)
         throw UsageError("--undo-log records the moves of a real run: it does not go with --dry-run");
-    // A rule that could change nothing is a mistake on the command line, told before anything moves.
-    if (searchGiven && options.SearchText.empty())
-        throw UsageError("--search needs a text that is not empty");
-    if (options.Mode == RenameMode::Replacement && !searchGiven)
-        throw UsageError("--mode replace needs --search TEXT");
-    if (addGiven && options.AddText.empty())
-        throw UsageError("--add needs a text that is not empty");
-    if (options.Mode == RenameMode::Addition && !addGiven)
-        throw UsageError("--mode add needs --add TEXT");
     return request;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/rename_options.h"
+#include "rules/recipe.h"
 
 #include <optional>
 #include <stdexcept>
@@ -31,9 +31,18 @@ struct BatchRequest
     std::vector<std::string> paths;
     /// --from0 LIST, -0: more files, from a list of names each ended by a NUL byte ("-": standard input).
     std::optional<std::string> listFrom;
-    RenameOptions options;
+    /// The steps given on the command line (--mode, its options, --then) and the settings of the
+    /// whole run; with --recipe, the steps are the file's (RecipeWithLineSettings).
+    RenameRecipe recipe;
+    /// --recipe FILE: the steps saved in FILE. The settings of the whole run given on the command
+    /// line (the ...Given fields) override the file's.
+    std::optional<std::string> recipeFrom;
+    /// --save-recipe FILE: write the steps given to FILE, a new file, and rename nothing.
+    std::optional<std::string> saveRecipeTo;
+    bool keepExtensionGiven = false;       ///< --change-extension was given
+    bool numberingGiven = false;           ///< --no-numbering was given
+    bool orderGiven = false;               ///< --order was given
     std::optional<std::string> filterText; ///< the extension filter's text, as typed into the filter box
-    bool punctuationGiven = false;         ///< --punctuation was given (else the stored set applies)
     bool dryRun = false;
     bool recursive = false; ///< the folder's sub-folders too, each its own batch
     bool quiet = false;     ///< no "old -> new" lines, no summary, no progress line
@@ -48,7 +57,11 @@ struct BatchRequest
 /// Reads the arguments (without the program name). Throws UsageError.
 BatchRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
-/// The text of --help.
+/// The steps of the recipe file `fromFile` with the settings of the whole run that the command
+/// line of `request` gave in place of the file's.
+RenameRecipe RecipeWithLineSettings(const BatchRequest& request, RenameRecipe fromFile);
+
+/// The text of --help; its modes and their options come from the table of rule kinds.
 std::string UsageText();
 
 } // namespace quillory

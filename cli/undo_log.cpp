@@ -6,6 +6,7 @@
 #include "rules/printable_name.h"
 #include "rules/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -241,6 +242,20 @@ void UndoLogReader::ReadLine(std::string_view line)
         m_log.moves.clear();
         m_log.earlier.push_back(std::move(part));
         m_next = Next::Folder;
+    }
+    // The recipe the batch ran, line by line, before its first folder.
+    // A line of the recipe longer than a log's line goes on in "recipe+" lines.
+    if ((kind == "recipe" || kind == "recipe+") && m_next == Next::Folder && m_log.earlier.empty()) {
+        const std::optional<std::string> piece =
+            fields.size() == 2 ? UnescapeLogField(fields[1]) : std::nullopt;
+        if (!piece || piece->find('\n') != std::string::npos)
+            Refuse("a \"" + std::string(kind) + "\" line needs a piece of a line of a recipe");
+        if (kind == "recipe+" && m_log.recipe.empty())
+            Refuse("a \"recipe+\" line without a \"recipe\" line before it");
+        if (kind == "recipe+")
+            m_log.recipe.pop_back();
+        m_log.recipe += *piece + '\n';
+        return;
     }
     if (m_next == Next::Folder) {
         std::optional<std::string> folder;
@@ -584,6 +599,9 @@ int UndoLogWriter::Create(int baseFolder, const std::string& path)
 
 namespace {
 
+// The most bytes of a line of the recipe on one line of the log.
+constexpr std::size_t RecipePieceSize = (UndoLogLineLimit - 16) / 3;
+
 // "folder PATH" and the plan's lines.
 std::string FolderPart(const std::string& folder, const std::vector<MoveRecord>& plan)
 {
@@ -600,10 +618,23 @@ bool UndoLogWriter::NextFolder(const std::string& folder, const std::vector<Move
     return Write(FolderPart(folder, plan)) && Sync();
 }
 
-bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders)
+bool UndoLogWriter::Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders,
+                          std::string_view recipe)
 {
-    const std::string_view header = severalFolders ? UndoLogHeaderFolders : UndoLogHeader;
-    if (!Write(std::string(header) + '\n' + FolderPart(folder, plan)) || !Sync())
+    std::string text(severalFolders ? UndoLogHeaderFolders : UndoLogHeader);
+    text += '\n';
+    while (!recipe.empty()) {
+        const std::size_t end = std::min(recipe.find('\n'), recipe.size());
+        // Pieces of a long line each fit a log's line, escaped byte by byte (3 bytes each) at worst.
+        std::string_view line = recipe.substr(0, end);
+        for (const char* kind = "recipe "; !line.empty(); kind = "recipe+ ") {
+            const std::size_t piece = std::min(line.size(), RecipePieceSize);
+            text += kind + EscapeLogField(line.substr(0, piece)) + '\n';
+            line.remove_prefix(piece);
+        }
+        recipe.remove_prefix(std::min(end + 1, recipe.size()));
+    }
+    if (!Write(text + FolderPart(folder, plan)) || !Sync())
         return false;
     // The log's own entry in its folder, so that it is found after a power cut too; some file
     // systems cannot flush a folder, and the log's lines do not depend on it.

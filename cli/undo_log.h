@@ -53,6 +53,9 @@ struct LoggedMove
 /// What an undo log holds: the last folder's part, and those of the folders before it.
 struct UndoLog
 {
+    /// The recipe the batch ran, as its recipe file's text (RecipeFileText): the "recipe" lines
+    /// after the header. Empty for a log written before logs recorded it; never read back as steps.
+    std::string recipe;
     std::optional<std::string> folder; ///< the batch's folder; nothing when the log ends before it
     std::vector<MoveRecord> plan;      ///< the renames the dry run foresaw (for the reader)
     /// Every move that happened, in order; the moves of a change of letter case through a temporary
@@ -86,9 +89,10 @@ public:
 /// others. Names are single entries of the folder (no "/", never "." or ".."), and never hidden
 /// ones, which no batch renames or gives (but the temporary names of a change of letter case, where
 /// a batch's move from one follows the move to it); a placeholder bears the name its move was to
-/// give; the folder an absolute path. After an "undo" line, which names the folder of one of the
-/// log's parts, the moves are an undo's own steps there (in the second version's form). A line
-/// longer than UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
+/// give; the folder an absolute path. "recipe LINE" lines may come between the header and the
+/// first folder: each a line of the recipe the batch ran. After an "undo" line, which names the folder of one
+/// of the log's parts, the moves are an undo's own steps there (in the second version's form). A line longer
+/// than UndoLogLineLimit or holding a NUL byte makes the text no log. Throws UndoLogError.
 class UndoLogReader
 {
 public:
@@ -185,10 +189,12 @@ public:
     /// Returns 0, or the errno (ESTALE when the path names another file now), which every later
     /// line then fails with.
     int Append(const std::string& path, std::uint64_t device, std::uint64_t inode);
-    /// The header, the folder and the plan, then flushed to the disk (the file and, where the file
-    /// system allows, its folder entry). False when that failed.
+    /// The header, the lines of `recipe` (the text of the recipe the batch runs, RecipeFileText)
+    /// each as a "recipe" line, the folder and the plan, then flushed to the disk (the file and,
+    /// where the file system allows, its folder entry). False when that failed.
     /// With `severalFolders`, the log takes the parts of several folders (NextFolder).
-    bool Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders = false);
+    bool Start(const std::string& folder, const std::vector<MoveRecord>& plan, bool severalFolders = false,
+               std::string_view recipe = {});
     /// The next folder of a log of several folders and its plan, flushed to the disk, before its
     /// first move. False when that failed.
     bool NextFolder(const std::string& folder, const std::vector<MoveRecord>& plan);

@@ -1,6 +1,6 @@
-# bash completion for quillory-rename: its options, the fixed values of --mode, --case, --remove,
-# --shift and --at, files for the undo logs and the list of files, and files and folders for the
-# arguments (a folder, or the files to rename).
+# bash completion for quillory-rename: its options, the fixed values of --mode, of the options of
+# the steps and of --order, files for the recipes, the undo logs and the list of files, and files
+# and folders for the arguments (a folder, or the files to rename).
 
 _quillory_rename()
 {
@@ -15,18 +15,27 @@ _quillory_rename()
 
     COMPREPLY=()
     local values=""
+    # BEGIN rule kinds: scripts/update-rule-docs.sh writes this part from the table of rule kinds
     case $prev in
     --mode) values="case remove replace add shift" ;;
     --case) values="first-word each-word upper lower" ;;
     --remove) values="spaces edges digits punctuation" ;;
-    --shift) values="up down" ;;
     --at) values="start end" ;;
-    --undo-log | --undo | --from0)
+    --shift) values="up down" ;;
+    --punctuation | --search | --replace | --add | --from)
+        return 0 # free text
+        ;;
+    esac
+    local step_options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at --shift --from"
+    # END rule kinds
+    case $prev in
+    --order) values="name natural" ;;
+    --undo-log | --undo | --from0 | --recipe | --save-recipe)
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
         ;;
-    --punctuation | --search | --replace | --add | --from | --ext)
+    --ext)
         return 0 # free text
         ;;
     esac
@@ -46,8 +55,7 @@ _quillory_rename()
     done
 
     if [[ $cur == -* ]]; then
-        local options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at
-            --shift --from --change-extension --no-numbering --ext --recursive --from0 --dry-run --quiet --verbose
+        local options="$step_options --then --recipe --save-recipe --order --change-extension --no-numbering --ext --recursive --from0 --dry-run --quiet --verbose
             --null --json --undo-log --undo --help --version -- -0 -R -n -q -v -h -V"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return 0

@@ -1,21 +1,27 @@
-# fish completion for quillory-rename: its options, the fixed values of --mode, --case, --remove,
-# --shift and --at, files for the undo logs and the list of files, and files and folders for the
-# arguments (a folder, or the files to rename).
+# fish completion for quillory-rename: its options, the fixed values of --mode, of the options of
+# the steps and of --order, files for the recipes, the undo logs and the list of files, and files
+# and folders for the arguments (a folder, or the files to rename).
 
 # Outside an option's value the argument is a folder or a file to rename.
 complete -c quillory-rename -F
 
-complete -c quillory-rename -l mode -x -a 'case remove replace add shift' -d 'The renaming rule'
-complete -c quillory-rename -l case -x -a 'first-word each-word upper lower' -d 'The letter case style'
-complete -c quillory-rename -l remove -x -a 'spaces edges digits punctuation' -d 'What to remove'
-complete -c quillory-rename -l punctuation -x -d 'The characters that --remove punctuation deletes'
-complete -c quillory-rename -l search -x -d 'The text to replace'
-complete -c quillory-rename -l replace -x -d 'The text put in its place'
-complete -c quillory-rename -l ignore-case -d 'Find the search text whatever its letter case'
-complete -c quillory-rename -l add -x -d 'The text to add'
-complete -c quillory-rename -l at -x -a 'start end' -d 'Where to add: start, end or after character N'
-complete -c quillory-rename -l shift -x -a 'up down' -d 'The direction of the number shift'
-complete -c quillory-rename -l from -x -d 'Shift only numbers of at least N'
+# BEGIN rule kinds: scripts/update-rule-docs.sh writes this part from the table of rule kinds
+complete -c quillory-rename -l mode -x -a 'case remove replace add shift' -d 'The rule of a step'
+complete -c quillory-rename -l case -x -a 'first-word each-word upper lower' -d 'first-word, each-word, upper or lower'
+complete -c quillory-rename -l remove -x -a 'spaces edges digits punctuation' -d 'spaces (repeated), edges (spaces at both ends), digits (at the start) or punctuation'
+complete -c quillory-rename -l punctuation -x -d 'the characters that --remove punctuation deletes (default: the window'\''s choice)'
+complete -c quillory-rename -l search -x -d 'the text to replace'
+complete -c quillory-rename -l replace -x -d 'the text to put in its place (default: nothing)'
+complete -c quillory-rename -l ignore-case -d 'find the text in any letter case'
+complete -c quillory-rename -l add -x -d 'the text to add'
+complete -c quillory-rename -l at -x -a 'start end' -d 'at the start, at the end, or after character N'
+complete -c quillory-rename -l shift -x -a 'up down' -d 'move the first number of the name up or down by one'
+complete -c quillory-rename -l from -x -d 'only numbers from N up are shifted (default 0)'
+# END rule kinds
+complete -c quillory-rename -l then -d 'End one step and begin the next'
+complete -c quillory-rename -l recipe -r -F -d 'Run the steps saved in a recipe file'
+complete -c quillory-rename -l save-recipe -r -F -d 'Save the steps in a new recipe file, rename nothing'
+complete -c quillory-rename -l order -x -a 'name natural' -d 'The order of the list'
 complete -c quillory-rename -l change-extension -d 'Let the rule change the extension too'
 complete -c quillory-rename -l no-numbering -d 'Leave a file alone when its new name is taken'
 complete -c quillory-rename -l ext -x -d 'Only files whose name holds a dot followed by the text'

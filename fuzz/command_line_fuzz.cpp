@@ -1,16 +1,15 @@
 // The command line of quillory-rename: the input's pieces between zero bytes are the arguments, as
 // a shell would pass them. Every list of arguments is either a request or a usage error with a
 // message; no other exception gets out. A request is help, the version, an undo that takes its log
-// alone, or a batch that names a folder and a mode and holds together: a replacement has a text to
-// search, an addition a text to add, a numbered place and a starting number are numbers, and an undo
-// log goes with a real run only. A usage error's message is plain text on a terminal: the arguments
-// it quotes have their control characters escaped.
+// alone, the saving of steps, or a batch that names a folder or files and holds together: its steps
+// (or its recipe file) each pass CheckStep, which each step's kind makes of its values, an option of
+// no step of the line is refused, and an undo log goes with a real run only. A usage error's message is plain
+// text on a terminal: the arguments it quotes have their control characters escaped.
 #include "cli/command_line.h"
 #include "fuzz/fuzz_check.h"
-#include "rules/conversion_error.h"
 #include "rules/printable_name.h"
+#include "rules/recipe.h"
 #include "rules/text.h"
-#include "rules/text_to_integer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,16 +38,6 @@ std::vector<std::string> Arguments(std::string_view input)
     }
 }
 
-bool IsNumber(const std::string& text)
-{
-    try {
-        TextToInteger(DecodeName(text));
-        return true;
-    } catch (const ConversionError&) {
-        return false;
-    }
-}
-
 // Text that a terminal shows as it is: valid UTF-8 without control characters or characters that
 // show nothing.
 bool IsPlainText(const std::string& message)
@@ -74,18 +63,28 @@ void CheckRequest(const std::vector<std::string>& arguments, const BatchRequest&
         }
         return;
     }
-    const RenameOptions& options = request.options;
-    Check(!request.paths.empty() || request.listFrom, "a batch names its folder or files");
+    Check(!request.paths.empty() || request.listFrom || request.saveRecipeTo,
+          "a batch names its folder or files");
+    Check(!(request.saveRecipeTo && (!request.paths.empty() || request.listFrom)),
+          "saving the steps renames nothing");
     for (const std::string& path : request.paths)
         Check(!path.empty(), "no path is empty");
-    Check(options.Mode != RenameMode::None, "a batch names its mode");
     Check(!(request.undoLog && request.dryRun), "an undo log goes with a real run only");
     Check(!request.undoLog || !request.undoLog->empty(), "--undo-log names a file");
-    Check(options.Mode != RenameMode::Replacement || !options.SearchText.empty(),
-          "a replacement searches a text");
-    Check(options.Mode != RenameMode::Addition || !options.AddText.empty(), "an addition adds a text");
-    Check(options.AddPlace != AfterCharacter || IsNumber(options.AddPositionText), "--at takes a number");
-    Check(IsNumber(options.ShiftFromText), "--from takes a number");
+    if (request.recipeFrom) {
+        Check(request.recipe.steps.empty() && !request.recipeFrom->empty(), "a recipe file brings the steps");
+        return;
+    }
+    Check(!request.recipe.steps.empty(), "a batch has a step");
+    for (const RuleStep& step : request.recipe.steps) {
+        try {
+            CheckStep(step);
+        } catch (const RecipeError& error) {
+            Check(false, "each step holds together");
+        }
+        // Every option given on the line belongs to a step.
+        Check(FindRuleKind(step.kind) != nullptr, "each step has a known mode");
+    }
 }
 
 } // namespace

@@ -145,8 +145,8 @@ struct Attempt
 std::string Name(FuzzedDataProvider& data)
 {
     static constexpr const char* awkward[] = {
-        "done", "fail", "try", "plan", "folder", "undo",         "hold",     "held", "undone", "%41",
-        "%",    " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE", "\xC2\x85", "\xFF", "...",    "-"};
+        "done", "fail", "try", "plan", "folder", "undo",         "recipe",   "hold", "held", "undone", "%41",
+        "%",    " ",    "a b", "\n",   "\r\n",   "\xE2\x80\xAE", "\xC2\x85", "\xFF", "...",  "-"};
     std::string name =
         data.ConsumeBool() ? data.PickValueInArray(awkward) : data.ConsumeRandomLengthString(16);
     std::replace(name.begin(), name.end(), '/', '_');

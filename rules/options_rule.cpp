@@ -100,7 +100,8 @@ constexpr ParamSpec RemovalParams[] = {
      .defaultValue = "?",
      .russian = "Знаки препинания",
      .english = "Punctuation",
-     .help = "the characters that --remove punctuation deletes (default: the window's choice)"},
+     .help = "the characters that --remove punctuation deletes (default: the window's choice)",
+     .storedWhen = "remove=punctuation"},
 };
 
 constexpr ParamSpec ReplacementParams[] = {

@@ -82,6 +82,10 @@ struct ParamSpec
     const char* russian = "";
     const char* english = "";
     std::string_view help = {}; ///< one line of --help and the manual page
+    /// "NAME=VALUE" for a parameter that the window keeps a choice of (the punctuation set): when a
+    /// step of the command line does not give it and the step's parameter NAME is VALUE, the
+    /// stored choice is its value. Empty for every other parameter.
+    std::string_view storedWhen = {};
 };
 
 /// The values a step gives its parameters, by name, in the order given; a flag's value is "1".

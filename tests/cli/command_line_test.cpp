@@ -12,18 +12,23 @@ namespace {
 // Every field of a request, so that a wrong or a stray value shows in the failure.
 std::string Describe(const BatchRequest& request)
 {
-    const RenameOptions& o = request.options;
+    const RenameRecipe& recipe = request.recipe;
     std::ostringstream text;
     text << "paths=";
     for (const std::string& path : request.paths)
         text << "[" << path << "]";
-    text << " listFrom=" << (request.listFrom ? "[" + *request.listFrom + "]" : "none")
-         << " mode=" << static_cast<int>(o.Mode) << " case=" << o.CaseStyle << " remove=" << o.RemovalKind
-         << " search=[" << o.SearchText << "] replace=[" << o.ReplacementText << "] matchCase=" << o.MatchCase
-         << " at=" << o.AddPlace << " add=[" << o.AddText << "] position=[" << o.AddPositionText
-         << "] shift=" << o.ShiftDirection << " from=[" << o.ShiftFromText
-         << "] keepExtension=" << o.KeepExtension << " numbering=" << o.NumberOnCollision << " punctuation=["
-         << o.Punctuation << "] punctuationGiven=" << request.punctuationGiven
+    text << " listFrom=" << (request.listFrom ? "[" + *request.listFrom + "]" : "none") << " steps=";
+    for (const RuleStep& step : recipe.steps) {
+        text << "{" << step.kind;
+        for (const auto& [name, value] : step.values)
+            text << " " << name << "=[" << value << "]";
+        text << "}";
+    }
+    text << " keepExtension=" << recipe.keepExtension << " numbering=" << recipe.numberOnCollision
+         << " natural=" << recipe.naturalOrder << " given=" << request.keepExtensionGiven
+         << request.numberingGiven << request.orderGiven
+         << " recipeFrom=" << (request.recipeFrom ? "[" + *request.recipeFrom + "]" : "none")
+         << " saveRecipeTo=" << (request.saveRecipeTo ? "[" + *request.saveRecipeTo + "]" : "none")
          << " filter=" << (request.filterText ? "[" + *request.filterText + "]" : "none")
          << " dryRun=" << request.dryRun << " quiet=" << request.quiet << " verbose=" << request.verbose
          << " undoLog=" << (request.undoLog ? "[" + *request.undoLog + "]" : "none")
@@ -37,10 +42,16 @@ BatchRequest CaseRequest(const std::function<void(BatchRequest&)>& change = {})
 {
     BatchRequest request;
     request.paths = {"/f"};
-    request.options.Mode = RenameMode::LetterCase;
+    request.recipe.steps = {RuleStep{"case", {}}};
     if (change)
         change(request);
     return request;
+}
+
+// The one step of a request.
+RuleStep& Step(BatchRequest& request)
+{
+    return request.recipe.steps.at(0);
 }
 
 // The message of the usage error that the arguments give, or "" when they make a request.
@@ -56,52 +67,66 @@ std::string UsageMessage(const std::vector<std::string>& arguments)
 
 struct ValueCase
 {
+    std::vector<std::string> step; // --mode KIND and the options the kind needs, before the option
     std::string option, value;
     std::function<void(BatchRequest&)> effect;
 };
 
 } // namespace
 
-// Each option that takes a value, written "--option value" and "--option=value", after "/f --mode
-// case": the same request. Values hold "=" (only the first "=" of the argument parts it), begin with
-// "-", or are empty.
+// Each option that takes a value, written "--option value" and "--option=value", after "/f" and
+// the step it belongs to: the same request. Values hold "=" (only the first "=" of the argument
+// parts it), begin with "-", or are empty.
 TEST(CommandLine, OptionValueAsNextArgumentOrAfterEquals)
 {
+    const std::vector<std::string> caseStep = {"--mode", "case"};
+    const std::vector<std::string> removeStep = {"--mode", "remove"};
+    const std::vector<std::string> replaceStep = {"--mode", "replace", "--search", "s"};
+    const std::vector<std::string> addStep = {"--mode", "add", "--add", "x"};
+    const std::vector<std::string> shiftStep = {"--mode", "shift"};
+    const auto set = [](const char* name, const char* value) {
+        return [=](BatchRequest& r) { Step(r).Set(name, value); };
+    };
     const ValueCase cases[] = {
-        {"--mode", "shift", [](BatchRequest& r) { r.options.Mode = RenameMode::NumberShift; }},
-        {"--case", "each-word", [](BatchRequest& r) { r.options.CaseStyle = EachWordCapital; }},
-        {"--remove", "digits", [](BatchRequest& r) { r.options.RemovalKind = LeadingDigits; }},
-        {"--punctuation", ",=;",
+        {caseStep, "--case", "each-word", set("case", "each-word")},
+        {removeStep, "--remove", "digits", set("remove", "digits")},
+        {removeStep, "--punctuation", ",=;", set("punctuation", ",=;")},
+        {{"--mode", "replace"}, "--search", "a=b", set("search", "a=b")},
+        {{"--mode", "replace"}, "--search", "=", set("search", "=")},
+        {replaceStep, "--replace", "", set("replace", "")},
+        {replaceStep, "--replace", "-x", set("replace", "-x")},
+        {{"--mode", "add"}, "--add", "--v2", set("add", "--v2")},
+        {addStep, "--at", "end", set("at", "end")},
+        {addStep, "--at", "12", set("at", "12")},
+        {shiftStep, "--shift", "down", set("shift", "down")},
+        {shiftStep, "--from", "-5", set("from", "-5")},
+        {caseStep, "--ext", "", [](BatchRequest& r) { r.filterText = ""; }},
+        {caseStep, "--ext", "mp3", [](BatchRequest& r) { r.filterText = "mp3"; }},
+        {caseStep, "--undo-log", "u=1.log", [](BatchRequest& r) { r.undoLog = "u=1.log"; }},
+        {caseStep, "--from0", "-", [](BatchRequest& r) { r.listFrom = "-"; }},
+        {caseStep, "--from0", "list=0", [](BatchRequest& r) { r.listFrom = "list=0"; }},
+        {caseStep, "--order", "natural",
          [](BatchRequest& r) {
-             r.options.Punctuation = ",=;";
-             r.punctuationGiven = true;
+             r.recipe.naturalOrder = true;
+             r.orderGiven = true;
          }},
-        {"--search", "a=b", [](BatchRequest& r) { r.options.SearchText = "a=b"; }},
-        {"--search", "=", [](BatchRequest& r) { r.options.SearchText = "="; }},
-        {"--replace", "", [](BatchRequest& r) { r.options.ReplacementText = ""; }},
-        {"--replace", "-x", [](BatchRequest& r) { r.options.ReplacementText = "-x"; }},
-        {"--add", "--v2", [](BatchRequest& r) { r.options.AddText = "--v2"; }},
-        {"--at", "end", [](BatchRequest& r) { r.options.AddPlace = AtEnd; }},
-        {"--at", "12",
-         [](BatchRequest& r) {
-             r.options.AddPlace = AfterCharacter;
-             r.options.AddPositionText = "12";
-         }},
-        {"--shift", "down", [](BatchRequest& r) { r.options.ShiftDirection = Decrease; }},
-        {"--from", "-5", [](BatchRequest& r) { r.options.ShiftFromText = "-5"; }},
-        {"--ext", "", [](BatchRequest& r) { r.filterText = ""; }},
-        {"--ext", "mp3", [](BatchRequest& r) { r.filterText = "mp3"; }},
-        {"--undo-log", "u=1.log", [](BatchRequest& r) { r.undoLog = "u=1.log"; }},
-        {"--from0", "-", [](BatchRequest& r) { r.listFrom = "-"; }},
-        {"--from0", "list=0", [](BatchRequest& r) { r.listFrom = "list=0"; }},
     };
     for (const ValueCase& c : cases) {
-        const std::string expected = Describe(CaseRequest(c.effect));
-        const std::vector<std::vector<std::string>> spellings = {
-            {"/f", "--mode", "case", c.option, c.value},
-            {"/f", "--mode", "case", c.option + "=" + c.value},
-            {"--mode=case", c.option + "=" + c.value, "/f"},
-        };
+        BatchRequest expectedRequest;
+        expectedRequest.paths = {"/f"};
+        RuleStep step{c.step[1], {}};
+        for (std::size_t i = 2; i + 1 < c.step.size(); i += 2)
+            step.Set(c.step[i].substr(2), c.step[i + 1]);
+        expectedRequest.recipe.steps = {step};
+        c.effect(expectedRequest);
+        const std::string expected = Describe(expectedRequest);
+        std::vector<std::vector<std::string>> spellings = {{"/f"}, {"/f"}, {"--mode=" + c.step[1]}};
+        spellings[0].insert(spellings[0].end(), c.step.begin(), c.step.end());
+        spellings[0].insert(spellings[0].end(), {c.option, c.value});
+        spellings[1].insert(spellings[1].end(), c.step.begin(), c.step.end());
+        spellings[1].push_back(c.option + "=" + c.value);
+        spellings[2].insert(spellings[2].end(), c.step.begin() + 2, c.step.end());
+        spellings[2].insert(spellings[2].end(), {c.option + "=" + c.value, "/f"});
         for (const std::vector<std::string>& arguments : spellings) {
             SCOPED_TRACE(testing::PrintToString(arguments));
             EXPECT_EQ(Describe(ParseCommandLine(arguments)), expected);
@@ -178,8 +203,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions)
         {{"--mode", "case", "-"}, inFolder("-")}, // a lone "-" is a name, not an option
         {{"--search", "--", "--mode", "replace", "--", "-x"}, CaseRequest([](BatchRequest& r) {
              r.paths = {"-x"};
-             r.options.Mode = RenameMode::Replacement;
-             r.options.SearchText = "--";
+             Step(r) = RuleStep{"replace", {{"search", "--"}}};
          })},
     };
     for (const Case& c : cases) {
@@ -220,7 +244,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndSuggestTheNearestKnownWord)
          "--case takes one of: each-word, first-word, lower, upper (not 'UPPER'); did you mean 'upper'?"},
         {{"/f", "--mode=rename"}, "--mode takes one of: add, case, remove, replace, shift (not 'rename')"},
         {{"/f", "--mode="}, "--mode takes one of: add, case, remove, replace, shift (not '')"},
-        {{"/f", "--mode", "case", "--remove=digit"},
+        {{"/f", "--mode", "remove", "--remove=digit"},
          "--remove takes one of: digits, edges, punctuation, spaces (not 'digit'); did you mean 'digits'?"},
         {{"/f", "--mode", "shift", "--shift", "dwon"},
          "--shift takes one of: down, up (not 'dwon'); did you mean 'down'?"},
@@ -271,4 +295,144 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndSuggestTheNearestKnownWord)
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         EXPECT_EQ(UsageMessage(c.arguments), c.message);
     }
+}
+
+// Steps follow one another with --then, each with one --mode anywhere in it; --recipe takes its
+// steps from a file and --save-recipe writes those given.
+TEST(CommandLine, StepsRecipesAndTheirMistakes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string steps;   // the steps of the request ("" when it is refused)
+        std::string message; // the usage error ("" when there is none)
+    };
+    const Case cases[] = {
+        {"two steps",
+         {"/f", "--mode", "case", "--case", "upper", "--then", "--search", " ", "--mode", "replace"},
+         "{case case=[upper]}{replace search=[ ]}",
+         ""},
+        {"three steps, the same kind twice",
+         {"/f", "--mode", "add", "--add", "a", "--then", "--mode", "add", "--add", "b", "--at", "end",
+          "--then", "--mode", "case"},
+         "{add add=[a]}{add add=[b] at=[end]}{case}",
+         ""},
+        {"an option given twice in a step keeps the last",
+         {"/f", "--mode", "case", "--case", "upper", "--case", "lower"},
+         "{case case=[lower]}",
+         ""},
+        {"--then at the start",
+         {"/f", "--then", "--mode", "case"},
+         "",
+         "step 1: no --mode and no option: --then stands between two steps"},
+        {"--then at the end",
+         {"/f", "--mode", "case", "--then"},
+         "",
+         "step 2: no --mode and no option: --then stands between two steps"},
+        {"--then twice",
+         {"/f", "--mode", "case", "--then", "--then", "--mode", "shift"},
+         "",
+         "step 2: no --mode and no option: --then stands between two steps"},
+        {"an option of no step",
+         {"/f", "--mode", "case", "--case", "upper", "--add", "foo"},
+         "",
+         "--add does not go with --mode case"},
+        {"an option of another step",
+         {"/f", "--mode", "add", "--add", "x", "--then", "--mode", "case", "--at", "end"},
+         "",
+         "step 2 (case): --at does not go with --mode case"},
+        {"--mode twice in a step",
+         {"/f", "--mode", "case", "--mode", "shift"},
+         "",
+         "--mode is given twice in one step; put --then between two steps"},
+        {"a step without --mode among several",
+         {"/f", "--mode", "case", "--then", "--add", "x"},
+         "",
+         "step 2: no --mode given"},
+        {"a bad value in the second step names it",
+         {"/f", "--mode", "case", "--then", "--mode", "shift", "--shift", "dwon"},
+         "",
+         "step 2 (shift): --shift takes one of: down, up (not 'dwon'); did you mean 'down'?"},
+        {"a required option missing in the second step",
+         {"/f", "--mode", "case", "--then", "--mode", "replace"},
+         "",
+         "step 2 (replace): --mode replace needs --search TEXT"},
+        {"--recipe with a step option",
+         {"/f", "--recipe", "r", "--case", "upper"},
+         "",
+         "--recipe runs the steps of its file: it does not go with --mode, --then or the options of a step "
+         "(not '--case')"},
+        {"--recipe with --mode",
+         {"--mode=case", "/f", "--recipe=r"},
+         "",
+         "--recipe runs the steps of its file: it does not go with --mode, --then or the options of a step "
+         "(not '--mode')"},
+        {"--recipe alone", {"/f", "--recipe", "r", "--no-numbering"}, "", ""},
+        {"--save-recipe needs no folder", {"--mode", "case", "--save-recipe", "r"}, "{case}", ""},
+        {"--save-recipe renames nothing",
+         {"/f", "--mode", "case", "--save-recipe", "r"},
+         "",
+         "--save-recipe saves the steps and renames nothing: it takes no folder or file (not '/f')"},
+        {"--save-recipe checks the steps",
+         {"--mode", "add", "--save-recipe", "r"},
+         "",
+         "--mode add needs --add TEXT"},
+        {"--order takes a known order",
+         {"/f", "--mode", "case", "--order", "natral"},
+         "",
+         "--order takes one of: name, natural (not 'natral'); did you mean 'natural'?"},
+        {"--then takes no value",
+         {"/f", "--mode", "case", "--then=x"},
+         "",
+         "--then takes no value (not '--then=x')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = UsageMessage(c.arguments);
+        EXPECT_EQ(message, c.message);
+        if (!message.empty())
+            continue;
+        const BatchRequest request = ParseCommandLine(c.arguments);
+        std::string steps;
+        for (const RuleStep& step : request.recipe.steps) {
+            steps += "{" + step.kind;
+            for (const auto& [name, value] : step.values)
+                steps += " " + name + "=[" + value + "]";
+            steps += "}";
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// The settings of the whole run given on the command line win over the recipe file's; those not
+// given are the file's.
+TEST(CommandLine, LineSettingsOverrideTheRecipeFile)
+{
+    RenameRecipe file;
+    file.steps = {RuleStep{"case", {}}};
+    file.keepExtension = false;
+    file.numberOnCollision = true;
+    file.naturalOrder = true;
+    const RenameRecipe plain = RecipeWithLineSettings(ParseCommandLine({"/f", "--recipe", "r"}), file);
+    EXPECT_EQ(plain, file);
+    const RenameRecipe overridden = RecipeWithLineSettings(
+        ParseCommandLine({"/f", "--recipe", "r", "--no-numbering", "--order", "name"}), file);
+    EXPECT_EQ(overridden.steps, file.steps);
+    EXPECT_FALSE(overridden.keepExtension);
+    EXPECT_FALSE(overridden.numberOnCollision);
+    EXPECT_FALSE(overridden.naturalOrder);
+}
+
+// --help lists every rule kind of the table and every option of each.
+TEST(CommandLine, HelpListsEveryKindAndOption)
+{
+    const std::string help = UsageText();
+    for (const RuleKindInfo* kind : RuleKinds()) {
+        EXPECT_NE(help.find("\n  " + std::string(kind->name) + " "), std::string::npos) << kind->name;
+        for (const ParamSpec& spec : kind->params)
+            EXPECT_NE(help.find("--" + std::string(spec.name)), std::string::npos) << spec.name;
+    }
+    for (const char* option : {"--then", "--recipe", "--save-recipe", "--order"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }

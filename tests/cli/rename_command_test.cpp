@@ -2,6 +2,7 @@
 #include "cli/command_line.h"
 #include "cli/rename_command.h"
 #include "rules/printable_name.h"
+#include "rules/recipe_file.h"
 
 #include "quillory_version.h"
 
@@ -9,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <iterator>
 #include <pty.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillory;
@@ -40,6 +43,12 @@ struct CommandCase
     std::string out, err;
     std::vector<std::string> after;
 };
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 void PrintTo(const CommandCase& c, std::ostream* os)
 {
@@ -576,5 +585,125 @@ TEST(RenameCommand, QuietAndVerbose)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// The steps saved with --save-recipe and run with --recipe rename as the same steps given on the
+// command line, dry run and run alike; the saved file is never put over an existing one.
+TEST(RenameCommand, SavedRecipeRenamesAsTheCommandLine)
+{
+    const std::vector<std::string> steps = {"--mode",
+                                            "case",
+                                            "--case",
+                                            "upper",
+                                            "--then",
+                                            "--search",
+                                            " ",
+                                            "--mode",
+                                            "replace",
+                                            "--replace",
+                                            "_",
+                                            "--then",
+                                            "--mode",
+                                            "add",
+                                            "--add",
+                                            "x-",
+                                            "--change-extension"};
+    const std::vector<std::string> files = {"my file.txt", "Other one.txt", "x-A.txt"};
+    TempFolder recipes;
+    const std::string recipe = recipes / "upper.recipe";
+    std::vector<std::string> save = steps;
+    save.insert(save.end(), {"--save-recipe", recipe});
+    const CommandResult saved = RunCommand(save);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out + saved.err, "");
+
+    TempFolder byLine, byRecipe;
+    byLine.AddFiles(files);
+    byRecipe.AddFiles(files);
+    const auto run = [&](const TempFolder& folder, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), folder.Path());
+        return RunCommand(arguments);
+    };
+    std::vector<std::string> lineDry = steps, recipeDry = {"--recipe", recipe, "-n"};
+    lineDry.push_back("-n");
+    const CommandResult plannedByLine = run(byLine, lineDry);
+    EXPECT_EQ(plannedByLine.out,
+              "my file.txt -> x-MY_FILE.TXT: will be renamed\nOther one.txt -> x-OTHER_ONE.TXT: will be "
+              "renamed\nx-A.txt -> x-X-A.TXT: will be renamed\n3 files: 3 will be renamed.\n");
+    EXPECT_EQ(run(byRecipe, recipeDry).out, plannedByLine.out);
+
+    const CommandResult ranByLine = run(byLine, steps);
+    const CommandResult ranByRecipe = run(byRecipe, {"--recipe", recipe});
+    EXPECT_EQ(ranByLine.status, 0) << ranByLine.err;
+    EXPECT_EQ(ranByRecipe.status, 0) << ranByRecipe.err;
+    EXPECT_EQ(ranByRecipe.out, ranByLine.out);
+    EXPECT_EQ(byRecipe.Names(), byLine.Names());
+    EXPECT_EQ(byLine.Names(), (std::vector<std::string>{"x-MY_FILE.TXT", "x-OTHER_ONE.TXT", "x-X-A.TXT"}));
+
+    // A link to a recipe is followed; a run setting given on the line wins over the file's.
+    TempFolder linked;
+    linked.AddFiles({"a.txt"});
+    recipes.MakeLink(recipe, "link.recipe");
+    const CommandResult keepExtension =
+        RunCommand({linked.Path(), "--recipe", recipes / "link.recipe", "--order", "natural"});
+    EXPECT_EQ(keepExtension.status, 0) << keepExtension.err;
+    EXPECT_EQ(linked.Names(), (std::vector<std::string>{"x-A.TXT"}));
+
+    // --save-recipe never replaces a file, nor writes through a link.
+    const std::string before = ReadFile(recipe);
+    for (const std::string& target : {recipe, recipes / "link.recipe"}) {
+        std::vector<std::string> again = {"--mode", "shift", "--save-recipe", target};
+        const CommandResult refused = RunCommand(again);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err,
+                  "quillory-rename: " + target + ": exists already: a recipe is saved in a new file\n");
+    }
+    EXPECT_EQ(ReadFile(recipe), before);
+}
+
+// A recipe file that is not one, or cannot be read, is a usage error: nothing is renamed.
+TEST(RenameCommand, RecipeFilesThatAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string contents; // the file's text; "" for a FIFO at the name, "-" for no file
+        std::string err;      // the message after "quillory-rename: FILE: "
+    };
+    const std::string header = "quillory-recipe 1\n";
+    const Case cases[] = {
+        {"a forged value", header + "step=case\ncase=shouting\n",
+         "step 1 of the recipe: --case takes one of: first-word, each-word, upper, lower (not 'shouting')"},
+        {"an option of no step", header + "step=case\nadd=x\n",
+         "step 1 of the recipe: --add does not go with --mode case"},
+        {"an unknown kind", header + "step=transmogrify\n",
+         "step 1 of the recipe: --mode takes one of: case, remove, replace, add, shift (not 'transmogrify')"},
+        {"oversized", header + "# " + std::string(MaxRecipeFileSize, 'x') + "\nstep=case\n",
+         "the recipe is larger than 1048576 bytes"},
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10) +
+             "\n",
+         "line 1 of the recipe: a recipe file begins with \"quillory-recipe 1\""},
+        {"empty", "\n", "the file is empty: a recipe file begins with \"quillory-recipe 1\""},
+        {"a FIFO", "", "the recipe cannot be read: not a regular file"},
+        {"missing", "-", "the recipe cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder, recipes;
+        folder.AddFiles({"a.txt"});
+        const std::string recipe = recipes / "r.recipe";
+        if (c.contents.empty())
+            ASSERT_EQ(mkfifo(recipe.c_str(), 0600), 0);
+        else if (c.contents != "-")
+            recipes.MakeFile("r.recipe", c.contents);
+        const CommandResult result = RunCommand({folder.Path(), "--recipe", recipe});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quillory-rename: " + recipe + ": " + c.err + "; nothing was renamed\n");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.txt"}));
     }
 }

@@ -415,3 +415,32 @@ TEST(RenameProcess, FolderRenamedAwayDuringTheBatch)
     EXPECT_TRUE(
         std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("x_"); }));
 }
+
+// Two steps as a real process: the dry run foresees exactly the renames that the run then makes,
+// a name that both files come to included.
+TEST(RenameProcess, TwoStepsAndTheirDryRunAgree)
+{
+    TempFolder folder;
+    folder.AddFiles({"A b.txt", "a B.txt", "c.txt"});
+    const std::vector<std::string> steps = {folder.Path(), "--mode", "case",      "--case",
+                                            "lower",       "--then", "--mode",    "replace",
+                                            "--search",    " ",      "--replace", "-"};
+    std::vector<std::string> dryRun = steps;
+    dryRun.push_back("--dry-run");
+    const ProcessResult planned = RunProcess(dryRun);
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    const ProcessResult ran = RunProcess(steps);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+
+    // "OLD -> NEW: will ..." of the dry run, without its words, is the run's "OLD -> NEW".
+    std::string foreseen;
+    std::istringstream lines(planned.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (const std::size_t colon = line.find(": will");
+            colon != std::string::npos && line.find(" -> ") < colon)
+            foreseen += line.substr(0, colon) + '\n';
+    }
+    EXPECT_EQ(foreseen, ran.out);
+    EXPECT_EQ(ran.out, "A b.txt -> a-b.txt\na B.txt -> a-b (1).txt\n");
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a-b (1).txt", "a-b.txt", "c.txt"}));
+}

@@ -449,6 +449,11 @@ TEST(UndoCommand, RecordsEveryMoveTriedAndTakesBackThoseMade)
     const std::string first = identity(root / "files/a2 (1)");
     const std::string second = identity(root / "files/a3");
     EXPECT_EQ(ReadWholeFile(root / "undo.log"), "quillory-rename undo log 2\n"
+                                                "recipe quillory-recipe%201\n"
+                                                "recipe keep-extension=yes\n"
+                                                "recipe numbering=yes\n"
+                                                "recipe order=name\n"
+                                                "recipe step=shift\n"
                                                 "folder " +
                                                     EscapeLogField(root / "files") +
                                                     "\n"
@@ -900,5 +905,53 @@ TEST(UndoLogRead, IdentityAtTheLimitsReadsBack)
                              "try a b 1 0 0 9223372036854775808 file\n", "try a b 1 0 -1 0 file\n"}) {
         SCOPED_TRACE(line);
         EXPECT_THROW(ReadUndoLog(header + line), UndoLogError);
+    }
+}
+
+// The log records the recipe its batch ran, line by line before the folder, a line longer than a
+// log's line in pieces; every prefix of the log reads, and logs written before hold none.
+TEST(UndoLogRead, RecipeIsRecordedAndReadBack)
+{
+    const std::string recipe =
+        "quillory-recipe 1\nkeep-extension=yes\nstep=replace\nsearch=" + std::string(20000, 'x') +
+        "%\\x0A \nreplace=" + std::string(9000, ' ') + "\n";
+    TempFolder folder;
+    const std::string path = folder / "undo.log";
+    {
+        UndoLogWriter writer;
+        ASSERT_EQ(writer.Create(AT_FDCWD, path), 0);
+        ASSERT_TRUE(writer.Start("/f", {{"a", "b"}}, false, recipe));
+    }
+    const std::string text = ReadWholeFile(path);
+    const UndoLog log = ReadUndoLog(text);
+    EXPECT_EQ(log.recipe, recipe);
+    EXPECT_EQ(log.folder, "/f");
+    EXPECT_EQ(log.plan, (std::vector<MoveRecord>{{"a", "b"}}));
+    for (std::size_t cut = 0; cut <= text.size(); cut += 97) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        ASSERT_NO_THROW(ReadUndoLog(std::string_view(text).substr(0, cut)));
+    }
+    EXPECT_EQ(ReadUndoLog(LogStart("/f")).recipe, "");
+
+    struct Case
+    {
+        std::string text, message;
+    };
+    const std::string header = std::string(UndoLogHeader) + "\n";
+    const Case refused[] = {
+        {header + "recipe+ x\nfolder /f\n", "line 2: a \"recipe+\" line without a \"recipe\" line before it"},
+        {header + "recipe\nfolder /f\n", "line 2: a \"recipe\" line needs a piece of a line of a recipe"},
+        {header + "recipe a%0Ab\nfolder /f\n",
+         "line 2: a \"recipe\" line needs a piece of a line of a recipe"},
+        {header + "folder /f\nrecipe x\n", "line 3: not a line of an undo log"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        try {
+            ReadUndoLog(c.text);
+            ADD_FAILURE() << "read";
+        } catch (const UndoLogError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
+        }
     }
 }
