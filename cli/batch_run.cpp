@@ -92,12 +92,14 @@ int RunBatchRequest(const BatchRequest& request, const NameBuilder& builder, std
                 return ExitUsage;
             }
         }
+        const ListChoice listChoice{request.filterText,
+                                    request.recipe.naturalOrder ? ListOrder::Natural : ListOrder::Name};
         if (request.recursive)
-            chosen = FolderTree(request.paths[0], request.filterText, fileSystem);
+            chosen = FolderTree(request.paths[0], listChoice, fileSystem);
         else if (wholeFolder)
-            chosen.batches.push_back(WholeFolder(request.paths[0], request.filterText, fileSystem));
+            chosen.batches.push_back(WholeFolder(request.paths[0], listChoice, fileSystem));
         else
-            chosen = ChosenFiles(paths, request.filterText, fileSystem);
+            chosen = ChosenFiles(paths, listChoice, fileSystem);
     } catch (const FolderError& error) {
         err << Program << error.what() << '\n';
         return ExitUsage;

@@ -65,15 +65,16 @@ Descriptor Copy(int folder)
 
 // Reads the list of the folder the file system holds, narrowed by the extension filter. Returns
 // why it cannot be read, or nothing.
-std::optional<std::string> ReadList(FileList& list, const std::optional<std::string>& filterText)
+std::optional<std::string> ReadList(FileList& list, const ListChoice& choice)
 {
     // The list reads the folder held, which its caller opened and checked, never its path again.
     list.ReadFolderHeld();
     // The mask before the first reading, which is then the only one: only the files it matches
     // need an order.
     list.SortOnlyMatchingFiles();
-    if (filterText)
-        list.SetMask(MaskForFilterText(*filterText));
+    if (choice.filterText)
+        list.SetMask(MaskForFilterText(*choice.filterText));
+    list.SetOrder(choice.order);
     list.StartReading();
     if (list.ReadError() != 0)
         return std::string("the folder cannot be read: ") + std::strerror(list.ReadError());
@@ -82,12 +83,12 @@ std::optional<std::string> ReadList(FileList& list, const std::optional<std::str
 
 // The list of the folder the file system holds into `batch`, with every file of it among the
 // names when `allNames`; returns why it cannot be read, or nothing.
-std::optional<std::string> ReadHeldFolder(const std::optional<std::string>& filterText,
+std::optional<std::string> ReadHeldFolder(const ListChoice& choice,
                                           LinuxFileSystem& fileSystem, FolderBatch& batch,
                                           bool allNames = true)
 {
     batch.list = std::make_unique<FileList>(fileSystem);
-    if (std::optional<std::string> problem = ReadList(*batch.list, filterText))
+    if (std::optional<std::string> problem = ReadList(*batch.list, choice))
         return problem;
     batch.folder = batch.list->ListedFolder();
     if (!allNames)
@@ -198,22 +199,20 @@ bool NamesWholeFolder(const std::string& path)
     return stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode);
 }
 
-FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
-                        LinuxFileSystem& fileSystem)
+FolderBatch WholeFolder(const std::string& path, const ListChoice& choice, LinuxFileSystem& fileSystem)
 {
     FolderBatch batch;
     if (const int error = EnterNamedFolder(path, fileSystem, batch.identity); error != 0)
         throw FolderError(PrintableName(path) + ": " + std::strerror(error));
-    if (const std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch))
+    if (const std::optional<std::string> problem = ReadHeldFolder(choice, fileSystem, batch))
         throw FolderError(PrintableName(path) + ": " + *problem);
     return batch;
 }
 
-ChosenBatches FolderTree(const std::string& path, const std::optional<std::string>& filterText,
-                         LinuxFileSystem& fileSystem)
+ChosenBatches FolderTree(const std::string& path, const ListChoice& choice, LinuxFileSystem& fileSystem)
 {
     ChosenBatches tree;
-    tree.batches.push_back(WholeFolder(path, filterText, fileSystem));
+    tree.batches.push_back(WholeFolder(path, choice, fileSystem));
     // The folders on the way to the one in hand, each with its sub-folders and the next to visit:
     // each sub-folder is opened from its parent's descriptor, depth first, without recursion, so
     // that no depth is too deep for the stack.
@@ -262,7 +261,7 @@ ChosenBatches FolderTree(const std::string& path, const std::optional<std::strin
             continue;
         }
         fileSystem.HoldFolder(std::move(held), JoinPath(tree.batches[parent].folder, name));
-        if (std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch)) {
+        if (std::optional<std::string> problem = ReadHeldFolder(choice, fileSystem, batch)) {
             tree.refused.push_back({batch.shownAs, std::move(*problem), true});
             continue;
         }
@@ -274,8 +273,7 @@ ChosenBatches FolderTree(const std::string& path, const std::optional<std::strin
     return tree;
 }
 
-ChosenBatches ChosenFiles(const PathList& paths, const std::optional<std::string>& filterText,
-                          LinuxFileSystem& fileSystem)
+ChosenBatches ChosenFiles(const PathList& paths, const ListChoice& choice, LinuxFileSystem& fileSystem)
 {
     ChosenBatches chosen;
     // Each folder as the paths spell it: its batch, or the errno that kept it shut.
@@ -342,7 +340,7 @@ ChosenBatches ChosenFiles(const PathList& paths, const std::optional<std::string
         // The folder the walk will enter, as it will: the one that was looked at.
         if (const std::optional<std::string> problem = entering.Enter(i, fileSystem))
             throw FolderError(PrintableName(batch.folder) + ": " + *problem);
-        if (const std::optional<std::string> problem = ReadHeldFolder(filterText, fileSystem, batch, false))
+        if (const std::optional<std::string> problem = ReadHeldFolder(choice, fileSystem, batch, false))
             throw FolderError(PrintableName(batch.folder) + ": " + *problem);
         const auto last =
             std::find_if(first, byName.end(), [&](std::uint32_t path) { return batchOfPath[path] != i; });

@@ -101,10 +101,16 @@ public:
 /// why, in the system's words).
 bool NamesWholeFolder(const std::string& path);
 
+/// Which files of a folder its list holds, and in which order.
+struct ListChoice
+{
+    std::optional<std::string> filterText; ///< the extension filter's text; none: every file
+    ListOrder order = ListOrder::Name;
+};
+
 /// Every file of the folder `path` that the extension filter lets through (all without one), in
 /// list order, with the names printed bare. Throws FolderError.
-FolderBatch WholeFolder(const std::string& path, const std::optional<std::string>& filterText,
-                        LinuxFileSystem& fileSystem);
+FolderBatch WholeFolder(const std::string& path, const ListChoice& choice, LinuxFileSystem& fileSystem);
 
 /// WholeFolder of `path`, then of each of its sub-folders and theirs, one batch a folder, each
 /// sub-folder before its own sub-folders and in byte order of the names; the names of a
@@ -113,16 +119,14 @@ FolderBatch WholeFolder(const std::string& path, const std::optional<std::string
 /// other mounts (another file system) are not entered. A sub-folder that cannot be entered or
 /// read is refused with its reason; the others are renamed all the same. Throws FolderError for
 /// `path` itself.
-ChosenBatches FolderTree(const std::string& path, const std::optional<std::string>& filterText,
-                         LinuxFileSystem& fileSystem);
+ChosenBatches FolderTree(const std::string& path, const ListChoice& choice, LinuxFileSystem& fileSystem);
 
 /// The files that `paths` name, grouped by folder: each folder's chosen files in the order of its
 /// list, as a batch over the whole folder would walk them, so that the collision numbers and every
 /// outcome are those of that walk. A file named twice is renamed once. A path that names no listed
 /// file (a hidden or special file, a folder, nothing) is refused with its reason, in the system's
 /// words where it has them. Throws FolderError for a folder that can be entered but not read.
-ChosenBatches ChosenFiles(const PathList& paths, const std::optional<std::string>& filterText,
-                          LinuxFileSystem& fileSystem);
+ChosenBatches ChosenFiles(const PathList& paths, const ListChoice& choice, LinuxFileSystem& fileSystem);
 
 /// Adds to `names` the names of a list in which each ends with a NUL byte, as `find -print0`
 /// writes them (the last may lack it). Throws std::runtime_error for an empty name, a read error,
