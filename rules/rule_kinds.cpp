@@ -9,11 +9,13 @@ extern const RuleKindInfo RemovalRuleKind;
 extern const RuleKindInfo ReplacementRuleKind;
 extern const RuleKindInfo AdditionRuleKind;
 extern const RuleKindInfo ShiftRuleKind;
+extern const RuleKindInfo CounterRuleKind;
 
 namespace {
 
 const RuleKindInfo* const Kinds[] = {
-    &CaseRuleKind, &RemovalRuleKind, &ReplacementRuleKind, &AdditionRuleKind, &ShiftRuleKind,
+    &CaseRuleKind,     &RemovalRuleKind, &ReplacementRuleKind,
+    &AdditionRuleKind, &ShiftRuleKind,   &CounterRuleKind,
 };
 
 } // namespace

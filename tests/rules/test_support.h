@@ -1,10 +1,12 @@
 #pragma once
 
+#include "rules/build_new_name.h"
 #include "rules/rename_options.h"
 #include "rules/text.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Tests write their cases in UTF-8; these turn them into the program's text model and back.
 inline quillory::Text T(const std::string& utf8)
@@ -36,4 +38,19 @@ inline quillory::RenameOptions Options(quillory::RenameMode mode,
     if (tune)
         tune(options);
     return options;
+}
+
+// One step of a recipe: a kind and its values, as the command line would give them.
+inline quillory::RuleStep Step(std::string kind, quillory::StepValues values = {})
+{
+    return quillory::RuleStep{std::move(kind), std::move(values)};
+}
+
+// The new name (bytes) of `name` through the steps of a recipe, with the extension kept.
+inline std::string BuildWithSteps(const std::vector<quillory::RuleStep>& steps, const std::string& name,
+                                  const quillory::NameContext& context = {})
+{
+    quillory::RenameRecipe recipe;
+    recipe.steps = steps;
+    return quillory::NameBuilder(recipe).Build(name, context).NewName;
 }
