@@ -10,12 +10,18 @@ extern const RuleKindInfo ReplacementRuleKind;
 extern const RuleKindInfo AdditionRuleKind;
 extern const RuleKindInfo ShiftRuleKind;
 extern const RuleKindInfo CounterRuleKind;
+extern const RuleKindInfo RegexRuleKind;
 
 namespace {
 
 const RuleKindInfo* const Kinds[] = {
-    &CaseRuleKind,     &RemovalRuleKind, &ReplacementRuleKind,
-    &AdditionRuleKind, &ShiftRuleKind,   &CounterRuleKind,
+    &CaseRuleKind,        // rules/options_rule.cpp
+    &RemovalRuleKind,     // rules/options_rule.cpp
+    &ReplacementRuleKind, // rules/options_rule.cpp
+    &AdditionRuleKind,    // rules/options_rule.cpp
+    &ShiftRuleKind,       // rules/options_rule.cpp
+    &CounterRuleKind,     // rules/counter.cpp
+    &RegexRuleKind,       // rules/regex.cpp
 };
 
 } // namespace

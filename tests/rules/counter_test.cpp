@@ -10,124 +10,74 @@ using namespace quillory;
 
 namespace {
 
-struct CounterCase
-{
-    const char* name;
-    friend void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.name; }
-    std::string oldName;
-    StepValues values;
-    std::string expected;
-    std::size_t position = 0;
-    std::size_t runPosition = 0;
-};
-
 const std::string Long250(250, 'a');
 
 } // namespace
 
-class CounterTest : public testing::TestWithParam<CounterCase>
-{
-};
-
-TEST_P(CounterTest, Numbers)
-{
-    const CounterCase& c = GetParam();
-    NameContext context;
-    context.position = c.position;
-    context.runPosition = c.runPosition;
-    EXPECT_EQ(BuildWithSteps({Step("counter", c.values)}, c.oldName, context), c.expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CounterTest,
+    Counter, StepTest,
     testing::Values(
-        CounterCase{"FirstNameGetsOne", "photo.jpg", {}, "1photo.jpg"},
-        CounterCase{"StartAndStep", "photo.jpg", {{"start", "10"}, {"step", "5"}}, "25photo.jpg", 3},
-        CounterCase{"NegativeStepPadsAfterTheMinus",
-                    "photo",
-                    {{"start", "3"}, {"step", "-2"}, {"width", "3"}},
-                    "-003photo",
-                    3},
-        CounterCase{"WidthPadsWithZeros", "photo", {{"width", "4"}}, "0008photo", 7},
-        CounterCase{"WidthNeverCuts", "photo", {{"start", "12345"}, {"width", "2"}}, "12345photo"},
-        CounterCase{
-            "AtEndWithSeparator", "Track.mp3", {{"at", "end"}, {"separator", " - "}}, "Track - 2.mp3", 1},
-        CounterCase{"AtStartWithSeparator", "Track.mp3", {{"separator", "_"}}, "1_Track.mp3"},
-        CounterCase{"AfterCharacterSeparatesBothSides", "abcd", {{"at", "2"}, {"separator", "_"}}, "ab_1_cd"},
-        CounterCase{"AfterCharacterZeroIsTheStart", "abcd", {{"at", "0"}, {"separator", "_"}}, "1_abcd"},
-        CounterCase{"AfterTheLastCharacterIsTheEnd", "abcd", {{"at", "4"}, {"separator", "_"}}, "abcd_1"},
-        CounterCase{"PastTheEndIsTheEnd", "abcd.txt", {{"at", "99"}, {"separator", "_"}}, "abcd_1.txt"},
-        CounterCase{"EmptyStemGetsNoSeparator", ".htaccess", {{"separator", " "}}, "1.htaccess"},
-        CounterCase{"EachFolderCountsFromStart", "a", {{"at", "end"}}, "a3", 2, 12},
-        CounterCase{"AcrossFoldersCountsOn", "a", {{"at", "end"}, {"across-folders", "1"}}, "a13", 2, 12},
+        StepCase{"FirstNameGetsOne", "photo.jpg", Step("counter", {}), "1photo.jpg"},
+        StepCase{"StartAndStep", "photo.jpg", Step("counter", {{"start", "10"}, {"step", "5"}}),
+                 "25photo.jpg", 3},
+        StepCase{"NegativeStepPadsAfterTheMinus", "photo",
+                 Step("counter", {{"start", "3"}, {"step", "-2"}, {"width", "3"}}), "-003photo", 3},
+        StepCase{"WidthPadsWithZeros", "photo", Step("counter", {{"width", "4"}}), "0008photo", 7},
+        StepCase{"WidthNeverCuts", "photo", Step("counter", {{"start", "12345"}, {"width", "2"}}),
+                 "12345photo"},
+        StepCase{"AtEndWithSeparator", "Track.mp3", Step("counter", {{"at", "end"}, {"separator", " - "}}),
+                 "Track - 2.mp3", 1},
+        StepCase{"AtStartWithSeparator", "Track.mp3", Step("counter", {{"separator", "_"}}), "1_Track.mp3"},
+        StepCase{"AfterCharacterSeparatesBothSides", "abcd",
+                 Step("counter", {{"at", "2"}, {"separator", "_"}}), "ab_1_cd"},
+        StepCase{"AfterCharacterZeroIsTheStart", "abcd", Step("counter", {{"at", "0"}, {"separator", "_"}}),
+                 "1_abcd"},
+        StepCase{"AfterTheLastCharacterIsTheEnd", "abcd", Step("counter", {{"at", "4"}, {"separator", "_"}}),
+                 "abcd_1"},
+        StepCase{"PastTheEndIsTheEnd", "abcd.txt", Step("counter", {{"at", "99"}, {"separator", "_"}}),
+                 "abcd_1.txt"},
+        StepCase{"EmptyStemGetsNoSeparator", ".htaccess", Step("counter", {{"separator", " "}}),
+                 "1.htaccess"},
+        StepCase{"EachFolderCountsFromStart", "a", Step("counter", {{"at", "end"}}), "a3", 2, 12},
+        StepCase{"AcrossFoldersCountsOn", "a", Step("counter", {{"at", "end"}, {"across-folders", "1"}}),
+                 "a13", 2, 12},
         // Undecodable bytes count as one character each and come back as they were.
-        CounterCase{"UndecodableByteIsOneCharacter",
-                    "caf\xe9-bar",
-                    {{"at", "4"}},
-                    "caf\xe9"
-                    "1-bar"},
-        CounterCase{"UndecodableBytesKeptAtEnd",
-                    "\xff\xfe name",
-                    {{"at", "end"}, {"separator", " "}},
-                    "\xff\xfe name 1"},
+        StepCase{"UndecodableByteIsOneCharacter", "caf\xe9-bar", Step("counter", {{"at", "4"}}),
+                 "caf\xe9"
+                 "1-bar"},
+        StepCase{"UndecodableBytesKeptAtEnd", "\xff\xfe name",
+                 Step("counter", {{"at", "end"}, {"separator", " "}}), "\xff\xfe name 1"},
         // A combining accent stays on its letter: the number goes after the accent.
-        CounterCase{"CombiningMarkStaysWithItsLetter",
-                    "Cafe\xcc\x81s",
-                    {{"at", "4"}},
-                    "Cafe\xcc\x81"
-                    "1s"},
-        CounterCase{"CyrillicCountsCharactersNotBytes", "Лето", {{"at", "2"}}, "Ле1то"},
-        CounterCase{"FillsTheLimitOfANameExactly",
-                    Long250 + ".jpg",
-                    {{"width", "1"}, {"start", "1"}},
-                    "1" + Long250 + ".jpg"},
-        CounterCase{"SmallestNumber", "x", {{"start", "-9223372036854775807"}}, "-9223372036854775807x"},
-        CounterCase{"LargestNumberWithStepZero",
-                    "x",
-                    {{"start", "9223372036854775807"}, {"step", "0"}},
-                    "9223372036854775807x",
-                    1000000}),
+        StepCase{"CombiningMarkStaysWithItsLetter", "Cafe\xcc\x81s", Step("counter", {{"at", "4"}}),
+                 "Cafe\xcc\x81"
+                 "1s"},
+        StepCase{"CyrillicCountsCharactersNotBytes", "Лето", Step("counter", {{"at", "2"}}), "Ле1то"},
+        StepCase{"FillsTheLimitOfANameExactly", Long250 + ".jpg",
+                 Step("counter", {{"width", "1"}, {"start", "1"}}), "1" + Long250 + ".jpg"},
+        StepCase{"SmallestNumber", "x", Step("counter", {{"start", "-9223372036854775807"}}),
+                 "-9223372036854775807x"},
+        StepCase{"LargestNumberWithStepZero", "x",
+                 Step("counter", {{"start", "9223372036854775807"}, {"step", "0"}}), "9223372036854775807x",
+                 1000000}),
     CaseName());
 
-struct CounterErrorCase
-{
-    const char* name;
-    friend void PrintTo(const CounterErrorCase& c, std::ostream* os) { *os << c.name; }
-    StepValues values;
-    std::string message; // a part of the error's message
-};
-
-class CounterErrorTest : public testing::TestWithParam<CounterErrorCase>
-{
-};
-
-TEST_P(CounterErrorTest, RefusedBeforeAnyName)
-{
-    const CounterErrorCase& c = GetParam();
-    const std::vector<RuleStep> steps{Step("counter", c.values)};
-    try {
-        CompileSteps(steps);
-        FAIL() << "compiled";
-    } catch (const RecipeError& error) {
-        EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CounterErrorTest,
+    Counter, StepErrorTest,
     testing::Values(
-        CounterErrorCase{"StartAtTheTopCannotGrow",
-                         {{"start", "9223372036854775807"}},
-                         "--start 9223372036854775807 with --step 1 leaves the range of whole numbers"},
-        CounterErrorCase{"StepTooBigForAFolder", {{"step", "3000000000"}}, "--step 3000000000 leaves"},
-        CounterErrorCase{"NegativeStepFallsOut",
-                         {{"start", "-9223372036854775000"}, {"step", "-1000"}},
-                         "leaves the range"},
-        CounterErrorCase{"StartBelowTheRange", {{"start", "-9223372036854775808"}}, "--start takes"},
-        CounterErrorCase{
-            "WidthAboveTheRange", {{"width", "256"}}, "--width takes a whole number from 0 to 255"},
-        CounterErrorCase{"NegativePlace", {{"at", "-1"}}, "--at takes start, end or"},
-        CounterErrorCase{"FlagWithAValue", {{"across-folders", "yes"}}, "--across-folders takes no value"}),
+        StepErrorCase{"StartAtTheTopCannotGrow", Step("counter", {{"start", "9223372036854775807"}}),
+                      "--start 9223372036854775807 with --step 1 leaves the range of whole numbers"},
+        StepErrorCase{"StepTooBigForAFolder", Step("counter", {{"step", "3000000000"}}),
+                      "--step 3000000000 leaves"},
+        StepErrorCase{"NegativeStepFallsOut",
+                      Step("counter", {{"start", "-9223372036854775000"}, {"step", "-1000"}}),
+                      "leaves the range"},
+        StepErrorCase{"StartBelowTheRange", Step("counter", {{"start", "-9223372036854775808"}}),
+                      "--start takes"},
+        StepErrorCase{"WidthAboveTheRange", Step("counter", {{"width", "256"}}),
+                      "--width takes a whole number from 0 to 255"},
+        StepErrorCase{"NegativePlace", Step("counter", {{"at", "-1"}}), "--at takes start, end or"},
+        StepErrorCase{"FlagWithAValue", Step("counter", {{"across-folders", "yes"}}),
+                      "--across-folders takes no value"}),
     CaseName());
 
 // A counter whose range holds every name of any folder may still be handed a position beyond it:

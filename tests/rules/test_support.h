@@ -54,3 +54,36 @@ inline std::string BuildWithSteps(const std::vector<quillory::RuleStep>& steps, 
     recipe.steps = steps;
     return quillory::NameBuilder(recipe).Build(name, context).NewName;
 }
+
+// A step that CompileSteps refuses, and a part of the message it gives.
+struct StepErrorCase
+{
+    const char* name;
+    friend void PrintTo(const StepErrorCase& c, std::ostream* os) { *os << c.name; }
+    quillory::RuleStep step;
+    std::string message;
+};
+
+// Each rule kind's table of refused steps is an instance of this test (recipe_test.cpp).
+class StepErrorTest : public testing::TestWithParam<StepErrorCase>
+{
+};
+
+// A name through one step, and what comes out: the new name, or the old one with a refusal.
+struct StepCase
+{
+    const char* name;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+    std::string oldName;
+    quillory::RuleStep step;
+    std::string expected;
+    std::size_t position = 0;
+    std::size_t runPosition = 0;
+    quillory::FileFacts facts = {};
+    quillory::RuleRefusal refusal = quillory::RuleRefusal::None;
+};
+
+// Each rule kind's table of names is an instance of this test (recipe_test.cpp).
+class StepTest : public testing::TestWithParam<StepCase>
+{
+};
