@@ -11,6 +11,7 @@ extern const RuleKindInfo AdditionRuleKind;
 extern const RuleKindInfo ShiftRuleKind;
 extern const RuleKindInfo CounterRuleKind;
 extern const RuleKindInfo RegexRuleKind;
+extern const RuleKindInfo DateRuleKind;
 
 namespace {
 
@@ -22,6 +23,7 @@ const RuleKindInfo* const Kinds[] = {
     &ShiftRuleKind,       // rules/options_rule.cpp
     &CounterRuleKind,     // rules/counter.cpp
     &RegexRuleKind,       // rules/regex.cpp
+    &DateRuleKind,        // rules/date.cpp
 };
 
 } // namespace
