@@ -12,6 +12,7 @@ extern const RuleKindInfo ShiftRuleKind;
 extern const RuleKindInfo CounterRuleKind;
 extern const RuleKindInfo RegexRuleKind;
 extern const RuleKindInfo DateRuleKind;
+extern const RuleKindInfo TranslitRuleKind;
 
 namespace {
 
@@ -24,6 +25,7 @@ const RuleKindInfo* const Kinds[] = {
     &CounterRuleKind,     // rules/counter.cpp
     &RegexRuleKind,       // rules/regex.cpp
     &DateRuleKind,        // rules/date.cpp
+    &TranslitRuleKind,    // rules/translit.cpp
 };
 
 } // namespace
