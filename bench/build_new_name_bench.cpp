@@ -1,6 +1,7 @@
 // Names per second of the name pipeline, for every mode, over 100,000 generated names.
 // BuildNewName decodes the option texts for every name; NameBuilder decodes them once, as the
-// batch does.
+// batch does. Recipes of the rule kinds' steps are timed alone and chained, each name built with
+// its place in the list.
 
 #include "bench/name_generator.h"
 #include "rules/build_new_name.h"
@@ -84,6 +85,27 @@ std::vector<ModeCase> ModeCases()
     return cases;
 }
 
+struct RecipeCase
+{
+    std::string label;
+    std::vector<RuleStep> steps;
+};
+
+// Three steps, each timed alone, and the three chained: a chain should cost about the sum of its
+// steps, so at most a small multiple of the slowest.
+std::vector<RecipeCase> RecipeCases()
+{
+    const RuleStep regex{"regex", {{"search", "(\\d+)"}, {"replace", "<$1>"}}};
+    const RuleStep counter{"counter", {{"at", "end"}, {"separator", "_"}, {"width", "5"}}};
+    const RuleStep upper{"case", {{"case", "upper"}}};
+    return {
+        {"regex", {regex}},
+        {"counter", {counter}},
+        {"upper", {upper}},
+        {"regex+counter+upper", {regex, counter, upper}},
+    };
+}
+
 template <typename BuildOne> void RunOverNames(benchmark::State& state, BuildOne buildOne)
 {
     const std::vector<std::string>& names = Names();
@@ -91,8 +113,9 @@ template <typename BuildOne> void RunOverNames(benchmark::State& state, BuildOne
     try {
         for (auto _ : state) {
             changed = 0;
-            for (const std::string& name : names) {
-                NewNameResult result = buildOne(name);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::string& name = names[i];
+                NewNameResult result = buildOne(name, i);
                 changed += result.NewName != name;
                 benchmark::DoNotOptimize(result);
             }
@@ -117,11 +140,28 @@ int main(int argc, char** argv)
     for (const ModeCase& c : ModeCases()) {
         const RenameOptions options = c.options;
         benchmark::RegisterBenchmark(("BuildNewName/" + c.label).c_str(), [options](benchmark::State& state) {
-            RunOverNames(state, [&](const std::string& name) { return BuildNewName(name, options); });
+            RunOverNames(state,
+                         [&](const std::string& name, std::size_t) { return BuildNewName(name, options); });
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("NameBuilder/" + c.label).c_str(), [options](benchmark::State& state) {
             const NameBuilder builder(options);
-            RunOverNames(state, [&](const std::string& name) { return builder.Build(name, NameContext{}); });
+            RunOverNames(state, [&](const std::string& name, std::size_t) {
+                return builder.Build(name, NameContext{});
+            });
+        })->Unit(benchmark::kMillisecond);
+    }
+    for (const RecipeCase& c : RecipeCases()) {
+        RenameRecipe recipe;
+        recipe.steps = c.steps;
+        benchmark::RegisterBenchmark(("Recipe/" + c.label).c_str(), [recipe](benchmark::State& state) {
+            const NameBuilder builder(recipe);
+            NameContext context;
+            context.count = NameCount;
+            RunOverNames(state, [&](const std::string& name, std::size_t position) {
+                context.position = position;
+                context.runPosition = position;
+                return builder.Build(name, context);
+            });
         })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

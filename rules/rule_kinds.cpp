@@ -9,11 +9,23 @@ extern const RuleKindInfo RemovalRuleKind;
 extern const RuleKindInfo ReplacementRuleKind;
 extern const RuleKindInfo AdditionRuleKind;
 extern const RuleKindInfo ShiftRuleKind;
+extern const RuleKindInfo CounterRuleKind;
+extern const RuleKindInfo RegexRuleKind;
+extern const RuleKindInfo DateRuleKind;
+extern const RuleKindInfo TranslitRuleKind;
 
 namespace {
 
 const RuleKindInfo* const Kinds[] = {
-    &CaseRuleKind, &RemovalRuleKind, &ReplacementRuleKind, &AdditionRuleKind, &ShiftRuleKind,
+    &CaseRuleKind,        // rules/options_rule.cpp
+    &RemovalRuleKind,     // rules/options_rule.cpp
+    &ReplacementRuleKind, // rules/options_rule.cpp
+    &AdditionRuleKind,    // rules/options_rule.cpp
+    &ShiftRuleKind,       // rules/options_rule.cpp
+    &CounterRuleKind,     // rules/counter.cpp
+    &RegexRuleKind,       // rules/regex.cpp
+    &DateRuleKind,        // rules/date.cpp
+    &TranslitRuleKind,    // rules/translit.cpp
 };
 
 } // namespace
