@@ -83,9 +83,8 @@ std::optional<std::string> ReadList(FileList& list, const ListChoice& choice)
 
 // The list of the folder the file system holds into `batch`, with every file of it among the
 // names when `allNames`; returns why it cannot be read, or nothing.
-std::optional<std::string> ReadHeldFolder(const ListChoice& choice,
-                                          LinuxFileSystem& fileSystem, FolderBatch& batch,
-                                          bool allNames = true)
+std::optional<std::string> ReadHeldFolder(const ListChoice& choice, LinuxFileSystem& fileSystem,
+                                          FolderBatch& batch, bool allNames = true)
 {
     batch.list = std::make_unique<FileList>(fileSystem);
     if (std::optional<std::string> problem = ReadList(*batch.list, choice))

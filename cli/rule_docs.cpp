@@ -28,8 +28,9 @@ std::vector<StepOption> StepOptions()
     std::vector<StepOption> options;
     for (const RuleKindInfo* kind : RuleKinds()) {
         for (const ParamSpec& spec : kind->params) {
-            const auto found = std::find_if(options.begin(), options.end(),
-                                            [&](const StepOption& option) { return option.spec->name == spec.name; });
+            const auto found = std::find_if(options.begin(), options.end(), [&](const StepOption& option) {
+                return option.spec->name == spec.name;
+            });
             if (found == options.end())
                 options.push_back({&spec, {kind->name}});
             else
@@ -185,7 +186,8 @@ void Man()
             std::cout << ".B \\-\\-" << Roff(spec.name) << '\n';
         else
             std::cout << ".BI \\-\\-" << Roff(spec.name) << " \" " << Roff(spec.valueName) << "\"\n";
-        std::cout << RoffLines(spec.help) << "; with\n.BR \"\\-\\-mode " << Roff(Joined(option.kinds, ", ")) << "\" .\n";
+        std::cout << RoffLines(spec.help) << "; with\n.BR \"\\-\\-mode " << Roff(Joined(option.kinds, ", "))
+                  << "\" .\n";
     }
 }
 

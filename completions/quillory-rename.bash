@@ -17,16 +17,18 @@ _quillory_rename()
     local values=""
     # BEGIN rule kinds: scripts/update-rule-docs.sh writes this part from the table of rule kinds
     case $prev in
-    --mode) values="case remove replace add shift" ;;
+    --mode) values="case remove replace add shift counter regex date translit" ;;
     --case) values="first-word each-word upper lower" ;;
     --remove) values="spaces edges digits punctuation" ;;
     --at) values="start end" ;;
     --shift) values="up down" ;;
-    --punctuation | --search | --replace | --add | --from)
+    --source) values="modified taken" ;;
+    --scheme) values="russian latin-ascii" ;;
+    --punctuation | --search | --replace | --add | --from | --start | --step | --width | --separator | --format)
         return 0 # free text
         ;;
     esac
-    local step_options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at --shift --from"
+    local step_options="--mode --case --remove --punctuation --search --replace --ignore-case --add --at --shift --from --start --step --width --separator --across-folders --source --format --scheme"
     # END rule kinds
     case $prev in
     --order) values="name natural" ;;

@@ -6,7 +6,7 @@
 complete -c quillory-rename -F
 
 # BEGIN rule kinds: scripts/update-rule-docs.sh writes this part from the table of rule kinds
-complete -c quillory-rename -l mode -x -a 'case remove replace add shift' -d 'The rule of a step'
+complete -c quillory-rename -l mode -x -a 'case remove replace add shift counter regex date translit' -d 'The rule of a step'
 complete -c quillory-rename -l case -x -a 'first-word each-word upper lower' -d 'first-word, each-word, upper or lower'
 complete -c quillory-rename -l remove -x -a 'spaces edges digits punctuation' -d 'spaces (repeated), edges (spaces at both ends), digits (at the start) or punctuation'
 complete -c quillory-rename -l punctuation -x -d 'the characters that --remove punctuation deletes (default: the window'\''s choice)'
@@ -17,6 +17,14 @@ complete -c quillory-rename -l add -x -d 'the text to add'
 complete -c quillory-rename -l at -x -a 'start end' -d 'at the start, at the end, or after character N'
 complete -c quillory-rename -l shift -x -a 'up down' -d 'move the first number of the name up or down by one'
 complete -c quillory-rename -l from -x -d 'only numbers from N up are shifted (default 0)'
+complete -c quillory-rename -l start -x -d 'the number of the first name (default 1)'
+complete -c quillory-rename -l step -x -d 'added for each next name; may be negative (default 1)'
+complete -c quillory-rename -l width -x -d 'pad the number with zeros to N digits; a minus sign goes in front (default 0: no padding)'
+complete -c quillory-rename -l separator -x -d 'put between the number and the name (default: nothing)'
+complete -c quillory-rename -l across-folders -d 'in a recursive run, count on from folder to folder (default: each folder from --start)'
+complete -c quillory-rename -l source -x -a 'modified taken' -d 'the file'\''s modification time, or the date a photo was taken (EXIF)'
+complete -c quillory-rename -l format -x -d 'a strftime format without time zones, %s, %n or %t (default %Y-%m-%d)'
+complete -c quillory-rename -l scheme -x -a 'russian latin-ascii' -d 'russian (Cyrillic to Latin, BGN/PCGN) or latin-ascii (any script to plain ASCII)'
 # END rule kinds
 complete -c quillory-rename -l then -d 'End one step and begin the next'
 complete -c quillory-rename -l recipe -r -F -d 'Run the steps saved in a recipe file'

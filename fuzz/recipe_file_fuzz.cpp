@@ -59,17 +59,19 @@ void CheckValues(FuzzedDataProvider& data)
     const std::size_t steps = data.ConsumeIntegralInRange<std::size_t>(1, 4);
     for (std::size_t i = 0; i < steps; ++i) {
         RuleStep step;
-        step.kind = data.ConsumeBool() ? std::string(kinds[data.ConsumeIntegralInRange<std::size_t>(
-                                             0, kinds.size() - 1)]->name)
-                                       : data.ConsumeRandomLengthString(12);
+        step.kind =
+            data.ConsumeBool()
+                ? std::string(kinds[data.ConsumeIntegralInRange<std::size_t>(0, kinds.size() - 1)]->name)
+                : data.ConsumeRandomLengthString(12);
         const std::size_t values = data.ConsumeIntegralInRange<std::size_t>(0, 4);
         for (std::size_t v = 0; v < values; ++v) {
             const RuleKindInfo* kind = FindRuleKind(step.kind);
-            std::string name = kind && !kind->params.empty() && data.ConsumeBool()
-                                   ? std::string(kind->params[data.ConsumeIntegralInRange<std::size_t>(
-                                                                  0, kind->params.size() - 1)]
-                                                     .name)
-                                   : data.ConsumeRandomLengthString(12);
+            std::string name =
+                kind && !kind->params.empty() && data.ConsumeBool()
+                    ? std::string(
+                          kind->params[data.ConsumeIntegralInRange<std::size_t>(0, kind->params.size() - 1)]
+                              .name)
+                    : data.ConsumeRandomLengthString(12);
             step.Set(name, data.ConsumeRandomLengthString(40));
         }
         recipe.steps.push_back(std::move(step));

@@ -172,7 +172,8 @@ constexpr ParamSpec ShiftParams[] = {
      .maximum = 2147483647,
      .russian = "Число, начиная с которого сдвигать номера",
      .english = "Smallest number to shift",
-     .help = "only numbers from N up are shifted (default 0)"},
+     .help = "only numbers from N up are shifted (default 0)",
+     .typedNumber = true},
 };
 
 RenameOptions OptionsOf(RenameMode mode)

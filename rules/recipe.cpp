@@ -1,6 +1,8 @@
 #include "rules/recipe.h"
 
+#include "rules/conversion_error.h"
 #include "rules/printable_name.h"
+#include "rules/text_to_integer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,6 +40,16 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t mini
     return value;
 }
 
+bool IsTypedNumber(const std::string& value)
+{
+    try {
+        TextToInteger(DecodeName(value));
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
 int IndexOfChoice(const ParamSpec& spec, std::string_view value)
 {
     for (std::size_t i = 0; i < spec.choices.size(); ++i) {
@@ -70,7 +82,7 @@ void CheckValue(const ParamSpec& spec, const std::string& value)
             throw RecipeError(Option(spec.name) + " needs a text that is not empty");
         return;
     case ParamType::Integer:
-        if (!WholeNumber(value, spec.minimum, spec.maximum))
+        if (spec.typedNumber ? !IsTypedNumber(value) : !WholeNumber(value, spec.minimum, spec.maximum))
             throw RecipeError(Option(spec.name) + " takes " + range() + " (not " + Quoted(value) + ")");
         return;
     case ParamType::Choice:

@@ -86,6 +86,9 @@ struct ParamSpec
     /// step of the command line does not give it and the step's parameter NAME is VALUE, the
     /// stored choice is its value. Empty for every other parameter.
     std::string_view storedWhen = {};
+    /// An Integer read as the window reads a number typed into its boxes (TextToInteger: leading
+    /// spaces, a sign, hexadecimal "$1F" and "0x1F"), as the rule then reads it, name by name.
+    bool typedNumber = false;
 };
 
 /// The values a step gives its parameters, by name, in the order given; a flag's value is "1".

@@ -1,13 +1,28 @@
 #include "cli/command_line.h"
+#include "rules/recipe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
 using namespace quillory;
 
 namespace {
+
+// The rule kinds by name, as a message lists them: the table of rule kinds grows.
+std::string KnownModes()
+{
+    std::vector<std::string> names;
+    for (const RuleKindInfo* kind : RuleKinds())
+        names.emplace_back(kind->name);
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 // Every field of a request, so that a wrong or a stray value shows in the failure.
 std::string Describe(const BatchRequest& request)
@@ -242,8 +257,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndSuggestTheNearestKnownWord)
          "--case takes one of: each-word, first-word, lower, upper (not 'uper'); did you mean 'upper'?"},
         {{"/f", "--mode", "case", "--case=UPPER"},
          "--case takes one of: each-word, first-word, lower, upper (not 'UPPER'); did you mean 'upper'?"},
-        {{"/f", "--mode=rename"}, "--mode takes one of: add, case, remove, replace, shift (not 'rename')"},
-        {{"/f", "--mode="}, "--mode takes one of: add, case, remove, replace, shift (not '')"},
+        {{"/f", "--mode=rename"}, "--mode takes one of: " + KnownModes() + " (not 'rename')"},
+        {{"/f", "--mode="}, "--mode takes one of: " + KnownModes() + " (not '')"},
         {{"/f", "--mode", "remove", "--remove=digit"},
          "--remove takes one of: digits, edges, punctuation, spaces (not 'digit'); did you mean 'digits'?"},
         {{"/f", "--mode", "shift", "--shift", "dwon"},

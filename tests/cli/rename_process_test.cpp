@@ -1,5 +1,6 @@
 // quillory-rename as a user meets it: a real process on real folders, interrupted by signals,
 // writing into a full device, run by an ordinary user where permissions refuse moves.
+#include "../files/exif_jpeg.h"
 #include "../files/temp_folder.h"
 #include "../support/file_flags.h"
 #include "command_process.h"
@@ -443,4 +444,33 @@ TEST(RenameProcess, TwoStepsAndTheirDryRunAgree)
     EXPECT_EQ(foreseen, ran.out);
     EXPECT_EQ(ran.out, "A b.txt -> a-b.txt\na B.txt -> a-b (1).txt\n");
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"a-b (1).txt", "a-b.txt", "c.txt"}));
+}
+
+// The date a photo was taken comes from the file itself, read by the real run and by its dry run
+// alike; a file without one keeps its name and is told why, and the exit status says so.
+TEST(RenameProcess, DateTakenNamesThePhotosThatHaveOne)
+{
+    TempFolder folder;
+    folder.AddFile("IMG_1.jpg", quillory::test::JpegWithExif(
+                                    {.dateTimeOriginal = std::string("2023:07:14 09:30:00\0", 20)}));
+    folder.AddFile("IMG_2.jpg",
+                   quillory::test::JpegWithExif({.dateTime = std::string("2023:07:15 10:00:00\0", 20)}));
+    folder.AddFile("notes.txt", "2023:07:14 09:30:00");
+    const std::vector<std::string> steps = {folder.Path(), "--mode",        "date", "--source", "taken",
+                                            "--format",    "%Y-%m-%d_%H%M", "--at", "start"};
+    std::vector<std::string> dryRun = steps;
+    dryRun.push_back("--dry-run");
+    const ProcessResult planned = RunProcess(dryRun);
+    EXPECT_EQ(planned.status, 3) << planned.err;
+    EXPECT_NE(planned.out.find("IMG_1.jpg -> 2023-07-14_0930 IMG_1.jpg: will be renamed"), std::string::npos)
+        << planned.out;
+    const ProcessResult ran = RunProcess(steps);
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.out, "IMG_1.jpg -> 2023-07-14_0930 IMG_1.jpg\n");
+    EXPECT_NE(ran.err.find("IMG_2.jpg: not renamed: no date taken in this file"), std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find("notes.txt: not renamed: no date taken in this file"), std::string::npos)
+        << ran.err;
+    EXPECT_EQ(NamesIn(folder.Path()),
+              (std::set<std::string>{"2023-07-14_0930 IMG_1.jpg", "IMG_2.jpg", "notes.txt"}));
 }

@@ -64,16 +64,24 @@ check() {
 
 folders="-dash beta folder one"
 entries="$folders log.txt notes.txt"
-check "quillory-rename --mode " "add case remove replace shift"
-check "quillory-rename --mode=" "add case remove replace shift"
-check "quillory-rename --mode=re" "remove replace"
+# The rule kinds, as the program's help lists them from its table of rule kinds.
+modes=$("$program" --help | awk '/^Modes and their options/ { on = 1; next } /^$/ { on = 0 }
+    on && /^  [a-z]/ { print $1 }' | sort | tr '\n' ' ')
+modes=${modes% }
+[[ " $modes " == *" case "*" "* && " $modes " == *" replace "* ]] || {
+    echo "FAIL: no rule kinds found in the help: '$modes'"
+    exit 1
+}
+check "quillory-rename --mode " "$modes"
+check "quillory-rename --mode=" "$modes"
+check "quillory-rename --mode=re" "$(tr ' ' '\n' <<<"$modes" | grep '^re' | tr '\n' ' ' | sed 's/ $//')"
 check "quillory-rename --case " "each-word first-word lower upper"
 check "quillory-rename . --mode case --case u" "upper"
 check "quillory-rename --remove " "digits edges punctuation spaces"
 check "quillory-rename --shift " "down up"
 check "quillory-rename --at " "end start"
 check "quillory-rename --order " "name natural"
-check "quillory-rename --mode case --then --mode " "add case remove replace shift"
+check "quillory-rename --mode case --then --mode " "$modes"
 check "quillory-rename --recipe l" "log.txt"
 check "quillory-rename --no-n" "--no-numbering"
 check "quillory-rename --undo" "--undo --undo-log"

@@ -166,9 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadStepCase{"NumberOutOfRange",
                     {"shift", {{"from", "2147483648"}}},
                     "--from takes a whole number from -2147483648 to 2147483647 (not '2147483648')"},
-        BadStepCase{"NumberWithPlus",
-                    {"shift", {{"from", "+1"}}},
-                    "--from takes a whole number from -2147483648 to 2147483647 (not '+1')"},
+        BadStepCase{
+            "NumberWithPlus",
+            {"counter", {{"start", "+1"}}},
+            "--start takes a whole number from -9223372036854775807 to 9223372036854775807 (not '+1')"},
+        // The number shift's threshold is read as the window reads a typed number, "$1F" and "+1"
+        // too, as it always was on the command line; what that reading refuses is refused.
+        BadStepCase{"TypedNumberThatIsNone",
+                    {"shift", {{"from", "$FG"}}},
+                    "--from takes a whole number from -2147483648 to 2147483647 (not '$FG')"},
         BadStepCase{"PlaceNeitherChoiceNorNumber",
                     {"add", {{"add", "x"}, {"at", "0"}}},
                     "--at takes start, end or a whole number from 1 to 2147483647 (not '0')"},

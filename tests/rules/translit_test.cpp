@@ -1,6 +1,11 @@
+#include "rules/file_name_check.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <unicode/translit.h>
+#include <unicode/uniset.h>
 
 using namespace quillory;
 
@@ -50,13 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"GrowsPastTheLimitOfAName", Repeated("щ", 127), Russian, Repeated("shch", 127)}),
     CaseName());
 
-// The plain ASCII of a hard sign is a double quote, which no new name may gain: such a name is
-// built, and the walk stops at it as at any forbidden name.
-TEST(TranslitTest, AsciiOfAHardSignIsAForbiddenName)
+// No name gains a character no name may hold: the hard sign, whose plain ASCII would be a double
+// quote, is dropped, and the characters whose ASCII holds one (guillemets, fullwidth punctuation)
+// stay as they are.
+TEST(TranslitTest, AsciiNeverGainsAForbiddenCharacter)
 {
     RenameRecipe recipe;
     recipe.steps = {Ascii};
-    const NewNameResult result = NameBuilder(recipe).Build("объём.txt", NameContext{});
-    EXPECT_EQ(result.NewName, "ob\"em.txt");
-    EXPECT_FALSE(result.Accepted);
+    const NameBuilder builder(recipe);
+    const std::pair<const char*, const char*> cases[] = {
+        {"объём.txt", "obem.txt"},
+        {"«Мастер и Маргарита».txt", "«Master i Margarita».txt"},
+        {"何？.txt", "he？.txt"},
+        {"a：b｜c＊d.txt", "a：b｜c＊d.txt"},
+        {"Привет, мир.txt", "Privet, mir.txt"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        const NewNameResult result = builder.Build(name, NameContext{});
+        EXPECT_EQ(result.NewName, expected);
+        EXPECT_TRUE(result.Accepted);
+    }
+    // Every character (but letters) that ICU's own Latin-ASCII spells with a forbidden character.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Transliterator> latinAscii(
+        icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
+    const icu::UnicodeSet candidates(icu::UnicodeString("[[:^L:]&[\\u00A0-\\uFFFF]&[:^Cn:]&[:^Co:]&[:^Cs:]]"),
+                                     status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    for (int32_t range = 0; range < candidates.getRangeCount(); ++range) {
+        for (UChar32 c = candidates.getRangeStart(range); c <= candidates.getRangeEnd(range); ++c) {
+            icu::UnicodeString spelling(c);
+            latinAscii->transliterate(spelling);
+            std::string ascii;
+            spelling.toUTF8String(ascii);
+            if (IsAllowedFileName(T(ascii)))
+                continue;
+            std::string name = "a";
+            AppendUtf8(name, static_cast<char32_t>(c));
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(builder.Build(name, NameContext{}).Accepted);
+        }
+    }
 }
