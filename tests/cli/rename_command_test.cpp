@@ -716,3 +716,52 @@ TEST(RenameCommand, RecipeFilesThatAreRefused)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.txt"}));
     }
 }
+
+// --order natural walks each folder's list in natural order, so a counter and the " (N)" of taken
+// names follow it; the default stays the alphabetical order. Across the folders of a recursive run
+// a counter goes on only when asked to.
+TEST(RenameCommand, OrderAndCounterAcrossTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"alphabetical",
+         {"--mode", "counter", "--separator", " "},
+         "t1.txt -> 1 t1.txt\nt10.txt -> 2 t10.txt\nt2.txt -> 3 t2.txt\n"},
+        {"natural",
+         {"--order", "natural", "--mode", "counter", "--separator", " "},
+         "t1.txt -> 1 t1.txt\nt2.txt -> 2 t2.txt\nt10.txt -> 3 t10.txt\n"},
+        {"natural numbering of one new name",
+         {"--order=natural", "--mode", "regex", "--search", ".+", "--replace", "same"},
+         "t1.txt -> same.txt\nt2.txt -> same (1).txt\nt10.txt -> same (2).txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.AddFiles({"t10.txt", "t2.txt", "t1.txt"});
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(folder.Path());
+        const CommandResult result = RunCommand(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across);
+        TempFolder folder;
+        folder.AddFiles({"a.txt", "b.txt"});
+        ASSERT_EQ(mkdir((folder.Path() + "/sub").c_str(), 0700), 0);
+        folder.AddFile("sub/c.txt");
+        std::vector<std::string> arguments = {"-R", "--mode", "counter", "--at", "end", folder.Path()};
+        if (across)
+            arguments.push_back("--across-folders");
+        const CommandResult result = RunCommand(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, across ? "a.txt -> a1.txt\nb.txt -> b2.txt\nsub/c.txt -> sub/c3.txt\n"
+                                     : "a.txt -> a1.txt\nb.txt -> b2.txt\nsub/c.txt -> sub/c1.txt\n");
+    }
+}
