@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Names, RecipeNameTest,
                                          NameCase{"slash", "a/b", false}, NameCase{"up", "../x", false},
                                          NameCase{"hidden", ".secret", false}, NameCase{"dot", ".", false},
                                          NameCase{"nul", std::string("a\0b", 3), false}),
-                         [](const testing::TestParamInfo<NameCase>& info) {
-                             return std::string(info.param.label);
+                         [](const testing::TestParamInfo<NameCase>& each) {
+                             return std::string(each.param.label);
                          });
 
 RenameRecipe OneStep()
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadFileCase{"not_a_recipe", "hello\n", "line 1"},
                     BadFileCase{"bad_value", "quillory-recipe 1\nstep=case\ncase=sideways\n", "sideways"},
                     BadFileCase{"too_big", std::string(2 << 20, 'x'), "larger"}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<BadFileCase>& each) { return std::string(each.param.label); });
 
 TEST(RecipeShelfTest, MissingOrUnwritableSaysSo)
 {
